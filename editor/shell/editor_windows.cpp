@@ -15,6 +15,7 @@ EditorWindows::EditorWindows(Dialogs& dialogs, ProgramFolderSource program_folde
     form5_ = std::make_unique<TForm5>();
     form1_->SetIdDialog(form2_.get());
     form1_->SetAboutBox(form3_.get());
+    form1_->SetSizeDialog(form4_.get());
 }
 
 }  // namespace quom

@@ -10,6 +10,7 @@
 #include "tform1.h"
 #include "tform2.h"
 #include "tform3.h"
+#include "tform4.h"
 
 namespace quom {
 

@@ -1,16 +1,10 @@
-// The size dialog and the event editor, created at start with their captions and
-// frames; their contents come with their commands.
+// The event editor, created at start with its caption and frame; its contents come
+// with its commands.
 #pragma once
 
 #include "fixed_dialog.h"
 
 namespace quom {
-
-class TForm4 final : public FixedDialog {
-    Q_OBJECT
-  public:
-    TForm4() : FixedDialog(QStringLiteral("Select size"), 430, 267) {}
-};
 
 class TForm5 final : public FixedDialog {
     Q_OBJECT

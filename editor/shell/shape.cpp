@@ -2,21 +2,27 @@
 
 #include <QPainter>
 
+#include "colour_qt.h"
+
 namespace quom {
 
-Shape::Shape(const QColor& fill, QWidget* parent) : QWidget(parent), fill_(fill) {
+Shape::Shape(Colour fill, QWidget* parent) : QWidget(parent), colour_(fill) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void Shape::SetFill(const QColor& fill) {
-    fill_ = fill;
+void Shape::SetColour(Colour colour) {
+    colour_ = colour;
     update();
+}
+
+QColor Shape::fill() const {
+    return ToQColor(colour_);
 }
 
 void Shape::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(Qt::black);
-    painter.setBrush(fill_);
+    painter.setBrush(fill());
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 

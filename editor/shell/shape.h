@@ -1,24 +1,29 @@
-// A filled rectangle with a one-pixel black outline: the colour swatch.
+// A filled rectangle with a one-pixel black outline: the colour swatch. It holds a
+// page colour value, so a system colour stays a system colour when read back.
 #pragma once
 
 #include <QColor>
 #include <QWidget>
+
+#include "colour.h"
 
 namespace quom {
 
 class Shape final : public QWidget {
     Q_OBJECT
   public:
-    Shape(const QColor& fill, QWidget* parent);
+    Shape(Colour fill, QWidget* parent);
 
-    QColor fill() const { return fill_; }
-    void SetFill(const QColor& fill);
+    Colour colour() const { return colour_; }
+    void SetColour(Colour colour);
+    // The colour as it is drawn.
+    QColor fill() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    QColor fill_;
+    Colour colour_;
 };
 
 }  // namespace quom

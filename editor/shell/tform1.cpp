@@ -77,6 +77,7 @@ TForm1::TForm1(Dialogs& dialogs, ProgramFolderSource program_folder)
     BuildPropertyPanel();
     panel1_ = new DesignSurface(page_, this);
     ConnectPalette();
+    ConnectPropertyPanel();
     WatchSurfaceMouse();
     LayoutRegions(kClientWidth, kClientHeight);
 }
@@ -184,7 +185,7 @@ void TForm1::BuildPropertyPanel() {
     AddPanelButton(QStringLiteral("SpeedButton7"), QStringLiteral("..."), 152, 224, 17, true);
 
     AddLabel(QStringLiteral("Label24"), QStringLiteral("Color:"), 8, 248);
-    shape1_ = new Shape(QColor(0xC0, 0xC0, 0xC0), this);  // silver
+    shape1_ = new Shape(RgbColour(0xC0, 0xC0, 0xC0), this);  // silver
     shape1_->setObjectName(QStringLiteral("Shape1"));
     shape1_->setGeometry(40, 248, 105, 17);
     AddPanelButton(QStringLiteral("SpeedButton8"), QStringLiteral("..."), 152, 248, 17, true);

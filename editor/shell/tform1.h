@@ -24,6 +24,7 @@ class Bevel;
 class MouseForwarder;
 class TForm2;
 class TForm3;
+class TForm4;
 
 // Where the program folder comes from: the running program, or a test's folder.
 using ProgramFolderSource = std::function<QString()>;
@@ -35,6 +36,7 @@ class TForm1 final : public QWidget {
 
     void SetAboutBox(TForm3* about_box) { about_box_ = about_box; }
     void SetIdDialog(TForm2* id_dialog);
+    void SetSizeDialog(TForm4* size_dialog);
 
     Page& page() { return page_; }
     DesignSurface* Panel1() const { return panel1_; }
@@ -84,6 +86,16 @@ class TForm1 final : public QWidget {
     bool Dragging() const { return dragging_; }
     bool Resizing() const { return resizing_; }
 
+    // The property panel: caption, button size, page colour, label colour, font
+    // size and the time and date markers.
+    void Edit1Change();
+    void SpeedButton6Click();
+    void SpeedButton1Click();
+    void SpeedButton8Click();
+    void SpeedButton9Click();
+    void SpeedButton10Click();
+    void SpeedButton11Click();
+
   protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -104,6 +116,7 @@ class TForm1 final : public QWidget {
                                 int width, bool dots);
     QLabel* AddLabel(const QString& name, const QString& text, int left, int top);
     void ConnectPalette();
+    void ConnectPropertyPanel();
     void WatchSurfaceMouse();
 
     // Runs a command under the general error handler, then brings the surface in
@@ -119,6 +132,11 @@ class TForm1 final : public QWidget {
     void LoadPictureIntoSelection();
     // Puts one item's widget in line with the model.
     void MirrorItem(const PageItem& item);
+    // The selected item when it is of kind, else nullptr.
+    PageItem* SelectedOfKind(ItemKind kind);
+    // The size dialog's OK: the named button takes the size.
+    void ApplyButtonSize(const QString& button_name, int width, int height);
+    void ShowLabelMarker(const char* marker);
 
     // Where a mouse event is reported: the design surface's bare area, the window's
     // bare background, or neither (a control, outside the window). An item is a
@@ -138,6 +156,9 @@ class TForm1 final : public QWidget {
     FileDialogSetup po_;
     TForm2* form2_ = nullptr;
     TForm3* about_box_ = nullptr;
+    TForm4* form4_ = nullptr;
+    // The colour dialog colord opens on the colour last chosen in it.
+    Colour colord_colour_ = 0;
     bool shown_before_ = false;
 
     // Drag and resize states, and where a left-button press holds the pointer.

@@ -87,7 +87,7 @@ void TForm1::Timer1Timer() {
         const bool has_caption = item->kind != ItemKind::Picture;
         if (has_caption) edit1_->setText(FromModelText(item->caption));
         label3d4_->setText(FromModelText(item->action));
-        if (item->kind == ItemKind::Label) shape1_->SetFill(ToQColor(item->colour()));
+        if (item->kind == ItemKind::Label) shape1_->SetColour(item->colour());
         if (has_caption) label26_->setText(QString::number(item->font_size));
     }
     timer1_->stop();

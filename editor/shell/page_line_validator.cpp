@@ -1,0 +1,35 @@
+#include "page_line_validator.h"
+
+#include "model_text.h"
+
+namespace quom {
+
+namespace {
+
+// The byte that ends a page file for its reader wherever it stands.
+constexpr char16_t kEndOfFileMark = 0x1A;
+
+}  // namespace
+
+QString PageLineText(const QString& text) {
+    QString one_line;
+    one_line.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
+        const bool breaks = c == u'\r' || c == u'\n' || c == QChar(kEndOfFileMark);
+        one_line.append(breaks ? QChar(u' ') : c);
+    }
+    return FromModelText(ToModelText(one_line));
+}
+
+QValidator::State PageLineValidator::validate(QString& input, int& position) const {
+    // The cursor keeps its place after the same characters: a CR LF pair and a
+    // character outside the basic plane each become one character.
+    const QString before_cursor = PageLineText(input.left(position));
+    input = PageLineText(input);
+    position = static_cast<int>(before_cursor.size());
+    return Acceptable;
+}
+
+}  // namespace quom
