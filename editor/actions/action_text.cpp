@@ -13,6 +13,14 @@ std::vector<std::string> SplitActionText(std::string_view text) {
     return lines;
 }
 
+std::vector<std::string> EventEditorLines(std::string_view text) {
+    std::vector<std::string> lines = SplitActionText(text);
+    const std::size_t last = text.rfind(';');
+    const std::string_view tail = last == std::string_view::npos ? text : text.substr(last + 1);
+    if (!tail.empty()) lines.emplace_back(tail);
+    return lines;
+}
+
 std::string JoinActionText(std::span<const std::string> lines) {
     std::string text;
     for (const std::string& line : lines) {

@@ -14,6 +14,11 @@ namespace quom {
 // inside an argument cuts it too; joining the lines restores it.
 std::vector<std::string> SplitActionText(std::string_view text);
 
+// The lines the event editor shows for text: SplitActionText's lines and then, as a
+// line of its own, whatever follows the last ";". Confirming the editor unchanged
+// joins them back into text itself, so a trailing fragment is never lost unseen.
+std::vector<std::string> EventEditorLines(std::string_view text);
+
 // The lines in order with nothing between them, so an empty line adds nothing. An
 // action text is stored as one line of the page file, so a stray carriage return or
 // line feed inside a line is dropped as well.

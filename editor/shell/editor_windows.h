@@ -4,13 +4,14 @@
 
 #include <memory>
 
+#include "dialog_prompt.h"
 #include "dialogs.h"
-#include "later_dialogs.h"
 #include "program_folder.h"
 #include "tform1.h"
 #include "tform2.h"
 #include "tform3.h"
 #include "tform4.h"
+#include "tform5.h"
 
 namespace quom {
 
@@ -25,6 +26,8 @@ class EditorWindows {
     TForm5* form5() const { return form5_.get(); }
 
   private:
+    // Asks the questions of the event editor's chooser.
+    DialogPrompt prompt_;
     std::unique_ptr<TForm1> form1_;
     std::unique_ptr<TForm2> form2_;
     std::unique_ptr<TForm3> form3_;

@@ -75,6 +75,7 @@ TForm1::TForm1(Dialogs& dialogs, ProgramFolderSource program_folder)
     BuildToolbar();
     BuildLeftColumn();
     BuildPropertyPanel();
+    ConnectActionRow();
     panel1_ = new DesignSurface(page_, this);
     ConnectPalette();
     ConnectPropertyPanel();

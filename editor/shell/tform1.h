@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -25,6 +26,7 @@ class MouseForwarder;
 class TForm2;
 class TForm3;
 class TForm4;
+class TForm5;
 
 // Where the program folder comes from: the running program, or a test's folder.
 using ProgramFolderSource = std::function<QString()>;
@@ -37,6 +39,7 @@ class TForm1 final : public QWidget {
     void SetAboutBox(TForm3* about_box) { about_box_ = about_box; }
     void SetIdDialog(TForm2* id_dialog);
     void SetSizeDialog(TForm4* size_dialog);
+    void SetEventEditor(TForm5* event_editor);
 
     Page& page() { return page_; }
     DesignSurface* Panel1() const { return panel1_; }
@@ -74,6 +77,12 @@ class TForm1 final : public QWidget {
     void ItemClick(const QString& name);
     void Select(const QString& name);
     void Timer1Timer();
+
+    // The "On Click:" row: the chooser composes an entry into the action holder and
+    // gives it to the selected item; "..." opens the event editor on the holder.
+    void ComboBox1Change(const QString& entry);
+    void SpeedButton7Click();
+    QString ActionHolderText() const;
 
     // Moving the selected item by dragging on the bare design surface.
     void Panel1MouseDown();
@@ -118,6 +127,9 @@ class TForm1 final : public QWidget {
     void ConnectPalette();
     void ConnectPropertyPanel();
     void WatchSurfaceMouse();
+    void ConnectActionRow();
+    // The event editor's OK: the holder and the selected item take action_text.
+    void StoreAction(const QString& action_text);
 
     // Runs a command under the general error handler, then brings the surface in
     // line with the page, whether the command finished or not.
@@ -159,6 +171,7 @@ class TForm1 final : public QWidget {
     TForm4* form4_ = nullptr;
     // The colour dialog colord opens on the colour last chosen in it.
     Colour colord_colour_ = 0;
+    TForm5* form5_ = nullptr;
     bool shown_before_ = false;
 
     // Drag and resize states, and where a left-button press holds the pointer.
@@ -179,6 +192,7 @@ class TForm1 final : public QWidget {
     QLabel* sel_ = nullptr;
     QLineEdit* edit1_ = nullptr;
     QLabel* label3d4_ = nullptr;
+    QComboBox* combo_box1_ = nullptr;
     Shape* shape1_ = nullptr;
     QLabel* label26_ = nullptr;
     QTimer* timer1_ = nullptr;

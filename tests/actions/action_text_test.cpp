@@ -102,5 +102,35 @@ TEST(SplitJoinRoundTripTest, LongInstallScriptSurvives) {
     EXPECT_EQ(JoinActionText(lines), text);
 }
 
+// The event editor shows a fragment after the last ";" as a line of its own, so that
+// confirming the editor unchanged keeps it instead of dropping it unseen.
+struct EditorLinesCase {
+    const char* what;
+    std::string text;
+    Lines lines;
+
+    friend void PrintTo(const EditorLinesCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class EventEditorLinesTest : public ::testing::TestWithParam<EditorLinesCase> {};
+
+TEST_P(EventEditorLinesTest, ShowsTheTailAndJoinsBackToTheText) {
+    const Lines lines = EventEditorLines(GetParam().text);
+    EXPECT_EQ(lines, GetParam().lines);
+    EXPECT_EQ(JoinActionText(lines), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, EventEditorLinesTest,
+    ::testing::Values(
+        EditorLinesCase{"Empty", "", {}},
+        EditorLinesCase{"EndsInSemicolon", "Beep();Message(Hi);", {"Beep();", "Message(Hi);"}},
+        EditorLinesCase{"FragmentAfterLast", "Beep();Mess", {"Beep();", "Mess"}},
+        EditorLinesCase{"NoSemicolonAtAll", "Wait(100)", {"Wait(100)"}},
+        EditorLinesCase{"BlankTail", "Beep(); ", {"Beep();", " "}},
+        EditorLinesCase{
+            "SemicolonInsideArgumentThenTail", "Message(a;b);Ex", {"Message(a;", "b);", "Ex"}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 }  // namespace
 }  // namespace quom::test

@@ -21,6 +21,7 @@ class EditorFixture {
 
     quom::TForm1* form1() const { return windows_->form1(); }
     quom::TForm2* form2() const { return windows_->form2(); }
+    quom::TForm5* form5() const { return windows_->form5(); }
     quom::Page& page() const { return windows_->form1()->page(); }
     quom::ScriptedDialogs& dialogs() { return dialogs_; }
     const QString& program_folder() const { return program_folder_; }

@@ -1,0 +1,84 @@
+#include "tform5.h"
+
+#include <QLabel>
+
+#include "action_table.h"
+#include "action_text.h"
+#include "art.h"
+#include "bevel.h"
+#include "compose_action.h"
+#include "model_text.h"
+
+namespace quom {
+
+namespace {
+
+constexpr int kClientWidth = 405;
+constexpr int kClientHeight = 275;
+constexpr int kStripHeight = 56;
+
+}  // namespace
+
+TForm5::TForm5(ActionPrompt& prompt)
+    : FixedDialog(QStringLiteral("On Click Event"), kClientWidth, kClientHeight), prompt_(prompt) {
+    setObjectName(QStringLiteral("TForm5"));
+
+    auto* label = new QLabel(QStringLiteral("Add to Event:"), this);
+    label->setObjectName(QStringLiteral("Label1"));
+    label->adjustSize();
+    label->move(8, 16);
+
+    combo_box1_ = new QComboBox(this);
+    combo_box1_->setObjectName(QStringLiteral("ComboBox1"));
+    combo_box1_->setEditable(true);
+    // Typing never adds an entry to the list.
+    combo_box1_->setInsertPolicy(QComboBox::NoInsert);
+    combo_box1_->setGeometry(80, 8, 313, 21);
+    for (const ActionEntry& action : ActionTable) combo_box1_->addItem(FromModelText(action.entry));
+    combo_box1_->setCurrentIndex(-1);
+    // Choosing an entry again composes it again: the list only ever appends.
+    connect(combo_box1_, &QComboBox::activated, this,
+            [this](int index) { ComboBox1Change(combo_box1_->itemText(index)); });
+
+    auto* rule = new Bevel(Bevel::Shape::TopLine, Bevel::Style::Lowered, this);
+    rule->setGeometry(0, 40, kClientWidth, 8);
+
+    memo1_ = new QPlainTextEdit(this);
+    memo1_->setObjectName(QStringLiteral("Memo1"));
+    memo1_->setGeometry(8, 48, 385, 161);
+    memo1_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    auto* strip = new QWidget(this);
+    strip->setObjectName(QStringLiteral("Panel1"));
+    strip->setGeometry(0, kClientHeight - kStripHeight, kClientWidth, kStripHeight);
+    ok_button_ = new PictureButton(ArtPixmap(QStringLiteral("dialog/ok_raised")),
+                                   ArtPixmap(QStringLiteral("dialog/ok_pressed")),
+                                   QStringLiteral("Image1"), QStringLiteral("Image2"), strip);
+    ok_button_->move(171, 8);
+    connect(ok_button_, &PictureButton::clicked, this, &TForm5::Image1Click);
+}
+
+void TForm5::AppendLine(const std::string& line) {
+    memo1_->appendPlainText(FromModelText(line));
+}
+
+std::vector<std::string> TForm5::Lines() const {
+    std::vector<std::string> lines;
+    const QString text = memo1_->toPlainText();
+    if (text.isEmpty()) return lines;
+    for (const QString& line : text.split(u'\n')) lines.push_back(ToModelText(line));
+    return lines;
+}
+
+void TForm5::ComboBox1Change(const QString& entry) {
+    if (const auto composed = ComposeAction(ToModelText(entry), prompt_)) AppendLine(*composed);
+}
+
+void TForm5::Image1Click() {
+    emit Confirmed(FromModelText(JoinActionText(Lines())));
+    accept();
+}
+
+}  // namespace quom
