@@ -168,7 +168,8 @@ bool CompilerWindow::Check() {
     }
     const PageCheck check = CheckPages(options.pages, options.output);
     QStringList lines;
-    lines << tr("%n page(s) read.", nullptr, static_cast<int>(check.pages.size()));
+    lines << (check.pages.size() == 1 ? tr("1 page read.")
+                                      : tr("%1 pages read.").arg(check.pages.size()));
     for (const std::string& line : check.unreadable)
         lines << tr("Cannot read %1").arg(QString::fromStdString(line));
     for (const NeededFile& file : check.missing)

@@ -109,8 +109,9 @@ void HelpWindow::Search(const QString& words) {
         item->setData(kFileRole, hit.file);
         item->setToolTip(hit.excerpt);
     }
-    statusBar()->showMessage(hits.isEmpty() ? tr("No page holds \"%1\".").arg(words)
-                                            : tr("%n page(s) found.", nullptr, hits.size()));
+    statusBar()->showMessage(hits.isEmpty()     ? tr("No page holds \"%1\".").arg(words)
+                             : hits.size() == 1 ? tr("1 page found.")
+                                                : tr("%1 pages found.").arg(hits.size()));
     if (!hits.isEmpty()) {
         hits_->setCurrentRow(0);
         HitClicked(hits_->item(0));
