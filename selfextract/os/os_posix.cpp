@@ -429,10 +429,24 @@ bool Spawn(char* const argv[], const char* folder) {
     }
     if (child == 0) {
         int error = 0;
+        // A program named by a relative path (the command "><run.exe" of a package whose
+        // folder is relative gives "folder/run.exe") is named from the stub's current
+        // folder, so it is found from there and not from the folder changed to.
+        char whole[4096];
+        const char* program = argv[0];
+        const std::size_t length = std::strlen(program);
+        if (program[0] != '/' && std::strchr(program, '/') != nullptr &&
+            ::getcwd(whole, sizeof whole - length - 1) != nullptr) {
+            std::strcat(std::strcat(whole, "/"), program);
+            program = whole;
+        }
         if (folder != nullptr && folder[0] != '\0' && ::chdir(folder) != 0) {
             error = errno;
+        } else if (program == whole) {
+            ::execv(program, argv);
+            error = errno;
         } else {
-            ::execvp(argv[0], argv);
+            ::execvp(program, argv);
             error = errno;
         }
         ssize_t ignored = ::write(report[1], &error, sizeof error);

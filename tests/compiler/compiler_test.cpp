@@ -143,6 +143,33 @@ TEST_F(CompilerTest, FolderOwnFirstPageAndEarlierPackageAreLeftOut) {
     EXPECT_FALSE(fs::exists(out / "show.package"));
 }
 
+// A relative extraction folder is taken from the folder the package runs in, and the
+// player is still found there (the stub once looked for "show/run.exe" inside "show/"
+// after changing into it, and the player never started).
+TEST_F(CompilerTest, RelativeExtractionFolderStartsThePlayerThere) {
+    WriteShow();
+    const fs::path package = root_ / "show.package";
+    ASSERT_EQ(
+        Compile({"--pages", pages_, "--first", "intro.qmx", "-o", package, "--folder", "unpacked"})
+            .status,
+        0);
+    const fs::path run_in = root_ / "downloads";
+    fs::create_directory(run_in);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(run_in.c_str()) == 0) ::execl(package.c_str(), package.c_str(), nullptr);
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const fs::path record = run_in / "unpacked" / "player-started";
+    for (int i = 0; i < 100 && !fs::exists(record); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(fs::exists(record));
+    EXPECT_EQ(ReadWholeFile(record), (run_in / "unpacked").string() + "\nfirst page\n");
+}
+
 // Each case breaks the show one way; the package is refused and the line names the
 // page, the item and the file.
 TEST_F(CompilerTest, PagesNamingMissingFilesAreRefusedAndNamed) {
