@@ -116,6 +116,24 @@ TEST_F(CompilerTest, PackageOfLinkedPagesExtractsTheTreeAndStartsThePlayer) {
     EXPECT_EQ(ReadWholeFile(out / "run.exe"), ReadWholeFile(STAND_IN_PLAYER));
 }
 
+// Every program a package brings comes out runnable, not only its command: a kit
+// package carries the editor and its tools beside the player, and a setup page starts
+// them. Other files keep the usual permissions.
+TEST_F(CompilerTest, ProgramsInThePackageComeOutRunnable) {
+    WriteShow();
+    fs::create_directory(pages_ / "tools");
+    fs::copy_file(STAND_IN_PLAYER, pages_ / "tools" / "viewer");
+    WritePage("second.qmx", "Shell(tools/viewer);");
+    const fs::path package = root_ / "show.package";
+    ASSERT_EQ(Compile({"--pages", pages_, "--first", "intro.qmx", "-o", package}).status, 0);
+    const fs::path out = root_ / "out";
+    fs::create_directory(out);
+    RunPackage(package, out);
+    const auto exec = fs::perms::owner_exec;
+    EXPECT_EQ(fs::status(out / "tools" / "viewer").permissions() & exec, exec);
+    EXPECT_EQ(fs::status(out / "sea.bmp").permissions() & exec, fs::perms::none);
+}
+
 TEST_F(CompilerTest, RecordStartsThePlayerFromTheTemporaryFolder) {
     WriteShow();
     const fs::path package = root_ / "show.package";
