@@ -1,6 +1,7 @@
 #include "page_check.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <sstream>
 
