@@ -43,6 +43,8 @@ QString CopyFileOver(const QString& from, const QString& to) {
             return out.errorString();
         }
     }
+    // As cp does: a copied program stays runnable, a private file private.
+    out.setPermissions(source.permissions());
     if (!out.commit()) return out.errorString();
     return {};
 }

@@ -257,8 +257,30 @@ FileHandle CreateUniqueFileIn(FolderHandle folder, char* name, std::uint32_t siz
     return kNoFile;
 }
 
+// The local headers the stub reads carry no permission bits, so every program of a
+// package (an editor and its tools beside the player, say) would come out unable to
+// run: an extracted ELF file is made runnable by whoever may read it, as unzip does
+// for programs, before it is put in place.
+namespace {
+void MakeRunnableIfProgram(int folder, const char* name) {
+    static const char kElf[4] = {0x7F, 'E', 'L', 'F'};
+    const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st;
+    char magic[sizeof kElf];
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        ::read(fd, magic, sizeof magic) == static_cast<ssize_t>(sizeof magic) &&
+        std::memcmp(magic, kElf, sizeof magic) == 0) {
+        const mode_t mode = st.st_mode & 0777;
+        ::fchmod(fd, mode | ((mode & 0444) >> 2));
+    }
+    ::close(fd);
+}
+}  // namespace
+
 bool MoveIntoPlaceIn(FolderHandle folder, const char* source, const char* target) {
     const int fd = static_cast<int>(folder);
+    MakeRunnableIfProgram(fd, source);
     const bool moved = ::renameat(fd, source, fd, target) == 0;
     if (moved) ForgetTemp(folder, source);
     return moved;
@@ -429,10 +451,24 @@ bool Spawn(char* const argv[], const char* folder) {
     }
     if (child == 0) {
         int error = 0;
+        // A program named by a relative path (the command "><run.exe" of a package whose
+        // folder is relative gives "folder/run.exe") is named from the stub's current
+        // folder, so it is found from there and not from the folder changed to.
+        char whole[4096];
+        const char* program = argv[0];
+        const std::size_t length = std::strlen(program);
+        if (program[0] != '/' && std::strchr(program, '/') != nullptr &&
+            ::getcwd(whole, sizeof whole - length - 1) != nullptr) {
+            std::strcat(std::strcat(whole, "/"), program);
+            program = whole;
+        }
         if (folder != nullptr && folder[0] != '\0' && ::chdir(folder) != 0) {
             error = errno;
+        } else if (program == whole) {
+            ::execv(program, argv);
+            error = errno;
         } else {
-            ::execvp(argv[0], argv);
+            ::execvp(program, argv);
             error = errno;
         }
         ssize_t ignored = ::write(report[1], &error, sizeof error);

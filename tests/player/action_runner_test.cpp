@@ -382,6 +382,20 @@ class ActionRunnerTest : public QObject {
         QCOMPARE(bench.notes.size(), 3);
     }
 
+    // A copied program stays a program: a setup page that copies the kit's programs
+    // into a folder of the user's must leave them runnable (the copy once came out
+    // with the new-file permissions, and the installed editor would not start).
+    void CopyKeepsThePermissions() {
+        Bench bench;
+        MakeEntries(bench.root(), {"tool=#!/bin/sh"});
+        const QString tool = bench.root().filePath(QStringLiteral("tool"));
+        const auto runnable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        QVERIFY(QFile::setPermissions(tool, runnable));
+        QVERIFY(bench.RunToEnd("Copy1(tool);Copy2(copy);CopyDone();"));
+        QCOMPARE(QFile::permissions(bench.root().filePath(QStringLiteral("copy"))) & 0x0FFF,
+                 QFile::permissions(tool) & 0x0FFF);
+    }
+
     // After Exit nothing more is run, also actions clicked later.
     void NothingRunsAfterExit() {
         Bench bench;

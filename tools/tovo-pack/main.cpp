@@ -1,15 +1,13 @@
 // tovo-pack: makes a self-extracting package from the Tovo stub, a configuration
 // record and a zip archive (an existing one, or one made from files and folders).
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "package_file.h"
 #include "record.h"
 #include "zip_check.h"
 #include "zip_writer.h"
@@ -20,7 +18,10 @@ namespace fs = std::filesystem;
 using tovo_pack::Record;
 
 const char kUsage[] =
-    "usage: tovo-pack --stub STUB -o PACKAGE [options] (--zip ARCHIVE | FILE_OR_FOLDER...)\n"
+    "usage: tovo-pack [--stub STUB] -o PACKAGE [options] (--zip ARCHIVE | FILE_OR_FOLDER...)\n"
+    "\n"
+    "Without --stub, the stub \"tovo\" beside tovo-pack or in the installed kit\n"
+    "(../lib/quom-kit/compiler/tovo) is used.\n"
     "\n"
     "Configuration record:\n"
     "  --caption TEXT          title of the messages (default PROGRAM)\n"
@@ -46,8 +47,6 @@ const char kUsage[] =
     "Stub:\n"
     "  --stub-size N           the length the stub must have (default 39424)\n";
 
-// The stub's length, where it expects its configuration record.
-constexpr unsigned long kStubSize = 39424;
 // The stub reads at most this many password characters.
 constexpr std::size_t kLongestPassword = 79;
 
@@ -62,6 +61,14 @@ bool ParseNumber(const char* text, unsigned long limit, unsigned long* value) {
     return end != text && *end == '\0' && *value <= limit;
 }
 
+// The folder of the running program, where the default stub is looked for.
+fs::path ProgramFolder(const char* argv0) {
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) self = fs::absolute(argv0, ec);
+    return self.parent_path();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,7 +78,7 @@ int main(int argc, char** argv) {
     std::vector<fs::path> inputs;
     int explicitFlags = -1;
     std::uint8_t flags = 0;
-    unsigned long stubSize = kStubSize;
+    unsigned long stubSize = tovo_pack::kStubSize;
     bool zipOptionGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -147,7 +154,12 @@ int main(int argc, char** argv) {
             inputs.emplace_back(arg);
         }
     }
-    if (stub.empty() || output.empty()) return Fail("--stub and -o are required (see --help)");
+    if (output.empty()) return Fail("-o is required (see --help)");
+    if (stub.empty()) {
+        stub = tovo_pack::DefaultStub(ProgramFolder(argv[0])).string();
+        if (stub.empty())
+            return Fail("no stub beside tovo-pack nor in the kit; name one with --stub");
+    }
     if (zipPath.empty() == inputs.empty())
         return Fail("give either --zip ARCHIVE or files and folders to pack (not both)");
     if (!zipPath.empty() && zipOptionGiven)
@@ -170,29 +182,19 @@ int main(int argc, char** argv) {
         return Fail("--message-type needs a --message");
     }
 
-    std::vector<std::uint8_t> stubBytes, recordBytes, zip;
+    std::vector<std::uint8_t> stubBytes, zip;
     std::string error;
-    if (!tovo_pack::ReadAll(stub, &stubBytes)) return Fail("cannot read the stub " + stub);
-    // The stub finds its record at its own length; any other length breaks the package.
-    if (stubBytes.size() != stubSize) {
-        return Fail("the stub " + stub + " is " + std::to_string(stubBytes.size()) +
-                    " bytes long; a Tovo stub is exactly " + std::to_string(stubSize) +
-                    " (--stub-size for another)");
-    }
+    if (!tovo_pack::ReadStub(stub, stubSize, &stubBytes, &error))
+        return Fail(error + (stubSize == tovo_pack::kStubSize ? " (--stub-size for another)" : ""));
+    // The record is checked before any archive is made, so a text too long is reported
+    // without the work of packing.
+    std::vector<std::uint8_t> recordBytes;
     if (!tovo_pack::EncodeRecord(record, &recordBytes, &error)) return Fail(error);
     if (!zipPath.empty()) {
         if (!tovo_pack::ReadAll(zipPath, &zip)) return Fail("cannot read the archive " + zipPath);
     } else if (!tovo_pack::BuildZip(inputs, zipOptions, &zip, &error)) {
         return Fail(error);
     }
-    if (!tovo_pack::CheckArchive(zip, &error)) return Fail(error);
-
-    std::ofstream out(output, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(stubBytes.data()), stubBytes.size());
-    out.write(reinterpret_cast<const char*>(recordBytes.data()), recordBytes.size());
-    out.write(reinterpret_cast<const char*>(zip.data()), zip.size());
-    out.close();
-    if (!out) return Fail("cannot write " + output);
-    ::chmod(output.c_str(), 0755);
+    if (!tovo_pack::WritePackage(output, stubBytes, record, zip, &error)) return Fail(error);
     return 0;
 }

@@ -23,13 +23,6 @@ constexpr std::uint32_t kEndSignature = 0x06054B50;
 constexpr std::uint16_t kVersionNeeded = 20;
 constexpr std::uint16_t kVersionMadeByUnix = (3 << 8) | 30;
 
-struct Entry {
-    std::string name;  // with "/" separators; folders end with "/"
-    fs::path source;   // empty for folders
-    std::uint16_t dosTime = 0, dosDate = 0;
-    std::uint32_t unixMode = 0;
-};
-
 void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
     out.push_back(v & 0xFF);
     out.push_back((v >> 8) & 0xFF);
@@ -66,41 +59,26 @@ fs::path NamedPath(const fs::path& input) {
     return path;
 }
 
-bool Collect(const fs::path& given, std::vector<Entry>* entries, std::string* error) {
+bool Collect(const fs::path& given, std::vector<ZipSource>* sources, std::string* error) {
     std::error_code ec;
     const fs::path input = NamedPath(given);
     if (input.filename().empty()) {
         *error = "cannot pack " + given.string() + ": it has no name to give the entries";
         return false;
     }
-    const fs::path base = input.parent_path();
-    auto add = [&](const fs::path& path, bool folder) {
-        Entry e;
-        // Named by the path as given, not by where links lead.
-        e.name = path.lexically_relative(base).generic_string();
-        if (folder)
-            e.name += "/";
-        else
-            e.source = path;
-        DosTimeOf(path, &e.dosTime, &e.dosDate);
-        e.unixMode = static_cast<std::uint32_t>(fs::status(path, ec).permissions()) |
-                     (folder ? 0040000u : 0100000u);
-        entries->push_back(std::move(e));
-    };
     if (fs::is_directory(input, ec)) {
-        add(input, true);
-        std::vector<fs::path> below;
-        for (auto it = fs::recursive_directory_iterator(input, ec); !ec && it != fs::end(it);
-             it.increment(ec)) {
-            below.push_back(it->path());
+        const std::string prefix = input.filename().generic_string() + "/";
+        sources->push_back({prefix, input, true});
+        std::vector<ZipSource> below;
+        if (!CollectFolderContents(input, &below, error)) return false;
+        for (ZipSource& s : below) {
+            s.name.insert(0, prefix);
+            sources->push_back(std::move(s));
         }
-        std::sort(below.begin(), below.end());
-        for (const fs::path& p : below) add(p, fs::is_directory(p, ec));
         return true;
     }
     if (fs::is_regular_file(input, ec)) {
-        add(input, false);
-        entries->back().name = input.filename().string();
+        sources->push_back({input.filename().string(), input, false});
         return true;
     }
     *error = "cannot read " + given.string();
@@ -178,30 +156,72 @@ bool ReadAll(const fs::path& path, std::vector<std::uint8_t>* data) {
         in.read(reinterpret_cast<char*>(data->data()), static_cast<std::streamsize>(data->size())));
 }
 
+bool CollectSources(const std::vector<fs::path>& inputs, std::vector<ZipSource>* sources,
+                    std::string* error) {
+    for (const fs::path& input : inputs) {
+        if (!Collect(input, sources, error)) return false;
+    }
+    return true;
+}
+
+bool CollectFolderContents(const fs::path& folder, std::vector<ZipSource>* sources,
+                           std::string* error) {
+    std::error_code ec;
+    const fs::path base = NamedPath(folder);
+    std::vector<fs::path> below;
+    for (auto it = fs::recursive_directory_iterator(base, ec); !ec && it != fs::end(it);
+         it.increment(ec)) {
+        below.push_back(it->path());
+    }
+    if (ec) {
+        *error = "cannot read the folder " + folder.string() + ": " + ec.message();
+        return false;
+    }
+    std::sort(below.begin(), below.end());
+    for (const fs::path& p : below) {
+        // Named by the path as given, not by where links lead.
+        const bool isFolder = fs::is_directory(p, ec);
+        std::string name = p.lexically_relative(base).generic_string();
+        if (isFolder) name += "/";
+        sources->push_back({std::move(name), p, isFolder});
+    }
+    return true;
+}
+
 bool BuildZip(const std::vector<fs::path>& inputs, const ZipOptions& options,
               std::vector<std::uint8_t>* zip, std::string* error) {
-    std::vector<Entry> entries;
-    for (const fs::path& input : inputs) {
-        if (!Collect(input, &entries, error)) return false;
-    }
+    std::vector<ZipSource> sources;
+    return CollectSources(inputs, &sources, error) && BuildZipOf(sources, options, zip, error);
+}
+
+bool BuildZipOf(const std::vector<ZipSource>& entries, const ZipOptions& options,
+                std::vector<std::uint8_t>* zip, std::string* error, const ZipProgress& progress) {
     if (entries.size() > 0xFFFF) {
         *error = "too many entries for a zip archive without its 64-bit extension";
         return false;
     }
     std::vector<std::uint8_t> central;
     std::random_device random;
-    for (const Entry& e : entries) {
+    std::error_code ec;
+    for (const ZipSource& e : entries) {
+        if (progress)
+            progress(static_cast<std::size_t>(&e - entries.data()), entries.size(), e.name);
         std::vector<std::uint8_t> data, packed;
-        if (!e.source.empty() && !ReadAll(e.source, &data)) {
-            *error = "cannot read " + e.source.string();
+        if (!e.folder && !ReadAll(e.path, &data)) {
+            *error = "cannot read " + e.path.string();
             return false;
         }
+        std::uint16_t dosTime = 0, dosDate = 0;
+        DosTimeOf(e.path, &dosTime, &dosDate);
+        const std::uint32_t unixMode =
+            static_cast<std::uint32_t>(fs::status(e.path, ec).permissions()) |
+            (e.folder ? 0040000u : 0100000u);
         const std::uint32_t crc =
             static_cast<std::uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size())));
         std::uint16_t method = 0;
         if (!options.store && !data.empty()) {
             if (!Deflate(data, options.level, &packed)) {
-                *error = "cannot deflate " + e.source.string();
+                *error = "cannot deflate " + e.path.string();
                 return false;
             }
             method = 8;
@@ -209,7 +229,7 @@ bool BuildZip(const std::vector<fs::path>& inputs, const ZipOptions& options,
             packed = data;
         }
         std::uint16_t flags = IsUtf8BeyondAscii(e.name) ? 0x0800 : 0;
-        const bool encrypt = !options.password.empty() && !e.source.empty();
+        const bool encrypt = !options.password.empty() && !e.folder;
         if (encrypt) {
             flags |= 1;
             ZipCrypto crypto(options.password);
@@ -230,8 +250,8 @@ bool BuildZip(const std::vector<fs::path>& inputs, const ZipOptions& options,
             Put16(out, kVersionNeeded);
             Put16(out, flags);
             Put16(out, method);
-            Put16(out, e.dosTime);
-            Put16(out, e.dosDate);
+            Put16(out, dosTime);
+            Put16(out, dosDate);
             Put32(out, crc);
             Put32(out, static_cast<std::uint32_t>(packed.size()));
             Put32(out, static_cast<std::uint32_t>(data.size()));
@@ -241,7 +261,7 @@ bool BuildZip(const std::vector<fs::path>& inputs, const ZipOptions& options,
                 Put16(out, 0);  // comment
                 Put16(out, 0);  // disk
                 Put16(out, 0);  // internal attributes
-                Put32(out, e.unixMode << 16);
+                Put32(out, unixMode << 16);
                 Put32(out, offset);
             }
             out.insert(out.end(), e.name.begin(), e.name.end());
@@ -250,6 +270,7 @@ bool BuildZip(const std::vector<fs::path>& inputs, const ZipOptions& options,
         zip->insert(zip->end(), packed.begin(), packed.end());
         header(central, true);
     }
+    if (progress) progress(entries.size(), entries.size(), {});
     const std::uint32_t centralOffset = static_cast<std::uint32_t>(zip->size());
     zip->insert(zip->end(), central.begin(), central.end());
     Put32(*zip, kEndSignature);

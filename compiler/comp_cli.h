@@ -1,0 +1,26 @@
+// comp.exe's command-line form: the same package as the window builds, for scripts.
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "compile_package.h"
+
+namespace quom {
+
+// The options comp.exe uses when none are given: the stub beside comp.exe (or in the
+// installed kit) and the player in the kit's program folder, one up from comp.exe's.
+CompileOptions DefaultCompileOptions(const std::filesystem::path& program_folder);
+
+// Runs comp.exe with args (without the program name). Exit status: 0 built, 1 refused
+// (pages need missing files), 2 wrong use or failure.
+int RunCommandLine(const std::vector<std::string>& args,
+                   const std::filesystem::path& program_folder, std::ostream& out,
+                   std::ostream& err);
+
+// "12 files, 1.4 MB, in /home/ann/show.package" and the notes that go with it.
+std::string DescribeSummary(const CompileSummary& summary);
+
+}  // namespace quom

@@ -1,0 +1,108 @@
+#include "compile_package.h"
+
+#include "package_file.h"
+#include "record.h"
+
+namespace quom {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The record of the kit's packages: overwrite without asking, no overwrite choice and
+// no "Finished." message, so that the player simply appears; the spare field as the
+// kit has always written it, and two bytes of padding.
+constexpr std::uint8_t kPackageFlags = tovo_pack::kHideOverwriteChoice |
+                                       tovo_pack::kOverwriteAlways | 0x40 |
+                                       tovo_pack::kNoFinishedMessage;
+constexpr std::uint32_t kPackagePadding = 2;
+
+bool SameFile(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    return fs::equivalent(a, b, ec);
+}
+
+std::string MissingList(const PageCheck& check) {
+    std::string text;
+    for (const std::string& line : check.unreadable) text += line + "\n";
+    for (const NeededFile& file : check.missing) text += DescribeNeededFile(file) + "\n";
+    return text;
+}
+
+}  // namespace
+
+std::string CheckCompileOptions(const CompileOptions& options) {
+    std::error_code ec;
+    if (options.pages.empty() || !fs::is_directory(options.pages, ec))
+        return "the folder of pages " + options.pages.string() + " does not exist";
+    if (options.first_page.empty()) return "no first page chosen";
+    if (!fs::is_regular_file(options.pages / options.first_page, ec))
+        return "the first page " + options.first_page + " is not in " + options.pages.string();
+    if (options.output.empty()) return "no package file chosen";
+    if (fs::is_directory(options.output, ec))
+        return "the package file " + options.output.string() + " is a folder";
+    if (!fs::is_regular_file(options.player, ec))
+        return "the player " + options.player.string() + " does not exist";
+    if (options.stub.empty()) return "no Tovo stub found";
+    const std::pair<const char*, const std::string*> texts[] = {
+        {"caption", &options.caption},
+        {"start-up message", &options.message},
+        {"extraction folder", &options.folder}};
+    for (const auto& [what, text] : texts) {
+        if (text->size() > 255) {
+            return std::string("the ") + what + " is " + std::to_string(text->size()) +
+                   " bytes long; a package holds at most 255";
+        }
+    }
+    return {};
+}
+
+bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std::string* error,
+                    const tovo_pack::ZipProgress& progress) {
+    *error = CheckCompileOptions(options);
+    if (!error->empty()) return false;
+    std::error_code ec;
+    const fs::path root = fs::absolute(options.pages, ec).lexically_normal();
+    const fs::path first = root / options.first_page;
+    summary->check = CheckPages(root, options.output);
+    if (!summary->check.Ok()) {
+        *error = "no package built; the pages cannot be read or need files that are not there:\n" +
+                 MissingList(summary->check);
+        return false;
+    }
+
+    std::vector<tovo_pack::ZipSource> found, sources;
+    if (!tovo_pack::CollectFolderContents(root, &found, error)) return false;
+    for (tovo_pack::ZipSource& s : found) {
+        // The kit's player and the chosen first page take these names; a package lying
+        // in the folder is not packed into itself.
+        if (s.name == kPlayerName || SameFile(s.path, options.output)) continue;
+        if (s.name == kFirstPageName) {
+            summary->replaced_first_page = !SameFile(s.path, first);
+            continue;
+        }
+        sources.push_back(std::move(s));
+    }
+    sources.push_back({kFirstPageName, first, false});
+    sources.push_back({kPlayerName, options.player, false});
+
+    std::vector<std::uint8_t> stub, zip;
+    if (!tovo_pack::ReadStub(options.stub, tovo_pack::kStubSize, &stub, error)) return false;
+    if (!tovo_pack::BuildZipOf(sources, {}, &zip, error, progress)) return false;
+    tovo_pack::Record record;
+    record.flags = kPackageFlags;
+    record.caption = options.caption;
+    record.defaultFolder = options.folder;
+    record.command = kPackageCommand;
+    record.startupMessage = options.message;
+    record.padding = kPackagePadding;
+    if (!tovo_pack::WritePackage(options.output, stub, record, zip, error)) return false;
+
+    summary->output = fs::absolute(options.output, ec);
+    summary->bytes = fs::file_size(options.output, ec);
+    summary->files = 0;
+    for (const tovo_pack::ZipSource& s : sources) summary->files += s.folder ? 0 : 1;
+    return true;
+}
+
+}  // namespace quom

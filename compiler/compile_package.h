@@ -1,0 +1,51 @@
+// Turning a folder of pages into a Tovo package: the folder's files, the first page
+// again as "firstpag.qmx", the player as "run.exe", and a record whose command starts
+// the player in the extraction folder.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "page_check.h"
+#include "zip_writer.h"
+
+namespace quom {
+
+inline constexpr const char* kFirstPageName = "firstpag.qmx";
+inline constexpr const char* kPlayerName = "run.exe";
+// "><" stands for the extraction folder in the command, the temporary folder in the
+// default folder.
+inline constexpr const char* kPackageCommand = "><run.exe";
+inline constexpr const char* kTemporaryFolder = "><";
+
+struct CompileOptions {
+    std::filesystem::path pages;            // the folder of pages
+    std::string first_page;                 // a page file in it, relative to it
+    std::filesystem::path output;           // the package to write
+    std::filesystem::path stub;             // the Tovo stub
+    std::filesystem::path player;           // run.exe to put in the package
+    std::string caption = "PROGRAM";        // title of the package's messages
+    std::string message;                    // start-up message, none when empty
+    std::string folder = kTemporaryFolder;  // where the package extracts
+};
+
+struct CompileSummary {
+    std::size_t files = 0;     // files in the archive (folders not counted)
+    std::uintmax_t bytes = 0;  // the package's size
+    std::filesystem::path output;
+    bool replaced_first_page = false;  // the folder's own firstpag.qmx was another page
+    PageCheck check;
+};
+
+// Checks the pages (CheckPages) and, when nothing is missing, writes the package.
+// Returns false with the reason in error; a refusal for missing files lists them one
+// a line. progress is called before each archive entry.
+bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std::string* error,
+                    const tovo_pack::ZipProgress& progress = {});
+
+// Why the options cannot make a package (a folder, page, player or stub that is not
+// there, a text longer than the record's 255 bytes), or empty when they can.
+std::string CheckCompileOptions(const CompileOptions& options);
+
+}  // namespace quom

@@ -1,0 +1,219 @@
+#include "compiler_window.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "comp_cli.h"
+
+namespace quom {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Compile pages into a package");
+
+std::filesystem::path PathOf(const QString& text) {
+    return std::filesystem::path(text.toStdString());
+}
+
+bool HoldsPages(const QString& folder) {
+    return !folder.isEmpty() &&
+           !QDir(folder).entryList({QStringLiteral("*.qmx")}, QDir::Files).isEmpty();
+}
+
+QWidget* WithButton(QLineEdit* edit, QPushButton* button) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(edit, 1);
+    layout->addWidget(button);
+    return row;
+}
+
+}  // namespace
+
+QString StartFolder(const QString& kit_folder) {
+    // Qt's file dialogs remember the last folder they were used in, for every program
+    // of the user: the editor's Open and Save dialogs leave the page's folder there.
+    QSettings qt(QSettings::UserScope, QStringLiteral("QtProject"));
+    const QUrl visited(qt.value(QStringLiteral("FileDialog/lastVisited")).toString());
+    if (visited.isLocalFile() && HoldsPages(visited.toLocalFile())) return visited.toLocalFile();
+    return QDir(kit_folder).filePath(QStringLiteral("temp"));
+}
+
+CompilerWindow::CompilerWindow(const CompileOptions& defaults, const QString& start_folder)
+    : defaults_(defaults),
+      folder_(new QLineEdit(QDir::cleanPath(start_folder))),
+      first_page_(new QComboBox),
+      caption_(new QLineEdit(QString::fromStdString(defaults.caption))),
+      message_(new QLineEdit),
+      extraction_(new QLineEdit(QString::fromStdString(defaults.folder))),
+      output_(new QLineEdit),
+      report_(new QPlainTextEdit),
+      progress_(new QProgressBar),
+      build_(new QPushButton(tr("&Build"))) {
+    setWindowTitle(kTitle);
+    auto* browse_folder = new QPushButton(tr("Browse..."));
+    auto* browse_output = new QPushButton(tr("Browse..."));
+    auto* check = new QPushButton(tr("C&heck"));
+    auto* close = new QPushButton(tr("&Close"));
+    folder_->setObjectName(QStringLiteral("folder"));
+    first_page_->setObjectName(QStringLiteral("firstPage"));
+    caption_->setObjectName(QStringLiteral("caption"));
+    message_->setObjectName(QStringLiteral("message"));
+    extraction_->setObjectName(QStringLiteral("extraction"));
+    output_->setObjectName(QStringLiteral("output"));
+    report_->setObjectName(QStringLiteral("report"));
+    caption_->setMaxLength(255);
+    message_->setMaxLength(255);
+    extraction_->setMaxLength(255);
+    message_->setPlaceholderText(tr("none"));
+    extraction_->setToolTip(tr(">< is the temporary folder of the computer the package runs on"));
+    report_->setReadOnly(true);
+    progress_->setRange(0, 1);
+    progress_->setValue(0);
+
+    auto* form = new QFormLayout;
+    form->addRow(tr("Folder of pages:"), WithButton(folder_, browse_folder));
+    form->addRow(tr("First page:"), first_page_);
+    form->addRow(tr("Package caption:"), caption_);
+    form->addRow(tr("Start-up message:"), message_);
+    form->addRow(tr("Extraction folder:"), extraction_);
+    form->addRow(tr("Package file:"), WithButton(output_, browse_output));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(progress_, 1);
+    buttons->addWidget(check);
+    buttons->addWidget(build_);
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(new QLabel(tr("What the pages need:")));
+    layout->addWidget(report_, 1);
+    layout->addLayout(buttons);
+    build_->setDefault(true);
+
+    connect(browse_folder, &QPushButton::clicked, this, &CompilerWindow::PickFolder);
+    connect(browse_output, &QPushButton::clicked, this, &CompilerWindow::PickOutput);
+    connect(folder_, &QLineEdit::editingFinished, this, &CompilerWindow::FolderChanged);
+    connect(check, &QPushButton::clicked, this, &CompilerWindow::Check);
+    connect(build_, &QPushButton::clicked, this, &CompilerWindow::Build);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    FolderChanged();
+    resize(560, 420);
+}
+
+void CompilerWindow::PickFolder() {
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, tr("Folder of pages"), folder_->text());
+    if (folder.isEmpty()) return;
+    folder_->setText(QDir::cleanPath(folder));
+    FolderChanged();
+}
+
+void CompilerWindow::PickOutput() {
+    const QString file = QFileDialog::getSaveFileName(this, tr("Package file"), output_->text());
+    if (!file.isEmpty()) output_->setText(file);
+}
+
+// A new folder brings its pages into the first-page list (firstpag.qmx first when it
+// is there) and a package file named after it beside it.
+void CompilerWindow::FolderChanged() {
+    const QDir folder(folder_->text());
+    QStringList pages = folder.entryList({QStringLiteral("*.qmx")}, QDir::Files, QDir::Name);
+    if (pages.removeAll(QString::fromLatin1(kFirstPageName)) > 0)
+        pages.prepend(QString::fromLatin1(kFirstPageName));
+    first_page_->clear();
+    first_page_->addItems(pages);
+    QString name = folder.dirName();
+    if (name.isEmpty() || name == QStringLiteral(".")) name = QStringLiteral("pages");
+    output_->setText(QDir::cleanPath(
+        folder.absoluteFilePath(QStringLiteral("..") + u'/' + name + QStringLiteral(".package"))));
+    report_->clear();
+    progress_->setValue(0);
+}
+
+CompileOptions CompilerWindow::Options() const {
+    CompileOptions options = defaults_;
+    options.pages = PathOf(folder_->text());
+    options.first_page = first_page_->currentText().toStdString();
+    options.caption = caption_->text().toStdString();
+    options.message = message_->text().toStdString();
+    options.folder = extraction_->text().toStdString();
+    options.output = PathOf(output_->text());
+    return options;
+}
+
+void CompilerWindow::Report(const QString& text) {
+    report_->setPlainText(text);
+}
+
+bool CompilerWindow::Check() {
+    const CompileOptions options = Options();
+    const std::string wrong = CheckCompileOptions(options);
+    if (!wrong.empty()) {
+        Report(QString::fromStdString(wrong));
+        return false;
+    }
+    const PageCheck check = CheckPages(options.pages, options.output);
+    QStringList lines;
+    lines << (check.pages.size() == 1 ? tr("1 page read.")
+                                      : tr("%1 pages read.").arg(check.pages.size()));
+    for (const std::string& line : check.unreadable)
+        lines << tr("Cannot read %1").arg(QString::fromStdString(line));
+    for (const NeededFile& file : check.missing)
+        lines << tr("Missing: %1").arg(QString::fromStdString(DescribeNeededFile(file)));
+    for (const NeededFile& file : check.outside)
+        lines << tr("Note: %1").arg(QString::fromStdString(DescribeNeededFile(file)));
+    if (check.Ok()) lines << tr("Nothing is missing.");
+    Report(lines.join(u'\n'));
+    return check.Ok();
+}
+
+void CompilerWindow::Build() {
+    if (!Check()) {
+        QMessageBox::warning(this, kTitle,
+                             tr("No package was built. The list below the settings says why."));
+        return;
+    }
+    const CompileOptions options = Options();
+    if (QFileInfo::exists(output_->text()) &&
+        QMessageBox::question(this, kTitle, tr("Replace %1?").arg(output_->text())) !=
+            QMessageBox::Yes) {
+        return;
+    }
+    build_->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    CompileSummary summary;
+    std::string error;
+    const bool built = CompilePackage(
+        options, &summary, &error, [this](std::size_t done, std::size_t total, const std::string&) {
+            progress_->setRange(0, static_cast<int>(total));
+            progress_->setValue(static_cast<int>(done));
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    QApplication::restoreOverrideCursor();
+    build_->setEnabled(true);
+    if (!built) {
+        Report(QString::fromStdString(error));
+        QMessageBox::warning(this, kTitle,
+                             tr("No package was built:\n%1").arg(QString::fromStdString(error)));
+        return;
+    }
+    const QString text = QString::fromStdString(DescribeSummary(summary));
+    Report(report_->toPlainText() + u'\n' + tr("Built: ") + text);
+    QMessageBox::information(this, kTitle, tr("The package is built:\n%1").arg(text));
+}
+
+}  // namespace quom

@@ -1,0 +1,55 @@
+// comp.exe's window: the person picks the folder of pages, the first page, the
+// package's texts and the package file; Build checks the pages and writes the package.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include "compile_package.h"
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace quom {
+
+class CompilerWindow final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CompilerWindow)
+
+  public:
+    // defaults: the stub and the player to use; start_folder: the folder of pages
+    // shown first.
+    CompilerWindow(const CompileOptions& defaults, const QString& start_folder);
+
+    // Checks the pages and lists the problems; true when a package can be built.
+    bool Check();
+    // Checks and builds; the summary, or the reason nothing was built, is shown.
+    void Build();
+
+  private:
+    void PickFolder();
+    void PickOutput();
+    void FolderChanged();
+    CompileOptions Options() const;
+    void Report(const QString& text);
+
+    CompileOptions defaults_;
+    QLineEdit* folder_;
+    QComboBox* first_page_;
+    QLineEdit* caption_;
+    QLineEdit* message_;
+    QLineEdit* extraction_;
+    QLineEdit* output_;
+    QPlainTextEdit* report_;
+    QProgressBar* progress_;
+    QPushButton* build_;
+};
+
+// The folder comp.exe offers first: the folder of the last page opened or saved in a
+// file dialog of the kit's programs when it holds pages, else the kit's Test folder.
+QString StartFolder(const QString& kit_folder);
+
+}  // namespace quom

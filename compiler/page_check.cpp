@@ -1,0 +1,218 @@
+#include "page_check.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <sstream>
+
+#include "action_parser.h"
+#include "item_names.h"
+#include "line_reader.h"
+#include "page.h"
+#include "page_file.h"
+#include "picture.h"
+#include "quom_error.h"
+#include "whole_file.h"
+
+namespace quom {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The statements whose argument names a file the page needs at run time.
+constexpr const char* kFileStatements[] = {"StartPage", "Wav", "WaitWav", "Midi", "Shell"};
+
+bool NamesFile(const std::string& statement) {
+    return std::any_of(std::begin(kFileStatements), std::end(kFileStatements),
+                       [&](const char* name) { return statement == name; });
+}
+
+// Where a name written in a page leads: inside the folder being packed, or not.
+struct Place {
+    fs::path path;
+    bool inside = false;
+};
+
+Place Locate(const std::string& name, const fs::path& page_folder, const fs::path& root) {
+    std::string generic = name;
+    std::replace(generic.begin(), generic.end(), '\\', '/');
+    const bool drive = generic.size() >= 2 && generic[1] == ':' &&
+                       std::isalpha(static_cast<unsigned char>(generic[0]));
+    if (drive || generic.starts_with("/")) return {fs::path(generic), false};
+    const fs::path path = (page_folder / generic).lexically_normal();
+    const fs::path relative = path.lexically_relative(root);
+    const bool inside = !relative.empty() && *relative.begin() != "..";
+    return {path, inside};
+}
+
+bool OnSearchPath(const std::string& program) {
+    if (program.find('/') != std::string::npos || program.find('\\') != std::string::npos)
+        return false;
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "");
+    std::string folder;
+    std::error_code ec;
+    while (std::getline(folders, folder, ':')) {
+        if (!folder.empty() && fs::is_regular_file(fs::path(folder) / program, ec)) return true;
+    }
+    return false;
+}
+
+// The first word of a command line, with the player's quoting: "a b" is one word.
+std::string FirstWord(const std::string& command) {
+    std::size_t i = command.find_first_not_of(" \t");
+    if (i == std::string::npos) return {};
+    if (command[i] == '"') {
+        const std::size_t end = command.find('"', i + 1);
+        return command.substr(i + 1, end == std::string::npos ? end : end - i - 1);
+    }
+    return command.substr(i, command.find_first_of(" \t", i) - i);
+}
+
+class PageChecker {
+  public:
+    PageChecker(const fs::path& root, const fs::path& page, PageCheck* check)
+        : root_(root), folder_(page.parent_path()), check_(check) {
+        shown_ = page.lexically_relative(root).generic_string();
+    }
+
+    void Read(const std::string& bytes) {
+        LineReader reader(bytes);
+        Page page;
+        for (int number = 1; number <= kPageFileLines; ++number) {
+            const PageLine line = PageLineAt(number);
+            const std::string text = reader.Next();
+            try {
+                if (line.property == PageProperty::PictureSlot)
+                    Slot(page, line, text);
+                else
+                    ApplyPageLine(page, line, text, folder_);
+                if (line.property == PageProperty::Action) Action(line, text);
+            } catch (const QuomError& e) {
+                check_->unreadable.push_back(shown_ + ", line " + std::to_string(number) + " (" +
+                                             DescribePageLine(line) + "): " + e.what());
+                return;
+            }
+        }
+    }
+
+  private:
+    void Need(const PageLine& line, const std::string& what, const std::string& name,
+              const std::string& why, bool outside = false) {
+        std::string where = DescribePageLine(line);
+        if (!what.empty()) where += ", " + what;
+        (outside ? check_->outside : check_->missing).push_back({shown_, where, name, why});
+    }
+
+    // A picture slot names a file beside the page; a missing or broken one is listed
+    // and the slot read as empty, so that the rest of the page is still checked.
+    void Slot(Page& page, const PageLine& line, const std::string& text) {
+        if (text == EmptySlotText(line.id)) return;
+        try {
+            CheckBareFileName(text);
+        } catch (const QuomError& e) {
+            Need(line, {}, text, e.what());
+            return;
+        }
+        std::error_code ec;
+        if (!fs::is_regular_file(folder_ / text, ec)) {
+            Need(line, {}, text, "is missing");
+            return;
+        }
+        try {
+            ApplyPageLine(page, line, text, folder_);
+        } catch (const QuomError& e) {
+            Need(line, {}, text, std::string("cannot be read: ") + e.what());
+        }
+    }
+
+    void Action(const PageLine& line, const std::string& text) {
+        for (const ActionStatement& s : ParseAction(text).statements) {
+            if (!NamesFile(s.name)) continue;
+            if (s.argument.find_first_not_of(" \t") == std::string::npos) {
+                if (s.name != "Shell") Need(line, s.name, s.argument, "names no file");
+                continue;
+            }
+            if (s.name == "Shell") {
+                Shell(line, s.argument);
+                continue;
+            }
+            File(line, s.name, s.argument);
+        }
+    }
+
+    void File(const PageLine& line, const std::string& statement, const std::string& name) {
+        const Place place = Locate(name, folder_, root_);
+        std::error_code ec;
+        if (!place.inside) {
+            Need(line, statement, name, "lies outside the folder; the package does not carry it",
+                 true);
+        } else if (!fs::is_regular_file(place.path, ec)) {
+            Need(line, statement, name, "is missing");
+        }
+    }
+
+    // The player starts the named file, or else reads the argument as a command line
+    // whose program comes from the page's folder or the search path.
+    void Shell(const PageLine& line, const std::string& argument) {
+        std::error_code ec;
+        const Place whole = Locate(argument, folder_, root_);
+        if (whole.inside && fs::exists(whole.path, ec)) return;
+        const std::string program = FirstWord(argument);
+        const Place first = Locate(program, folder_, root_);
+        if (first.inside && fs::is_regular_file(first.path, ec)) return;
+        if (OnSearchPath(program)) {
+            Need(line, "Shell", argument,
+                 "is a program on this system's search path; the package does not carry it", true);
+        } else if (!first.inside) {
+            Need(line, "Shell", argument, "lies outside the folder; the package does not carry it",
+                 true);
+        } else {
+            Need(line, "Shell", argument, "is missing");
+        }
+    }
+
+    fs::path root_, folder_;
+    std::string shown_;
+    PageCheck* check_;
+};
+
+}  // namespace
+
+PageCheck CheckPages(const fs::path& folder, const fs::path& skip) {
+    PageCheck check;
+    std::error_code ec;
+    const fs::path root = fs::absolute(folder, ec).lexically_normal();
+    const fs::path skipped = skip.empty() ? fs::path() : fs::absolute(skip, ec).lexically_normal();
+    std::vector<fs::path> pages;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);
+         it.increment(ec)) {
+        const fs::path& p = it->path();
+        if (p.extension() == kPageFileExtension && it->is_regular_file(ec) && p != skipped)
+            pages.push_back(p);
+    }
+    if (ec) {
+        check.unreadable.push_back(folder.string() + ": " + ec.message());
+        return check;
+    }
+    std::sort(pages.begin(), pages.end());
+    for (const fs::path& page : pages) {
+        check.pages.push_back(page.lexically_relative(root).generic_string());
+        std::string bytes;
+        try {
+            bytes = ReadWholeFile(page);
+        } catch (const QuomError& e) {
+            check.unreadable.push_back(check.pages.back() + ": " + e.what());
+            continue;
+        }
+        PageChecker(root, page, &check).Read(bytes);
+    }
+    return check;
+}
+
+std::string DescribeNeededFile(const NeededFile& file) {
+    return file.page + ": " + file.where + ": " + file.name + " " + file.why;
+}
+
+}  // namespace quom

@@ -1,0 +1,45 @@
+// Before a package is built: every page of the folder read with the page reader, and
+// every file the pages need that is not there.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace quom {
+
+// A file a page names that the package would not carry.
+struct NeededFile {
+    std::string page;   // the page file, relative to the folder: "pages/intro.qmx"
+    std::string where;  // "Picture01 picture-file slot", "Button3 action, StartPage"
+    std::string name;   // as the page writes it
+    std::string why;    // "is missing", "is not a picture: ..."
+};
+
+struct PageCheck {
+    std::vector<std::string> pages;  // every page file read, relative to the folder
+    // Pages that cannot be read at all, with the reader's message.
+    std::vector<std::string> unreadable;
+    // Files named by the pages that are missing or broken: the package is refused.
+    std::vector<NeededFile> missing;
+    // Names outside the folder (another drive, an absolute path, a program on the
+    // search path): the package does not carry them, but the machine it runs on may
+    // have them, so they are told and not refused.
+    std::vector<NeededFile> outside;
+
+    bool Ok() const { return unreadable.empty() && missing.empty(); }
+};
+
+// Reads every ".qmx" file in folder and below it. Pictures in slots are needed beside
+// their page; the arguments of StartPage, Wav, WaitWav, Midi and Shell are taken from
+// the page's folder as the player takes them ("\" separates folders too). A Shell
+// argument that names no file counts as a command line: its first word is needed in
+// the page's folder or on the search path. skip names one file not to read (the
+// package being written into the folder).
+PageCheck CheckPages(const std::filesystem::path& folder, const std::filesystem::path& skip = {});
+
+// One line per problem, for the person: "intro.qmx: Picture01 picture-file slot:
+// sea.bmp is missing".
+std::string DescribeNeededFile(const NeededFile& file);
+
+}  // namespace quom

@@ -1,0 +1,149 @@
+#include "help_window.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace quom {
+
+namespace {
+
+constexpr int kFileRole = Qt::UserRole;
+
+}  // namespace
+
+HelpWindow::HelpWindow(const QString& manual_folder)
+    : manual_(ReadManual(manual_folder)),
+      browser_(new QTextBrowser),
+      tabs_(new QTabWidget),
+      contents_(new QListWidget),
+      query_(new QLineEdit),
+      hits_(new QListWidget) {
+    setWindowTitle(tr("Visual Quom++ Help"));
+    browser_->setObjectName(QStringLiteral("page"));
+    contents_->setObjectName(QStringLiteral("contents"));
+    query_->setObjectName(QStringLiteral("query"));
+    hits_->setObjectName(QStringLiteral("hits"));
+    browser_->setSearchPaths({manual_folder});
+    browser_->setOpenExternalLinks(true);
+    query_->setPlaceholderText(tr("Words to find"));
+    query_->setClearButtonEnabled(true);
+
+    for (const ManualPage& page : manual_) {
+        auto* item = new QListWidgetItem(page.title, contents_);
+        item->setData(kFileRole, page.file);
+    }
+    auto* search = new QWidget;
+    auto* search_layout = new QVBoxLayout(search);
+    search_layout->setContentsMargins(4, 4, 4, 4);
+    search_layout->addWidget(query_);
+    search_layout->addWidget(hits_, 1);
+    tabs_->addTab(contents_, tr("&Contents"));
+    tabs_->addTab(search, tr("&Search"));
+    auto* splitter = new QSplitter;
+    splitter->addWidget(tabs_);
+    splitter->addWidget(browser_);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({200, 600});
+    setCentralWidget(splitter);
+
+    QToolBar* bar = addToolBar(tr("Navigation"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    QAction* back = bar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), tr("&Back"));
+    QAction* forward =
+        bar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), tr("&Forward"));
+    QAction* home = bar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), tr("&Contents"));
+    back->setShortcut(QKeySequence::Back);
+    forward->setShortcut(QKeySequence::Forward);
+    back->setEnabled(false);
+    forward->setEnabled(false);
+    QAction* find = new QAction(this);
+    find->setShortcut(QKeySequence::Find);
+    addAction(find);
+
+    connect(back, &QAction::triggered, browser_, &QTextBrowser::backward);
+    connect(forward, &QAction::triggered, browser_, &QTextBrowser::forward);
+    connect(home, &QAction::triggered, this, [this] { Show(QLatin1String(kManualFirstPage)); });
+    connect(browser_, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
+    connect(browser_, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
+    connect(browser_, &QTextBrowser::sourceChanged, this, &HelpWindow::PageShown);
+    connect(contents_, &QListWidget::itemClicked, this, &HelpWindow::ContentsClicked);
+    connect(hits_, &QListWidget::itemClicked, this, &HelpWindow::HitClicked);
+    connect(hits_, &QListWidget::itemActivated, this, &HelpWindow::HitClicked);
+    connect(query_, &QLineEdit::returnPressed, this, [this] { Search(query_->text()); });
+    connect(find, &QAction::triggered, this, [this] {
+        tabs_->setCurrentIndex(1);
+        query_->setFocus();
+        query_->selectAll();
+    });
+
+    if (manual_.isEmpty()) {
+        browser_->setHtml(tr("<h1>No manual</h1><p>The manual's pages are not in %1.</p>")
+                              .arg(manual_folder.toHtmlEscaped()));
+    } else {
+        Show(QLatin1String(kManualFirstPage));
+    }
+    resize(860, 600);
+}
+
+void HelpWindow::Show(const QString& file) {
+    browser_->setSource(QUrl(file));
+}
+
+void HelpWindow::Search(const QString& words) {
+    tabs_->setCurrentIndex(1);
+    query_->setText(words);
+    hits_->clear();
+    const QList<ManualHit> hits = SearchManual(manual_, words);
+    for (const ManualHit& hit : hits) {
+        auto* item = new QListWidgetItem(hit.title, hits_);
+        item->setData(kFileRole, hit.file);
+        item->setToolTip(hit.excerpt);
+    }
+    statusBar()->showMessage(hits.isEmpty()     ? tr("No page holds \"%1\".").arg(words)
+                             : hits.size() == 1 ? tr("1 page found.")
+                                                : tr("%1 pages found.").arg(hits.size()));
+    if (!hits.isEmpty()) {
+        hits_->setCurrentRow(0);
+        HitClicked(hits_->item(0));
+    }
+}
+
+void HelpWindow::ContentsClicked(QListWidgetItem* item) {
+    Show(item->data(kFileRole).toString());
+}
+
+// The page is shown with the first place of the first word selected.
+void HelpWindow::HitClicked(QListWidgetItem* item) {
+    Show(item->data(kFileRole).toString());
+    const QStringList words = query_->text().simplified().split(u' ', Qt::SkipEmptyParts);
+    if (words.isEmpty()) return;
+    browser_->moveCursor(QTextCursor::Start);
+    browser_->find(words.first());
+}
+
+// The contents list follows the page shown, also after back and forward and links.
+// The browser tells the new page before its source() has changed.
+void HelpWindow::PageShown(const QUrl& page) {
+    const QString file = page.path().section(u'/', -1);
+    for (int row = 0; row < contents_->count(); ++row) {
+        if (contents_->item(row)->data(kFileRole).toString() == file) {
+            contents_->setCurrentRow(row);
+            break;
+        }
+    }
+    for (const ManualPage& shown : manual_) {
+        if (shown.file == file) setWindowTitle(tr("Visual Quom++ Help - %1").arg(shown.title));
+    }
+}
+
+}  // namespace quom

@@ -1,0 +1,268 @@
+// comp.exe's command-line form end to end: pages written by the page library, the
+// package built, then run by the POSIX stub with a stand-in player.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "comp_cli.h"
+#include "page.h"
+#include "page_file.h"
+#include "picture.h"
+#include "whole_file.h"
+
+namespace quom {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+class CompilerTest : public ::testing::Test {
+  public:
+    void SetUp() override {
+        char pattern[] = "/tmp/comp-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        pages_ = root_ / "show";
+        fs::create_directories(pages_ / "sounds");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    // A page with Button1 carrying action and, when picture is given, Picture1 showing
+    // the fixture bitmap under that name (written beside the page).
+    void WritePage(const std::string& name, const std::string& action,
+                   const std::string& picture = {}) {
+        Page page;
+        page.Reset();
+        PageItem& button = page.Item(ItemKind::Button, 1);
+        button.top = 10;
+        button.caption = "Go";
+        button.action = action;
+        if (!picture.empty()) {
+            PageItem& item = page.Item(ItemKind::Picture, 1);
+            item.top = 60;
+            item.picture =
+                LoadPictureFile(fs::path(QUOM_TEST_FIXTURES) / "bitmap_24bit.bmp", picture);
+            item.slot_text = picture;
+            WritePagePictures(page, pages_);
+        }
+        WritePageFile(page, pages_ / name);
+    }
+    void WriteFile(const fs::path& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    // Two pages linked both ways, a picture and a sound in a folder below.
+    void WriteShow() {
+        WritePage("intro.qmx", "StartPage(second.qmx);", "sea.bmp");
+        WritePage("second.qmx", "Wav(sounds\\ding.wav);StartPage(intro.qmx);");
+        WriteFile(pages_ / "sounds" / "ding.wav", "RIFF");
+    }
+
+    Outcome Compile(std::vector<std::string> args) {
+        for (std::string option : {"--stub", STUB}) args.push_back(option);
+        for (std::string option : {"--player", STAND_IN_PLAYER}) args.push_back(option);
+        std::ostringstream out, err;
+        const int status = RunCommandLine(args, root_, out, err);
+        return {status, out.str(), err.str()};
+    }
+
+    // Runs the package into folder and waits for the stand-in player's record.
+    std::string RunPackage(const fs::path& package, const fs::path& folder) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::execl(package.c_str(), package.c_str(), "--target", folder.c_str(), nullptr);
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        const fs::path record = folder / "player-started";
+        for (int i = 0; i < 100 && !fs::exists(record); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return fs::exists(record) ? ReadWholeFile(record) : std::string();
+    }
+
+    fs::path root_, pages_;
+};
+
+TEST_F(CompilerTest, PackageOfLinkedPagesExtractsTheTreeAndStartsThePlayer) {
+    WriteShow();
+    const fs::path package = root_ / "show.package";
+    const Outcome run =
+        Compile({"--pages", pages_, "--first", "intro.qmx", "-o", package, "--caption", "Show"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("6 files"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(package.string()), std::string::npos) << run.out;
+    EXPECT_EQ(fs::status(package).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
+
+    const fs::path out = root_ / "out";
+    fs::create_directory(out);
+    EXPECT_EQ(RunPackage(package, out), out.string() + "\nfirst page\n");
+    // The first page under its own name too, so that pages linking back to it work.
+    EXPECT_EQ(ReadWholeFile(out / "firstpag.qmx"), ReadWholeFile(pages_ / "intro.qmx"));
+    for (const char* name : {"intro.qmx", "second.qmx", "sea.bmp", "sounds/ding.wav"})
+        EXPECT_EQ(ReadWholeFile(out / name), ReadWholeFile(pages_ / name)) << name;
+    EXPECT_EQ(ReadWholeFile(out / "run.exe"), ReadWholeFile(STAND_IN_PLAYER));
+}
+
+// Every program a package brings comes out runnable, not only its command: a kit
+// package carries the editor and its tools beside the player, and a setup page starts
+// them. Other files keep the usual permissions.
+TEST_F(CompilerTest, ProgramsInThePackageComeOutRunnable) {
+    WriteShow();
+    fs::create_directory(pages_ / "tools");
+    fs::copy_file(STAND_IN_PLAYER, pages_ / "tools" / "viewer");
+    WritePage("second.qmx", "Shell(tools/viewer);");
+    const fs::path package = root_ / "show.package";
+    ASSERT_EQ(Compile({"--pages", pages_, "--first", "intro.qmx", "-o", package}).status, 0);
+    const fs::path out = root_ / "out";
+    fs::create_directory(out);
+    RunPackage(package, out);
+    const auto exec = fs::perms::owner_exec;
+    EXPECT_EQ(fs::status(out / "tools" / "viewer").permissions() & exec, exec);
+    EXPECT_EQ(fs::status(out / "sea.bmp").permissions() & exec, fs::perms::none);
+}
+
+TEST_F(CompilerTest, RecordStartsThePlayerFromTheTemporaryFolder) {
+    WriteShow();
+    const fs::path package = root_ / "show.package";
+    ASSERT_EQ(Compile({"--pages", pages_, "--first", "intro.qmx", "-o", package}).status, 0);
+    const std::string bytes = ReadWholeFile(package);
+    // The record right behind the 39,424-byte stub: magic, flags 0xCC, spare 0x0100,
+    // size 32, "PROGRAM", "><", "><run.exe", no message, two zero bytes.
+    const std::string expected("MPV\xCC\x00\x01\x20\x00\x07PROGRAM\x02><\x09><run.exe\x00\x00\x00",
+                               32);
+    EXPECT_EQ(bytes.substr(39424, 32), expected);
+}
+
+TEST_F(CompilerTest, FolderOwnFirstPageAndEarlierPackageAreLeftOut) {
+    WriteShow();
+    WritePage("firstpag.qmx", "Beep();");  // a page last written by Test
+    const fs::path package = pages_ / "show.package";
+    WriteFile(package, "an earlier package");
+    const Outcome run = Compile({"--pages", pages_, "--first", "intro.qmx", "-o", package});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("firstpag.qmx was left out"), std::string::npos) << run.out;
+    const fs::path out = root_ / "out";
+    fs::create_directory(out);
+    RunPackage(package, out);
+    EXPECT_EQ(ReadWholeFile(out / "firstpag.qmx"), ReadWholeFile(pages_ / "intro.qmx"));
+    EXPECT_FALSE(fs::exists(out / "show.package"));
+}
+
+// A relative extraction folder is taken from the folder the package runs in, and the
+// player is still found there (the stub once looked for "show/run.exe" inside "show/"
+// after changing into it, and the player never started).
+TEST_F(CompilerTest, RelativeExtractionFolderStartsThePlayerThere) {
+    WriteShow();
+    const fs::path package = root_ / "show.package";
+    ASSERT_EQ(
+        Compile({"--pages", pages_, "--first", "intro.qmx", "-o", package, "--folder", "unpacked"})
+            .status,
+        0);
+    const fs::path run_in = root_ / "downloads";
+    fs::create_directory(run_in);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(run_in.c_str()) == 0) ::execl(package.c_str(), package.c_str(), nullptr);
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const fs::path record = run_in / "unpacked" / "player-started";
+    for (int i = 0; i < 100 && !fs::exists(record); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(fs::exists(record));
+    EXPECT_EQ(ReadWholeFile(record), (run_in / "unpacked").string() + "\nfirst page\n");
+}
+
+// Each case breaks the show one way; the package is refused and the line names the
+// page, the item and the file.
+TEST_F(CompilerTest, PagesNamingMissingFilesAreRefusedAndNamed) {
+    struct Case {
+        const char* what;
+        std::function<void(CompilerTest&)> spoil;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"missing picture", [](CompilerTest& t) { fs::remove(t.pages_ / "sea.bmp"); },
+         "intro.qmx: Picture1 picture-file slot: sea.bmp is missing"},
+        {"picture that is no picture",
+         [](CompilerTest& t) { t.WriteFile(t.pages_ / "sea.bmp", "not a bitmap"); },
+         "intro.qmx: Picture1 picture-file slot: sea.bmp cannot be read"},
+        {"missing page", [](CompilerTest& t) { fs::remove(t.pages_ / "second.qmx"); },
+         "intro.qmx: Button1 action, StartPage: second.qmx is missing"},
+        {"missing sound in a folder below",
+         [](CompilerTest& t) { fs::remove(t.pages_ / "sounds" / "ding.wav"); },
+         "second.qmx: Button1 action, Wav: sounds\\ding.wav is missing"},
+        {"missing program",
+         [](CompilerTest& t) { t.WritePage("second.qmx", "Shell(tools/viewer --big);"); },
+         "second.qmx: Button1 action, Shell: tools/viewer --big is missing"},
+        {"missing midi and wait-wave",
+         [](CompilerTest& t) { t.WritePage("second.qmx", "Midi(a.mid);WaitWav();"); },
+         "second.qmx: Button1 action, Midi: a.mid is missing"},
+        {"page that cannot be read",
+         [](CompilerTest& t) { t.WriteFile(t.pages_ / "second.qmx", "not a page\r\n"); },
+         "second.qmx, line 21 (Button1 left)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(pages_);
+        fs::create_directories(pages_ / "sounds");
+        WriteShow();
+        c.spoil(*this);
+        const fs::path package = root_ / "show.package";
+        const Outcome run = Compile({"--pages", pages_, "--first", "intro.qmx", "-o", package});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(package));
+    }
+}
+
+TEST_F(CompilerTest, NamesOutsideTheFolderAreToldButNotRefused) {
+    WriteShow();
+    WritePage("second.qmx", "Wav(C:\\sounds\\ding.wav);Shell(sh);StartPage(../other.qmx);");
+    const Outcome run = Compile({"--pages", pages_, "--first", "intro.qmx", "-o", root_ / "p"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* name : {"C:\\sounds\\ding.wav lies outside",
+                             "sh is a program on this system's", "../other.qmx lies outside"})
+        EXPECT_NE(run.out.find(name), std::string::npos) << name << "\n" << run.out;
+}
+
+TEST_F(CompilerTest, WrongUseIsReportedWithoutAPackage) {
+    WriteShow();
+    const fs::path package = root_ / "p";
+    const struct {
+        std::vector<std::string> args;
+        const char* said;
+    } cases[] = {
+        {{"--pages", pages_}, "--pages and -o are required"},
+        {{"--pages", pages_, "-o", package, "--first", "none.qmx"}, "first page none.qmx is not"},
+        {{"--pages", root_ / "nowhere", "-o", package}, "does not exist"},
+        {{"--pages", pages_, "-o", package, "--first", "intro.qmx", "--caption",
+          std::string(256, 'x')},
+         "caption is 256 bytes"},
+        {{"--bogus"}, "unknown option --bogus"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = Compile(c.args);
+        EXPECT_EQ(run.status, 2) << c.said;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(package));
+    }
+}
+
+}  // namespace
+}  // namespace quom
