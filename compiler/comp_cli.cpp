@@ -44,7 +44,7 @@ CompileOptions DefaultCompileOptions(const fs::path& program_folder) {
     CompileOptions options;
     options.first_page = kFirstPageName;
     options.stub = tovo_pack::DefaultStub(program_folder);
-    options.player = (program_folder / ".." / kPlayerName).lexically_normal();
+    options.player = (program_folder / ".." / kPlayerProgram).lexically_normal();
     return options;
 }
 

@@ -76,7 +76,7 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
     for (tovo_pack::ZipSource& s : found) {
         // The kit's player and the chosen first page take these names; a package lying
         // in the folder is not packed into itself.
-        if (s.name == kPlayerName || SameFile(s.path, options.output)) continue;
+        if (s.name == kPlayerProgram || SameFile(s.path, options.output)) continue;
         if (s.name == kFirstPageName) {
             summary->replaced_first_page = !SameFile(s.path, first);
             continue;
@@ -84,7 +84,7 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
         sources.push_back(std::move(s));
     }
     sources.push_back({kFirstPageName, first, false});
-    sources.push_back({kPlayerName, options.player, false});
+    sources.push_back({kPlayerProgram, options.player, false});
 
     std::vector<std::uint8_t> stub, zip;
     if (!tovo_pack::ReadStub(options.stub, tovo_pack::kStubSize, &stub, error)) return false;

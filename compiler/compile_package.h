@@ -8,12 +8,11 @@
 #include <string>
 
 #include "page_check.h"
+#include "player_interface.h"
 #include "zip_writer.h"
 
 namespace quom {
 
-inline constexpr const char* kFirstPageName = "firstpag.qmx";
-inline constexpr const char* kPlayerName = "run.exe";
 // "><" stands for the extraction folder in the command, the temporary folder in the
 // default folder.
 inline constexpr const char* kPackageCommand = "><run.exe";
