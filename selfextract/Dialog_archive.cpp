@@ -41,6 +41,30 @@ bool ReadAt(std::uint64_t position, void* buffer, std::uint32_t size) {
            os::ReadFile(ArchiveFile, buffer, size) == static_cast<std::int32_t>(size);
 }
 
+// size bytes at position of the archive, through the walk's window: from memory when
+// the window holds them, else the window is filled from position on. It is filled whole
+// only when wanted bytes from position on (the entry's header, name and data) fit in it,
+// so a large entry costs one small read, not a window that its data would fill. Null
+// when the archive ends before them.
+const std::uint8_t* WindowBytes(ArchiveDirectory* directory, std::uint64_t position,
+                                std::uint32_t size, std::uint64_t wanted) {
+    if (position >= directory->windowStart &&
+        position + size <= directory->windowStart + directory->windowFill) {
+        return directory->window + (position - directory->windowStart);
+    }
+    directory->windowFill = 0;
+    const std::uint32_t fill = wanted <= kWalkWindowSize ? kWalkWindowSize : size;
+    if (position > 0x7FFFFFFF ||
+        Seek(static_cast<std::int64_t>(position), os::SeekOrigin::Begin) == 0xFFFFFFFF) {
+        return nullptr;
+    }
+    const std::int32_t got = os::ReadFile(ArchiveFile, directory->window, fill);
+    if (got < static_cast<std::int32_t>(size)) return nullptr;
+    directory->windowStart = position;
+    directory->windowFill = static_cast<std::uint32_t>(got);
+    return directory->window;
+}
+
 // Length of the central directory record at p (size bytes left), 0 when it is no whole
 // record.
 std::uint32_t RecordLength(const std::uint8_t* p, std::uint32_t size) {
@@ -72,7 +96,7 @@ bool OpenDirectory(ArchiveDirectory* directory) {
         static_cast<std::uint64_t>(ArchiveStart) + start + size != endPosition) {
         return false;
     }
-    directory->records = static_cast<std::uint8_t*>(std::malloc(size > 0 ? size : 1));
+    directory->records = static_cast<std::uint8_t*>(std::malloc(size + kWalkWindowSize));
     if (directory->records == nullptr || !ReadAt(ArchiveStart + start, directory->records, size)) {
         CloseDirectory(directory);
         return false;
@@ -80,6 +104,7 @@ bool OpenDirectory(ArchiveDirectory* directory) {
     directory->size = size;
     directory->entries = entries;
     directory->start = start;
+    directory->window = directory->records + size;
     // The records must fill the directory exactly, as many as the end record counts.
     std::uint32_t at = 0;
     for (std::uint32_t i = 0; i < entries; ++i) {
@@ -117,11 +142,17 @@ bool NextEntry(ArchiveDirectory* directory, DirectoryEntry* entry, char* name,
     // overlap, so that no data is extracted twice.
     if (offset < directory->dataEnd) return false;
     const std::uint32_t nameRead = nameLength < nameSize - 1 ? nameLength : nameSize - 1;
-    std::uint8_t local[kLocalHeaderSize];
-    if (!ReadAt(static_cast<std::uint64_t>(ArchiveStart) + offset, local, sizeof local) ||
-        os::ReadFile(ArchiveFile, name, nameRead) != static_cast<std::int32_t>(nameRead)) {
-        return false;
-    }
+    const std::uint32_t crc = Get32(record + 16);
+    const std::uint32_t compressedSize = Get32(record + 20);
+    const std::uint32_t size = Get32(record + 24);
+    // The local extra field is usually the directory's, or a few bytes longer.
+    const std::uint64_t headerStart = static_cast<std::uint64_t>(ArchiveStart) + offset;
+    const std::uint64_t wanted =
+        kLocalHeaderSize + nameLength + entry->extraLength + 64ull + compressedSize;
+    const std::uint8_t* local =
+        WindowBytes(directory, headerStart, kLocalHeaderSize + nameRead, wanted);
+    if (local == nullptr) return false;
+    std::memcpy(name, local + kLocalHeaderSize, nameRead);
     name[nameRead] = '\0';
     LocalHeader.signature = Get32(local);
     LocalHeader.versionNeeded = Get16(local + 4);
@@ -131,9 +162,6 @@ bool NextEntry(ArchiveDirectory* directory, DirectoryEntry* entry, char* name,
     LocalHeader.dosDate = Get16(local + 12);
     LocalHeader.nameLength = Get16(local + 26);
     LocalHeader.extraLength = Get16(local + 28);
-    const std::uint32_t crc = Get32(record + 16);
-    const std::uint32_t compressedSize = Get32(record + 20);
-    const std::uint32_t size = Get32(record + 24);
     if (LocalHeader.signature != localSignaturePlusOne - 1 ||
         LocalHeader.nameLength != nameLength ||
         std::memcmp(name, record + kCentralHeaderSize, nameRead) != 0 ||
@@ -147,8 +175,11 @@ bool NextEntry(ArchiveDirectory* directory, DirectoryEntry* entry, char* name,
     LocalHeader.crc = crc;
     LocalHeader.compressedSize = compressedSize;
     LocalHeader.uncompressedSize = size;
-    entry->dataStart = static_cast<std::uint64_t>(ArchiveStart) + offset + kLocalHeaderSize +
-                       nameLength + LocalHeader.extraLength;
+    entry->dataStart = headerStart + kLocalHeaderSize + nameLength + LocalHeader.extraLength;
+    const std::uint64_t windowEnd = directory->windowStart + directory->windowFill;
+    entry->data = entry->dataStart + compressedSize <= windowEnd
+                      ? directory->window + (entry->dataStart - directory->windowStart)
+                      : nullptr;
     // The data lies before the central directory.
     directory->dataEnd = entry->dataStart - ArchiveStart + compressedSize;
     return directory->dataEnd <= directory->start;

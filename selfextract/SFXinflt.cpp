@@ -35,26 +35,26 @@ constexpr unsigned kMaxDistCodes = 30;
 constexpr unsigned kPrecodeCodes = 19;
 constexpr unsigned kEndOfBlockSymbol = 256;
 
-// First-level table widths: dynamic codes resolve 9 (literal/length) and 6 (distance)
-// bits at once, the fixed code 7 and 5; longer codes continue in a second-level table.
-constexpr unsigned kLitlenRootBits = 9;
-constexpr unsigned kDistRootBits = 6;
-constexpr unsigned kFixedLitlenRootBits = 7;
-constexpr unsigned kFixedDistRootBits = 5;
+// First-level table widths: codes resolve 11 (literal/length) and 8 (distance) bits at
+// once, so that nearly every symbol of real data takes one look-up; longer codes
+// continue in a second-level table. The fixed code (9 and 5 bits at most) uses the same
+// widths, so the symbol loop works with constant masks.
+constexpr unsigned kLitlenRootBits = 11;
+constexpr unsigned kDistRootBits = 8;
 constexpr unsigned kPrecodeRootBits = 7;  // precode lengths are at most 7: one level
 
 // Largest tables the builder below can produce for any complete code with the root
 // widths above, its second-level tables sized as zlib sizes them (zlib's "enough"
-// program: "enough 286 9 15" gives 852, "enough 30 6 15" gives 592). The builder checks
-// every second-level table against these sizes as well, so a wrong figure could only
-// refuse a valid stream, never write outside a table.
-constexpr std::uint32_t kLitlenTableSize = 852;
-constexpr std::uint32_t kDistTableSize = 592;
-// The fixed code (RFC 1951, 3.2.6): 24 seven-bit codes fill 24 root entries of 128; the
-// 152 eight-bit codes need 76 second-level tables of 2 entries and the 112 nine-bit codes
-// 28 tables of 4 entries: 128 + 152 + 112. Its 32 five-bit distance codes fill the root.
-constexpr std::uint32_t kFixedLitlenTableSize = 392;
-constexpr std::uint32_t kFixedDistTableSize = 32;
+// program: "enough 288 11 15" gives 2342, "enough 32 8 15" gives 402; the codes here
+// have fewer symbols, which needs no more). The builder checks every second-level table
+// against these sizes as well, so a wrong figure could only refuse a valid stream, never
+// write outside a table.
+constexpr std::uint32_t kLitlenTableSize = 2342;
+constexpr std::uint32_t kDistTableSize = 402;
+// The fixed code (RFC 1951, 3.2.6) has codes of 7 to 9 bits and 32 five-bit distance
+// codes: both fit their root tables.
+constexpr std::uint32_t kFixedLitlenTableSize = 1u << kLitlenRootBits;
+constexpr std::uint32_t kFixedDistTableSize = 1u << kDistRootBits;
 constexpr std::uint32_t kPrecodeTableSize = 1u << kPrecodeRootBits;
 
 // The match copy writes whole 8-byte words and may run up to 7 bytes past the match (or
@@ -75,6 +75,9 @@ static_assert(kWindowSlack >= kMaxMatch + 7 && kWindowSlack >= 24 + 5);
 //                the second-level table
 // A length is base + extra, where extra = (bits & mask(drop)) >> codeBits, so one shift
 // drops a code together with its extra bits.
+// A drop is at most 15 + 13 bits, so the low six bits hold it: masked with 63 it is a
+// shift count that x86 takes as it stands.
+constexpr std::uint32_t kDropMask = 63;
 constexpr std::uint32_t kInvalid = 1u << 12;
 constexpr std::uint32_t kEndOfBlock = 1u << 13;
 constexpr std::uint32_t kSubtable = 1u << 14;
@@ -248,6 +251,15 @@ bool PutOutput(const std::uint8_t* p, std::uint32_t n) {
     return true;
 }
 
+// Reads up to want (<= Remaining) bytes of the entry's data, from memory when the walk
+// holds them, else from ArchiveFile: the count read, 0 at the end, -1 on failure.
+std::int32_t ReadInput(std::uint8_t* buffer, std::uint32_t want) {
+    if (EntryData == nullptr) return os::ReadFile(ArchiveFile, buffer, want);
+    std::memcpy(buffer, EntryData, want);
+    EntryData += want;
+    return static_cast<std::int32_t>(want);
+}
+
 void StartOutput() {
     OutputWritten = 0;
     OutputTooLong = WriteFailed = false;
@@ -264,7 +276,7 @@ bool TopUp(Decoder& d) {
     d.inEnd = d.input + left;
     std::uint32_t want = kInputSize - left;
     if (static_cast<std::uint32_t>(Remaining) < want) want = static_cast<std::uint32_t>(Remaining);
-    const std::int32_t got = os::ReadFile(ArchiveFile, d.input + left, want);
+    const std::int32_t got = ReadInput(d.input + left, want);
     if (got <= 0) {
         Remaining = 0;
         std::memset(d.input + left, 0, kInputPad);
@@ -361,8 +373,7 @@ inline void CopyMatch(std::uint8_t* dst, std::uint32_t dist, std::uint32_t len) 
 // of output is complete, or until the input buffer runs low while the entry has more
 // data.
 // The hot state lives in locals here: the window stores could otherwise alias it.
-Stop DecodeSymbols(Decoder& d, const std::uint32_t* litlenTable, unsigned litlenBits,
-                   const std::uint32_t* distTable, unsigned distBits) {
+Stop DecodeSymbols(Decoder& d, const std::uint32_t* litlenTable, const std::uint32_t* distTable) {
     std::uint64_t bits = d.bitBuffer;
     unsigned count = d.bitCount;
     const std::uint8_t* in = d.in;
@@ -375,8 +386,8 @@ Stop DecodeSymbols(Decoder& d, const std::uint32_t* litlenTable, unsigned litlen
     const std::uintptr_t inLimit =
         reinterpret_cast<std::uintptr_t>(d.inEnd) - 8 + (moreInput ? 0 : 8 + kMaxOverread);
     const std::uint32_t pieceEnd = d.flushed + kWindowSize;
-    const std::uint64_t litlenMask = (1u << litlenBits) - 1;
-    const std::uint64_t distMask = (1u << distBits) - 1;
+    constexpr std::uint64_t litlenMask = (1u << kLitlenRootBits) - 1;
+    constexpr std::uint64_t distMask = (1u << kDistRootBits) - 1;
 
     // Refill to at least 56 bits, enough for a whole length/distance pair
     // (15 + 5 + 15 + 13 = 48 bits) or for a run of literals. The refill leaves the low
@@ -403,28 +414,28 @@ Stop DecodeSymbols(Decoder& d, const std::uint32_t* litlenTable, unsigned litlen
     entry = litlenTable[bits & litlenMask];
     for (;;) {
         if (entry & kSubtable) {
-            bits >>= entry & 0xFF;
-            count -= entry & 0xFF;
+            bits >>= entry & kDropMask;
+            count -= entry & kDropMask;
             entry = litlenTable[(entry >> 16) + (bits & ((1u << ((entry >> 8) & 0xF)) - 1))];
         }
         std::uint64_t saved = bits;
-        bits >>= entry & 0xFF;
-        count -= entry & 0xFF;
+        bits >>= entry & kDropMask;
+        count -= entry & kDropMask;
         if (entry & kLiteral) {
             window[pos++] = static_cast<std::uint8_t>(entry >> 16);
-            // Up to four more literals that the first level resolves (9 bits each), and
-            // the look-up of the symbol after them: 15 + 4 * 9 + 9 = 60 bits, all of
-            // them in the buffer since the refill.
+            // Up to three more literals that the first level resolves (11 bits each),
+            // and the look-up of the symbol after them: 15 + 3 * 11 + 11 = 59 bits, all
+            // of them in the buffer since the refill.
             entry = litlenTable[bits & litlenMask];
             auto take_literal = [&] {
                 if (!(entry & kLiteral)) return false;
-                bits >>= entry & 0xFF;
-                count -= entry & 0xFF;
+                bits >>= entry & kDropMask;
+                count -= entry & kDropMask;
                 window[pos++] = static_cast<std::uint8_t>(entry >> 16);
                 entry = litlenTable[bits & litlenMask];
                 return true;
             };
-            take_literal() && take_literal() && take_literal() && take_literal();
+            take_literal() && take_literal() && take_literal();
             if (__builtin_expect(pos >= pieceEnd, 0)) {
                 stop = Stop::WindowFull;
                 break;
@@ -437,31 +448,33 @@ Stop DecodeSymbols(Decoder& d, const std::uint32_t* litlenTable, unsigned litlen
             break;
         }
         const std::uint32_t length =
-            (entry >> 16) + static_cast<std::uint32_t>((saved & ((1ull << (entry & 0xFF)) - 1)) >>
-                                                       ((entry >> 8) & 0xF));
+            (entry >> 16) +
+            static_cast<std::uint32_t>((saved & ((1ull << (entry & kDropMask)) - 1)) >>
+                                       ((entry >> 8) & 0xF));
 
         entry = distTable[bits & distMask];
         if (entry & kSubtable) {
-            bits >>= entry & 0xFF;
-            count -= entry & 0xFF;
+            bits >>= entry & kDropMask;
+            count -= entry & kDropMask;
             entry = distTable[(entry >> 16) + (bits & ((1u << ((entry >> 8) & 0xF)) - 1))];
         }
         saved = bits;
-        bits >>= entry & 0xFF;
-        count -= entry & 0xFF;
+        bits >>= entry & kDropMask;
+        count -= entry & kDropMask;
         if (__builtin_expect(entry & kInvalid, 0)) {
             stop = Stop::BadData;
             break;
         }
         const std::uint32_t dist =
-            (entry >> 16) + static_cast<std::uint32_t>((saved & ((1ull << (entry & 0xFF)) - 1)) >>
-                                                       ((entry >> 8) & 0xF));
+            (entry >> 16) +
+            static_cast<std::uint32_t>((saved & ((1ull << (entry & kDropMask)) - 1)) >>
+                                       ((entry >> 8) & 0xF));
         if (__builtin_expect(dist > pos, 0)) {
             stop = Stop::BadData;  // reaches before the entry's first byte
             break;
         }
         // Look up the next symbol before the copy, so the two overlap: the pair took at
-        // most 20 + 28 = 48 bits since the refill, and 48 + 9 <= 64.
+        // most 20 + 28 = 48 bits since the refill, and 48 + 11 <= 64.
         entry = litlenTable[bits & litlenMask];
         CopyMatch(window + pos, dist, length);
         pos += length;
@@ -480,10 +493,9 @@ done:
     return stop;
 }
 
-bool HuffmanBlock(Decoder& d, const std::uint32_t* litlenTable, unsigned litlenBits,
-                  const std::uint32_t* distTable, unsigned distBits) {
+bool HuffmanBlock(Decoder& d, const std::uint32_t* litlenTable, const std::uint32_t* distTable) {
     for (;;) {
-        switch (DecodeSymbols(d, litlenTable, litlenBits, distTable, distBits)) {
+        switch (DecodeSymbols(d, litlenTable, distTable)) {
             case Stop::EndOfBlock:
                 return true;
             case Stop::NeedInput:
@@ -508,14 +520,14 @@ bool FixedBlock(Decoder& d) {
         std::memset(lens + 280, 8, 8);
         std::uint8_t distLens[32];
         std::memset(distLens, 5, sizeof distLens);
-        if (!BuildTable(d.fixedLitlen, kFixedLitlenTableSize, kFixedLitlenRootBits, lens, 288,
+        if (!BuildTable(d.fixedLitlen, kFixedLitlenTableSize, kLitlenRootBits, lens, 288,
                         CodeKind::Litlen) ||
-            !BuildTable(d.fixedDist, kFixedDistTableSize, kFixedDistRootBits, distLens, 32,
+            !BuildTable(d.fixedDist, kFixedDistTableSize, kDistRootBits, distLens, 32,
                         CodeKind::Dist))
             return false;
         d.fixedBuilt = true;
     }
-    return HuffmanBlock(d, d.fixedLitlen, kFixedLitlenRootBits, d.fixedDist, kFixedDistRootBits);
+    return HuffmanBlock(d, d.fixedLitlen, d.fixedDist);
 }
 
 // Reads a dynamic block's code lengths (RFC 1951, 3.2.7) and builds its tables.
@@ -572,7 +584,7 @@ bool DynamicBlock(Decoder& d) {
         !BuildTable(d.dist, kDistTableSize, kDistRootBits, d.lens + litlenCodes, distCodes,
                     CodeKind::Dist))
         return false;
-    return HuffmanBlock(d, d.litlen, kLitlenRootBits, d.dist, kDistRootBits);
+    return HuffmanBlock(d, d.litlen, d.dist);
 }
 
 // A stored block: LEN and NLEN from the next byte boundary, then LEN bytes as they are.
@@ -649,7 +661,7 @@ void CopyStoredEntry() {
     if (buffer == nullptr) return;
     while (Remaining > 0) {
         const std::uint32_t want = Remaining < static_cast<std::int32_t>(size) ? Remaining : size;
-        const std::int32_t got = os::ReadFile(ArchiveFile, buffer, want);
+        const std::int32_t got = ReadInput(buffer, want);
         if (got <= 0) {
             Remaining = 0;  // the archive ends early: the CRC will not match
             break;
