@@ -17,6 +17,25 @@
 #include "SFXgbls.h"
 #include "SFXmisc.h"
 
+// x86-64 processors with BMI2 get a symbol loop of their own (the 32-bit stub keeps its
+// bits in register pairs, where it would gain little).
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
+#define TOVO_INFLATE_BMI2 1
+#endif
+
+bool InflateWithBmi2 = ProcessorHasBmi2();
+
+bool ProcessorHasBmi2() {
+#ifdef TOVO_INFLATE_BMI2
+    // CPUID leaf 7 directly, as for the CRC: the compiler's feature table is too large.
+    unsigned eax, ebx, ecx, edx;
+    return __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) && (ebx & bit_BMI2) != 0;
+#else
+    return false;
+#endif
+}
+
 namespace {
 
 // ---- Sizes -----------------------------------------------------------------------------
@@ -372,10 +391,16 @@ inline void CopyMatch(std::uint8_t* dst, std::uint32_t dist, std::uint32_t len) 
 // Decodes literal/length and distance symbols until the end of the block, until a piece
 // of output is complete, or until the input buffer runs low while the entry has more
 // data.
-// The hot state lives in locals here: the window stores could otherwise alias it.
-Stop DecodeSymbols(Decoder& d, const std::uint32_t* litlenTable, const std::uint32_t* distTable) {
+// The hot state lives in locals here: the window stores could otherwise alias it. The
+// loop is compiled twice (DecodeSymbolsPlain, DecodeSymbolsBmi2): its shifts by a
+// table entry's bit count are one instruction each with BMI2.
+[[gnu::always_inline]] inline Stop DecodeSymbols(Decoder& d, const std::uint32_t* litlenTable,
+                                                 const std::uint32_t* distTable) {
     std::uint64_t bits = d.bitBuffer;
-    unsigned count = d.bitCount;
+    // Only the low byte of count is the bit count: a whole table entry is subtracted
+    // from it, whose low byte is the bits to drop, and the borrow runs into the bits
+    // above, which nothing reads.
+    std::uint32_t count = d.bitCount;
     const std::uint8_t* in = d.in;
     std::uint8_t* const window = d.window;
     std::uint32_t pos = d.pos;
@@ -398,8 +423,8 @@ Stop DecodeSymbols(Decoder& d, const std::uint32_t* litlenTable, const std::uint
             stop = moreInput ? Stop::NeedInput : Stop::BadData; \
             goto done;                                          \
         }                                                       \
-        bits |= LoadLe64(in) << count;                          \
-        in += (63 - count) >> 3;                                \
+        bits |= LoadLe64(in) << (count & 63);                   \
+        in += 7 - ((count >> 3) & 7);                           \
         count |= 56;                                            \
     } while (false)
 
@@ -415,12 +440,12 @@ Stop DecodeSymbols(Decoder& d, const std::uint32_t* litlenTable, const std::uint
     for (;;) {
         if (entry & kSubtable) {
             bits >>= entry & kDropMask;
-            count -= entry & kDropMask;
+            count -= entry;
             entry = litlenTable[(entry >> 16) + (bits & ((1u << ((entry >> 8) & 0xF)) - 1))];
         }
         std::uint64_t saved = bits;
         bits >>= entry & kDropMask;
-        count -= entry & kDropMask;
+        count -= entry;
         if (entry & kLiteral) {
             window[pos++] = static_cast<std::uint8_t>(entry >> 16);
             // Up to three more literals that the first level resolves (11 bits each),
@@ -430,7 +455,7 @@ Stop DecodeSymbols(Decoder& d, const std::uint32_t* litlenTable, const std::uint
             auto take_literal = [&] {
                 if (!(entry & kLiteral)) return false;
                 bits >>= entry & kDropMask;
-                count -= entry & kDropMask;
+                count -= entry;
                 window[pos++] = static_cast<std::uint8_t>(entry >> 16);
                 entry = litlenTable[bits & litlenMask];
                 return true;
@@ -455,12 +480,12 @@ Stop DecodeSymbols(Decoder& d, const std::uint32_t* litlenTable, const std::uint
         entry = distTable[bits & distMask];
         if (entry & kSubtable) {
             bits >>= entry & kDropMask;
-            count -= entry & kDropMask;
+            count -= entry;
             entry = distTable[(entry >> 16) + (bits & ((1u << ((entry >> 8) & 0xF)) - 1))];
         }
         saved = bits;
         bits >>= entry & kDropMask;
-        count -= entry & kDropMask;
+        count -= entry;
         if (__builtin_expect(entry & kInvalid, 0)) {
             stop = Stop::BadData;
             break;
@@ -487,15 +512,33 @@ Stop DecodeSymbols(Decoder& d, const std::uint32_t* litlenTable, const std::uint
 #undef TOVO_REFILL_OR_STOP
 done:
     d.bitBuffer = bits;
-    d.bitCount = count;
+    d.bitCount = count & 0xFF;
     d.in = in;
     d.pos = pos;
     return stop;
 }
 
+Stop DecodeSymbolsPlain(Decoder& d, const std::uint32_t* litlenTable,
+                        const std::uint32_t* distTable) {
+    return DecodeSymbols(d, litlenTable, distTable);
+}
+
+#ifdef TOVO_INFLATE_BMI2
+[[gnu::target("bmi2")]] Stop DecodeSymbolsBmi2(Decoder& d, const std::uint32_t* litlenTable,
+                                               const std::uint32_t* distTable) {
+    return DecodeSymbols(d, litlenTable, distTable);
+}
+#endif
+
 bool HuffmanBlock(Decoder& d, const std::uint32_t* litlenTable, const std::uint32_t* distTable) {
+#ifdef TOVO_INFLATE_BMI2
+    Stop (*const decode)(Decoder&, const std::uint32_t*, const std::uint32_t*) =
+        InflateWithBmi2 ? DecodeSymbolsBmi2 : DecodeSymbolsPlain;
+#else
+    Stop (*const decode)(Decoder&, const std::uint32_t*, const std::uint32_t*) = DecodeSymbolsPlain;
+#endif
     for (;;) {
-        switch (DecodeSymbols(d, litlenTable, distTable)) {
+        switch (decode(d, litlenTable, distTable)) {
             case Stop::EndOfBlock:
                 return true;
             case Stop::NeedInput:

@@ -18,3 +18,10 @@ void InflateEntry();
 
 // Copies the data as it stands (compression method 0), decrypting when needed.
 void CopyStoredEntry();
+
+// True when the processor has BMI2 and this build a symbol loop for it (x86-64).
+bool ProcessorHasBmi2();
+
+// Whether InflateEntry decodes with the BMI2 symbol loop: from the start of the program,
+// ProcessorHasBmi2(). Tests switch it off to run the other loop on the same processor.
+extern bool InflateWithBmi2;
