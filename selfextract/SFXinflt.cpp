@@ -402,15 +402,15 @@ inline void CopyMatch(std::uint8_t* dst, std::uint32_t dist, std::uint32_t len) 
     // above, which nothing reads.
     std::uint32_t count = d.bitCount;
     const std::uint8_t* in = d.in;
-    std::uint8_t* const window = d.window;
-    std::uint32_t pos = d.pos;
+    // The output position as a pointer, so that the loop keeps one register for it.
+    std::uint8_t* out = d.window + d.pos;
     // While the entry has more data, stop where a refill could need bytes behind inEnd;
     // at its end, read on into the zero pad until kMaxOverread bytes are gone.
     // (Compared as addresses: inEnd - 8 may lie before the buffer.)
     const bool moreInput = Remaining > 0;
     const std::uintptr_t inLimit =
         reinterpret_cast<std::uintptr_t>(d.inEnd) - 8 + (moreInput ? 0 : 8 + kMaxOverread);
-    const std::uint32_t pieceEnd = d.flushed + kWindowSize;
+    std::uint8_t* const pieceEnd = d.window + d.flushed + kWindowSize;
     constexpr std::uint64_t litlenMask = (1u << kLitlenRootBits) - 1;
     constexpr std::uint64_t distMask = (1u << kDistRootBits) - 1;
 
@@ -447,7 +447,7 @@ inline void CopyMatch(std::uint8_t* dst, std::uint32_t dist, std::uint32_t len) 
         bits >>= entry & kDropMask;
         count -= entry;
         if (entry & kLiteral) {
-            window[pos++] = static_cast<std::uint8_t>(entry >> 16);
+            *out++ = static_cast<std::uint8_t>(entry >> 16);
             // Up to three more literals that the first level resolves (11 bits each),
             // and the look-up of the symbol after them: 15 + 3 * 11 + 11 = 59 bits, all
             // of them in the buffer since the refill.
@@ -456,12 +456,12 @@ inline void CopyMatch(std::uint8_t* dst, std::uint32_t dist, std::uint32_t len) 
                 if (!(entry & kLiteral)) return false;
                 bits >>= entry & kDropMask;
                 count -= entry;
-                window[pos++] = static_cast<std::uint8_t>(entry >> 16);
+                *out++ = static_cast<std::uint8_t>(entry >> 16);
                 entry = litlenTable[bits & litlenMask];
                 return true;
             };
             take_literal() && take_literal() && take_literal();
-            if (__builtin_expect(pos >= pieceEnd, 0)) {
+            if (__builtin_expect(out >= pieceEnd, 0)) {
                 stop = Stop::WindowFull;
                 break;
             }
@@ -494,16 +494,16 @@ inline void CopyMatch(std::uint8_t* dst, std::uint32_t dist, std::uint32_t len) 
             (entry >> 16) +
             static_cast<std::uint32_t>((saved & ((1ull << (entry & kDropMask)) - 1)) >>
                                        ((entry >> 8) & 0xF));
-        if (__builtin_expect(dist > pos, 0)) {
+        if (__builtin_expect(dist > static_cast<std::uint32_t>(out - d.window), 0)) {
             stop = Stop::BadData;  // reaches before the entry's first byte
             break;
         }
         // Look up the next symbol before the copy, so the two overlap: the pair took at
         // most 20 + 28 = 48 bits since the refill, and 48 + 11 <= 64.
         entry = litlenTable[bits & litlenMask];
-        CopyMatch(window + pos, dist, length);
-        pos += length;
-        if (__builtin_expect(pos >= pieceEnd, 0)) {
+        CopyMatch(out, dist, length);
+        out += length;
+        if (__builtin_expect(out >= pieceEnd, 0)) {
             stop = Stop::WindowFull;
             break;
         }
@@ -514,7 +514,7 @@ done:
     d.bitBuffer = bits;
     d.bitCount = count & 0xFF;
     d.in = in;
-    d.pos = pos;
+    d.pos = static_cast<std::uint32_t>(out - d.window);
     return stop;
 }
 
@@ -686,10 +686,19 @@ bool DecodeEntry(Decoder& d) {
 
 void InflateEntry() {
     StartOutput();
-    // calloc: the buffer starts zeroed, so not even the word copies read unwritten memory.
-    Decoder* d = static_cast<Decoder*>(std::calloc(1, sizeof(Decoder)));
+    // Only the state and the input's pad are set: the buffers and tables are written
+    // before they are read (every match reads behind its target, the bit reader reads
+    // the zeroed pad behind the input, here also for an entry without data), and zeroing
+    // some 190 KiB for each entry would cost an archive of small files more than
+    // decoding them.
+    Decoder* d = static_cast<Decoder*>(std::malloc(sizeof(Decoder)));
     if (d == nullptr) return;
+    d->bitBuffer = 0;
+    d->bitCount = 0;
     d->in = d->inEnd = d->input;
+    std::memset(d->input, 0, kInputPad);
+    d->pos = d->flushed = 0;
+    d->fixedBuilt = false;
     if (DecodeEntry(*d) && d->pos > d->flushed)
         PutOutput(d->window + d->flushed, d->pos - d->flushed);
     std::free(d);
