@@ -73,6 +73,29 @@ std::uint32_t RecordLength(const std::uint8_t* p, std::uint32_t size) {
     return length <= size ? length : 0;
 }
 
+// The record at offset at of the directory, whole in directory->records (read there
+// when it is not), and its length; null when there is no whole record.
+const std::uint8_t* RecordAt(ArchiveDirectory* directory, std::uint32_t at, std::uint32_t* length) {
+    for (int read = 0;; ++read) {
+        const std::uint32_t held = directory->recordsStart + directory->recordsFill;
+        if (at >= directory->recordsStart && at < held) {
+            const std::uint8_t* record = directory->records + (at - directory->recordsStart);
+            *length = RecordLength(record, held - at);
+            if (*length != 0) return record;
+        }
+        if (read == 1 || at >= directory->size) return nullptr;
+        std::uint32_t part = directory->size - at;
+        if (part > kRecordsSize) part = kRecordsSize;
+        directory->recordsFill = 0;
+        if (!ReadAt(static_cast<std::uint64_t>(ArchiveStart) + directory->start + at,
+                    directory->records, part)) {
+            return nullptr;
+        }
+        directory->recordsStart = at;
+        directory->recordsFill = part;
+    }
+}
+
 // A local header field agrees with the central directory when it is equal, or, with
 // flag bit 3, zero (left to the data descriptor).
 bool Agrees(std::uint32_t local, std::uint32_t central, std::uint16_t flags) {
@@ -96,20 +119,16 @@ bool OpenDirectory(ArchiveDirectory* directory) {
         static_cast<std::uint64_t>(ArchiveStart) + start + size != endPosition) {
         return false;
     }
-    directory->records = static_cast<std::uint8_t*>(std::malloc(size + kWalkWindowSize));
-    if (directory->records == nullptr || !ReadAt(ArchiveStart + start, directory->records, size)) {
-        CloseDirectory(directory);
-        return false;
-    }
+    const std::uint32_t part = size < kRecordsSize ? size : kRecordsSize;
+    directory->records = static_cast<std::uint8_t*>(std::malloc(part + kWalkWindowSize));
+    if (directory->records == nullptr) return false;
     directory->size = size;
     directory->entries = entries;
     directory->start = start;
-    directory->window = directory->records + size;
+    directory->window = directory->records + part;
     // The records must fill the directory exactly, as many as the end record counts.
-    std::uint32_t at = 0;
-    for (std::uint32_t i = 0; i < entries; ++i) {
-        const std::uint32_t length = RecordLength(directory->records + at, size - at);
-        if (length == 0) break;
+    std::uint32_t at = 0, length;
+    for (std::uint32_t i = 0; i < entries && RecordAt(directory, at, &length) != nullptr; ++i) {
         at += length;
         directory->next = i + 1;
     }
@@ -128,7 +147,9 @@ void CloseDirectory(ArchiveDirectory* directory) {
 
 bool NextEntry(ArchiveDirectory* directory, DirectoryEntry* entry, char* name,
                std::uint32_t nameSize) {
-    const std::uint8_t* record = directory->records + directory->next;
+    std::uint32_t length;
+    const std::uint8_t* record = RecordAt(directory, directory->next, &length);
+    if (record == nullptr) return false;
     const std::uint32_t offset = Get32(record + 42);
     const std::uint16_t nameLength = Get16(record + 28);
     entry->madeBy = Get16(record + 4);
@@ -136,7 +157,7 @@ bool NextEntry(ArchiveDirectory* directory, DirectoryEntry* entry, char* name,
     entry->extra = record + kCentralHeaderSize + nameLength;
     entry->extraLength = Get16(record + 30);
     entry->nameLength = nameLength;
-    directory->next += RecordLength(record, directory->size - directory->next);
+    directory->next += length;
 
     // Entries follow each other in the order the directory lists them and never
     // overlap, so that no data is extracted twice.

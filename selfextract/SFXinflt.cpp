@@ -631,7 +631,9 @@ bool DynamicBlock(Decoder& d) {
 }
 
 // A stored block: LEN and NLEN from the next byte boundary, then LEN bytes as they are.
-bool StoredBlock(Decoder& d) {
+// Its time goes into copying, so it is built for size ([[gnu::cold]]), as is the copy of
+// stored entries: the stub's fixed length leaves room for the symbol loop only.
+[[gnu::cold]] bool StoredBlock(Decoder& d) {
     TakeBits(d, d.bitCount & 7);
     if (!NeedBits(d, 32)) return false;
     std::uint32_t len = TakeBits(d, 16);
@@ -704,7 +706,7 @@ void InflateEntry() {
     std::free(d);
 }
 
-void CopyStoredEntry() {
+[[gnu::cold]] void CopyStoredEntry() {
     StartOutput();
     if (Remaining <= 0) return;
     const std::uint32_t size =

@@ -912,6 +912,23 @@ class Entries(PackageCase):
         self.assertEqual(rc, SUCCESS, err)
         self.assertEqual(self.files_of(), expected)
 
+    def test_directory_larger_than_one_read(self):
+        # The walk reads the central directory in parts of 196 KiB: records that
+        # straddle a part's end, some of them near a third of a part, are read whole.
+        entries, expected = [], {}
+        for i in range(300):
+            name = "dir/%03d-%s.txt" % (i, "n" * (i % 90))
+            data = b"entry %d\n" % i
+            size = 60000 if i % 37 == 5 else i % 7 * 10
+            field = struct.pack("<HH", 0xCAFE, size) + bytes(size) if size else b""
+            entries.append(zipcraft.entry(name, data, method=8 if i % 2 else 0,
+                                          central_extra=field))
+            expected[name] = data
+        self.assertGreater(len(zipcraft.build(entries)), 2 * 196 * 1024)
+        rc, err = self.run_archive(entries)
+        self.assertEqual(rc, SUCCESS, err)
+        self.assertEqual(self.files_of(), expected)
+
     def test_failed_entries_leave_earlier_files_alone(self):
         # Regression: a failed entry used to leave a broken file under its name,
         # overwriting a good earlier one.
