@@ -3,7 +3,9 @@
 //
 // Tovo's decoder runs as in the stub: input read from a file in 32 KiB pieces, output
 // written to /dev/null in 32 KiB pieces, CRC-32 of the output included. zlib and
-// libdeflate decode from memory into one large buffer and compute no CRC. Figures are
+// libdeflate decode from memory into one large buffer and compute no CRC; the "+crc"
+// columns add their own CRC-32 over the output, as an extractor built on them must (for
+// already-compressed input, stored blocks, the CRC is most of the work). Figures are
 // megabytes (10^6 bytes) of decoded output per second of this thread's processor time,
 // the best of several runs.
 //
@@ -125,10 +127,10 @@ void BenchDecoders(const std::vector<Input>& inputs) {
 
     // "zlib+crc": inflate followed by crc32 over the output, as a zip extractor built on
     // zlib would do it; shown for reference.
-    std::printf("%-28s %-14s %7s %9s %9s %11s %8s %8s %10s %9s\n", "input", "compressor", "ratio",
-                "tovo MB/s", "zlib MB/s", "libdef MB/s", "t/zlib", "t/libdef", "zlib+crc",
-                "t/z+crc");
-    double worstZlib = 1e9, worstLibdeflate = 1e9;
+    std::printf("%-28s %-14s %7s %9s %9s %11s %8s %8s %10s %9s %10s %9s\n", "input", "compressor",
+                "ratio", "tovo MB/s", "zlib MB/s", "libdef MB/s", "t/zlib", "t/libdef", "zlib+crc",
+                "t/z+crc", "libdef+crc", "t/ld+crc");
+    double worstZlib = 1e9, worstLibdeflate = 1e9, worstLibdeflateCrc = 1e9;
     for (const Input& input : inputs) {
         struct Config {
             std::string name;
@@ -143,6 +145,7 @@ void BenchDecoders(const std::vector<Input>& inputs) {
                                tovo_test::LibdeflateDeflate(input.data, level)});
         Bytes out(input.data.size() + 64);
         const std::uint32_t crc = tovo_test::ZlibCrc(input.data);
+        double inputLibdeflate = 1e9, inputLibdeflateCrc = 1e9;  // lowest for this input
         for (const Config& c : configs) {
             tovo.Load(c.stream);
             if (tovo.Run() != crc) std::printf("!! Tovo decoded %s wrongly\n", c.name.c_str());
@@ -166,17 +169,29 @@ void BenchDecoders(const std::vector<Input>& inputs) {
                     volatile uLong sum = crc32(0, out.data(), static_cast<uInt>(input.data.size()));
                     (void)sum;
                 });
+            const double tLibdeflateCrc =
+                tLibdeflate + BestSeconds([&] {
+                    volatile std::uint32_t sum = libdeflate_crc32(0, out.data(), input.data.size());
+                    (void)sum;
+                });
             const double mb = input.data.size() / 1e6;
-            std::printf("%-28s %-14s %6.1f%% %9.0f %9.0f %11.0f %7.2fx %7.2fx %10.0f %8.2fx\n",
-                        input.name.c_str(), c.name.c_str(),
-                        100.0 * c.stream.size() / input.data.size(), mb / tTovo, mb / tZlib,
-                        mb / tLibdeflate, tZlib / tTovo, tLibdeflate / tTovo, mb / tZlibCrc,
-                        tZlibCrc / tTovo);
+            std::printf(
+                "%-28s %-14s %6.1f%% %9.0f %9.0f %11.0f %7.2fx %7.2fx %10.0f %8.2fx %10.0f "
+                "%8.2fx\n",
+                input.name.c_str(), c.name.c_str(), 100.0 * c.stream.size() / input.data.size(),
+                mb / tTovo, mb / tZlib, mb / tLibdeflate, tZlib / tTovo, tLibdeflate / tTovo,
+                mb / tZlibCrc, tZlibCrc / tTovo, mb / tLibdeflateCrc, tLibdeflateCrc / tTovo);
             worstZlib = std::min(worstZlib, tZlib / tTovo);
             worstLibdeflate = std::min(worstLibdeflate, tLibdeflate / tTovo);
+            worstLibdeflateCrc = std::min(worstLibdeflateCrc, tLibdeflateCrc / tTovo);
+            inputLibdeflate = std::min(inputLibdeflate, tLibdeflate / tTovo);
+            inputLibdeflateCrc = std::min(inputLibdeflateCrc, tLibdeflateCrc / tTovo);
         }
+        std::printf("%-28s lowest: %.2fx libdeflate, %.2fx libdeflate+crc\n", input.name.c_str(),
+                    inputLibdeflate, inputLibdeflateCrc);
     }
-    std::printf("lowest ratios: %.2fx zlib, %.2fx libdeflate\n\n", worstZlib, worstLibdeflate);
+    std::printf("lowest ratios: %.2fx zlib, %.2fx libdeflate, %.2fx libdeflate+crc\n\n", worstZlib,
+                worstLibdeflate, worstLibdeflateCrc);
     inflateEnd(&z);
     libdeflate_free_decompressor(ld);
 }

@@ -72,14 +72,28 @@ void CloseEntryFolders(EntryFolders* folders);
 
 // ---- What the archive holds (Dialog_archive.cpp) ---------------------------------------
 
-// The archive's central directory, read whole, and the walk through its records.
+// The archive's central directory and the walk through its records. The directory is
+// read in parts of up to kRecordsSize bytes (196 KiB), which holds any record whole (46
+// bytes and three fields of up to 65,535), so a large archive's directory is never in
+// memory whole. The local headers are read through one buffer (window) of kWalkWindowSize
+// bytes: a read fills it from a header on when the entry's data fits in it too, so the
+// entries that follow a small one, and its data, come from memory without a call to
+// the system.
+inline constexpr std::uint32_t kRecordsSize = 196 * 1024;
+static_assert(kRecordsSize >= 46 + 3 * 65535);
+inline constexpr std::uint32_t kWalkWindowSize = 65536;
 struct ArchiveDirectory {
-    std::uint8_t* records;  // the central directory's bytes
-    std::uint32_t size;     // their count
-    std::uint32_t entries;  // records, as the end record counts them
-    std::uint32_t start;    // the directory's offset in the archive
-    std::uint32_t next;     // offset in records of the next record to read
-    std::uint64_t dataEnd;  // archive offset where the last entry read ends
+    std::uint8_t* records;       // a part of the central directory's bytes
+    std::uint32_t recordsStart;  // offset in the directory of records[0]
+    std::uint32_t recordsFill;   // bytes read there
+    std::uint32_t size;          // the directory's length
+    std::uint32_t entries;       // records, as the end record counts them
+    std::uint32_t start;         // the directory's offset in the archive
+    std::uint32_t next;          // offset in records of the next record to read
+    std::uint64_t dataEnd;       // archive offset where the last entry read ends
+    std::uint8_t* window;        // kWalkWindowSize bytes, behind the records
+    std::uint64_t windowStart;   // file position of window[0]
+    std::uint32_t windowFill;    // bytes of the window read from there
 };
 
 // What the central directory says of an entry beyond its local header.
@@ -89,7 +103,9 @@ struct DirectoryEntry {
     std::uint16_t nameLength;   // the name's length as stored
     const std::uint8_t* extra;  // the record's extra field
     std::uint16_t extraLength;
-    std::uint64_t dataStart;  // file position of the entry's data
+    std::uint64_t dataStart;   // file position of the entry's data
+    const std::uint8_t* data;  // the data (compressed size bytes) when the walk's window
+                               // holds all of it, else null
 };
 
 // Reads the central directory that the end record locates (which must end exactly at
@@ -101,7 +117,8 @@ void CloseDirectory(ArchiveDirectory* directory);
 // Reads the entry of the next record (call it once per record): LocalHeader, with the
 // directory's CRC and sizes, and the raw name (at most nameSize - 1 bytes, cut at a
 // NUL). False when the local header disagrees with the record, or the entry overlaps
-// the one before it or the central directory: the archive is damaged.
+// the one before it or the central directory: the archive is damaged. entry->data
+// stays valid until the next call.
 bool NextEntry(ArchiveDirectory* directory, DirectoryEntry* entry, char* name,
                std::uint32_t nameSize);
 

@@ -41,12 +41,59 @@ bool ReadAt(std::uint64_t position, void* buffer, std::uint32_t size) {
            os::ReadFile(ArchiveFile, buffer, size) == static_cast<std::int32_t>(size);
 }
 
+// size bytes at position of the archive, through the walk's window: from memory when
+// the window holds them, else the window is filled from position on. It is filled whole
+// only when wanted bytes from position on (the entry's header, name and data) fit in it,
+// so a large entry costs one small read, not a window that its data would fill. Null
+// when the archive ends before them.
+const std::uint8_t* WindowBytes(ArchiveDirectory* directory, std::uint64_t position,
+                                std::uint32_t size, std::uint64_t wanted) {
+    if (position >= directory->windowStart &&
+        position + size <= directory->windowStart + directory->windowFill) {
+        return directory->window + (position - directory->windowStart);
+    }
+    directory->windowFill = 0;
+    const std::uint32_t fill = wanted <= kWalkWindowSize ? kWalkWindowSize : size;
+    if (position > 0x7FFFFFFF ||
+        Seek(static_cast<std::int64_t>(position), os::SeekOrigin::Begin) == 0xFFFFFFFF) {
+        return nullptr;
+    }
+    const std::int32_t got = os::ReadFile(ArchiveFile, directory->window, fill);
+    if (got < static_cast<std::int32_t>(size)) return nullptr;
+    directory->windowStart = position;
+    directory->windowFill = static_cast<std::uint32_t>(got);
+    return directory->window;
+}
+
 // Length of the central directory record at p (size bytes left), 0 when it is no whole
 // record.
 std::uint32_t RecordLength(const std::uint8_t* p, std::uint32_t size) {
     if (size < kCentralHeaderSize || Get32(p) != centralSignaturePlusOne - 1) return 0;
     const std::uint32_t length = kCentralHeaderSize + Get16(p + 28) + Get16(p + 30) + Get16(p + 32);
     return length <= size ? length : 0;
+}
+
+// The record at offset at of the directory, whole in directory->records (read there
+// when it is not), and its length; null when there is no whole record.
+const std::uint8_t* RecordAt(ArchiveDirectory* directory, std::uint32_t at, std::uint32_t* length) {
+    for (int read = 0;; ++read) {
+        const std::uint32_t held = directory->recordsStart + directory->recordsFill;
+        if (at >= directory->recordsStart && at < held) {
+            const std::uint8_t* record = directory->records + (at - directory->recordsStart);
+            *length = RecordLength(record, held - at);
+            if (*length != 0) return record;
+        }
+        if (read == 1 || at >= directory->size) return nullptr;
+        std::uint32_t part = directory->size - at;
+        if (part > kRecordsSize) part = kRecordsSize;
+        directory->recordsFill = 0;
+        if (!ReadAt(static_cast<std::uint64_t>(ArchiveStart) + directory->start + at,
+                    directory->records, part)) {
+            return nullptr;
+        }
+        directory->recordsStart = at;
+        directory->recordsFill = part;
+    }
 }
 
 // A local header field agrees with the central directory when it is equal, or, with
@@ -72,19 +119,16 @@ bool OpenDirectory(ArchiveDirectory* directory) {
         static_cast<std::uint64_t>(ArchiveStart) + start + size != endPosition) {
         return false;
     }
-    directory->records = static_cast<std::uint8_t*>(std::malloc(size > 0 ? size : 1));
-    if (directory->records == nullptr || !ReadAt(ArchiveStart + start, directory->records, size)) {
-        CloseDirectory(directory);
-        return false;
-    }
+    const std::uint32_t part = size < kRecordsSize ? size : kRecordsSize;
+    directory->records = static_cast<std::uint8_t*>(std::malloc(part + kWalkWindowSize));
+    if (directory->records == nullptr) return false;
     directory->size = size;
     directory->entries = entries;
     directory->start = start;
+    directory->window = directory->records + part;
     // The records must fill the directory exactly, as many as the end record counts.
-    std::uint32_t at = 0;
-    for (std::uint32_t i = 0; i < entries; ++i) {
-        const std::uint32_t length = RecordLength(directory->records + at, size - at);
-        if (length == 0) break;
+    std::uint32_t at = 0, length;
+    for (std::uint32_t i = 0; i < entries && RecordAt(directory, at, &length) != nullptr; ++i) {
         at += length;
         directory->next = i + 1;
     }
@@ -103,7 +147,9 @@ void CloseDirectory(ArchiveDirectory* directory) {
 
 bool NextEntry(ArchiveDirectory* directory, DirectoryEntry* entry, char* name,
                std::uint32_t nameSize) {
-    const std::uint8_t* record = directory->records + directory->next;
+    std::uint32_t length;
+    const std::uint8_t* record = RecordAt(directory, directory->next, &length);
+    if (record == nullptr) return false;
     const std::uint32_t offset = Get32(record + 42);
     const std::uint16_t nameLength = Get16(record + 28);
     entry->madeBy = Get16(record + 4);
@@ -111,17 +157,23 @@ bool NextEntry(ArchiveDirectory* directory, DirectoryEntry* entry, char* name,
     entry->extra = record + kCentralHeaderSize + nameLength;
     entry->extraLength = Get16(record + 30);
     entry->nameLength = nameLength;
-    directory->next += RecordLength(record, directory->size - directory->next);
+    directory->next += length;
 
     // Entries follow each other in the order the directory lists them and never
     // overlap, so that no data is extracted twice.
     if (offset < directory->dataEnd) return false;
     const std::uint32_t nameRead = nameLength < nameSize - 1 ? nameLength : nameSize - 1;
-    std::uint8_t local[kLocalHeaderSize];
-    if (!ReadAt(static_cast<std::uint64_t>(ArchiveStart) + offset, local, sizeof local) ||
-        os::ReadFile(ArchiveFile, name, nameRead) != static_cast<std::int32_t>(nameRead)) {
-        return false;
-    }
+    const std::uint32_t crc = Get32(record + 16);
+    const std::uint32_t compressedSize = Get32(record + 20);
+    const std::uint32_t size = Get32(record + 24);
+    // The local extra field is usually the directory's, or a few bytes longer.
+    const std::uint64_t headerStart = static_cast<std::uint64_t>(ArchiveStart) + offset;
+    const std::uint64_t wanted =
+        kLocalHeaderSize + nameLength + entry->extraLength + 64ull + compressedSize;
+    const std::uint8_t* local =
+        WindowBytes(directory, headerStart, kLocalHeaderSize + nameRead, wanted);
+    if (local == nullptr) return false;
+    std::memcpy(name, local + kLocalHeaderSize, nameRead);
     name[nameRead] = '\0';
     LocalHeader.signature = Get32(local);
     LocalHeader.versionNeeded = Get16(local + 4);
@@ -131,9 +183,6 @@ bool NextEntry(ArchiveDirectory* directory, DirectoryEntry* entry, char* name,
     LocalHeader.dosDate = Get16(local + 12);
     LocalHeader.nameLength = Get16(local + 26);
     LocalHeader.extraLength = Get16(local + 28);
-    const std::uint32_t crc = Get32(record + 16);
-    const std::uint32_t compressedSize = Get32(record + 20);
-    const std::uint32_t size = Get32(record + 24);
     if (LocalHeader.signature != localSignaturePlusOne - 1 ||
         LocalHeader.nameLength != nameLength ||
         std::memcmp(name, record + kCentralHeaderSize, nameRead) != 0 ||
@@ -147,8 +196,11 @@ bool NextEntry(ArchiveDirectory* directory, DirectoryEntry* entry, char* name,
     LocalHeader.crc = crc;
     LocalHeader.compressedSize = compressedSize;
     LocalHeader.uncompressedSize = size;
-    entry->dataStart = static_cast<std::uint64_t>(ArchiveStart) + offset + kLocalHeaderSize +
-                       nameLength + LocalHeader.extraLength;
+    entry->dataStart = headerStart + kLocalHeaderSize + nameLength + LocalHeader.extraLength;
+    const std::uint64_t windowEnd = directory->windowStart + directory->windowFill;
+    entry->data = entry->dataStart + compressedSize <= windowEnd
+                      ? directory->window + (entry->dataStart - directory->windowStart)
+                      : nullptr;
     // The data lies before the central directory.
     directory->dataEnd = entry->dataStart - ArchiveStart + compressedSize;
     return directory->dataEnd <= directory->start;

@@ -82,8 +82,11 @@ enum class Outcome { Extracted, BadData, NotWritten };
 // Decodes the entry at the current position into a new file in folder, and puts it in
 // place as leaf only when its CRC matches, so that a failed entry leaves neither a
 // broken file nor a destroyed earlier one. fullPath names the entry in messages. Without
-// a folder (a check) the data is decoded and checked, and nothing is written.
-Outcome WriteEntry(Walk& walk, os::FolderHandle folder, const char* leaf, const char* fullPath) {
+// a folder (a check) the data is decoded and checked, and nothing is written. data is
+// the entry's data when the walk holds it in memory, else null: it is read from the
+// archive's current position.
+Outcome WriteEntry(Walk& walk, os::FolderHandle folder, const char* leaf, const char* fullPath,
+                   const std::uint8_t* data) {
     char tempName[16];
     OutputFile = os::kNoFile;
     if (folder != os::kNoFolder) {
@@ -100,11 +103,13 @@ Outcome WriteEntry(Walk& walk, os::FolderHandle folder, const char* leaf, const 
     Remaining = dataSize > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(dataSize);
     EntrySize = LocalHeader.uncompressedSize;
     EntryCrc = 0xFFFFFFFF;
+    EntryData = data;
     if (LocalHeader.method == kMethodStored) {
         CopyStoredEntry();
     } else {
         InflateEntry();
     }
+    EntryData = nullptr;
     // What reached the file must be all the archive declares, with its CRC: the CRC
     // alone would pass a file cut short by a full disk.
     bool ok = (EntryCrc ^ 0xFFFFFFFF) == LocalHeader.crc && OutputWritten == EntrySize &&
@@ -168,7 +173,11 @@ Step PrepareTarget(Walk& walk, char* name, const char* fullPath, os::FolderHandl
         ReportAbout("Error in directory ..", "", folderPath);
         return Step::StopRun;
     }
-    const os::ObjectKind kind = os::KindIn(parent, leaf);
+    // A file entry that may overwrite needs not know what is there: the move into place
+    // replaces a file or link and fails on a folder.
+    const os::ObjectKind kind = !folderEntry && OverwriteMode == Overwrite
+                                    ? os::ObjectKind::None
+                                    : os::KindIn(parent, leaf);
     if (folderEntry ? kind == os::ObjectKind::Folder : kind != os::ObjectKind::None) {
         if (OverwriteMode == DontOverwrite) {
             Deselect(walk);
@@ -196,7 +205,7 @@ Step PrepareTarget(Walk& walk, char* name, const char* fullPath, os::FolderHandl
     return Step::Next;
 }
 
-Step ExtractEntry(Walk& walk, char* name, bool nameTooLong, std::uint64_t dataStart) {
+Step ExtractEntry(Walk& walk, char* name, bool nameTooLong, const DirectoryEntry& entry) {
     if (!IsSelected(walk.dialog, walk.listId, name)) return Step::Next;
     walk.anySelected = true;
     walk.passwordFailed = false;
@@ -211,8 +220,12 @@ Step ExtractEntry(Walk& walk, char* name, bool nameTooLong, std::uint64_t dataSt
         ReportError("Unknown compression type", "Error..");
         return Step::Abort;
     }
-    if (!SeekTo(dataStart)) return Step::StopRun;
     const bool encrypted = (LocalHeader.flags & kFlagEncrypted) != 0;
+    // The password check reads the encryption header from the archive; other data the
+    // walk holds is taken from memory.
+    const std::uint8_t* data = encrypted ? nullptr : entry.data;
+    const std::uint64_t dataStart = entry.dataStart;
+    if (data == nullptr && !SeekTo(dataStart)) return Step::StopRun;
     int asked = 0;  // password dialogs shown for this entry
     if (encrypted && !PasswordProcedure(LocalHeader.flags, LocalHeader.dosTime, LocalHeader.crc,
                                         &asked, false)) {
@@ -240,7 +253,7 @@ Step ExtractEntry(Walk& walk, char* name, bool nameTooLong, std::uint64_t dataSt
         if (step != Step::Next || folder == os::kNoFolder) return step;
     }
     for (;;) {
-        const Outcome outcome = WriteEntry(walk, folder, leaf, fullPath);
+        const Outcome outcome = WriteEntry(walk, folder, leaf, fullPath, data);
         if (outcome != Outcome::BadData) return Step::Next;
         if (!encrypted) break;
         // A wrong password passes the one-byte check about once in 256 tries; the entry
@@ -315,8 +328,7 @@ bool ExtractArchive(os::DialogHost& dialog, int listId, bool listMode) {
         } else if (listMode) {
             dialog.ListAdd(listId, name);
         } else {
-            step =
-                ExtractEntry(walk, name, entry.nameLength > kNameBufferSize - 1, entry.dataStart);
+            step = ExtractEntry(walk, name, entry.nameLength > kNameBufferSize - 1, entry);
         }
     }
     CloseDirectory(&directory);

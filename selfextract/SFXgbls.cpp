@@ -3,6 +3,7 @@
 os::FileHandle ArchiveFile = os::kNoFile;
 os::FileHandle OutputFile = os::kNoFile;
 std::int32_t Remaining = 0;
+const std::uint8_t* EntryData = nullptr;
 bool EntryEncrypted = false;
 std::uint32_t EntrySize = 0xFFFFFFFF;
 std::uint32_t OutputWritten = 0;

@@ -15,6 +15,11 @@ extern os::FileHandle OutputFile;   // the file the current entry is written to
 // 12-byte header already subtracted).
 extern std::int32_t Remaining;
 
+// The current entry's data in memory, when the archive walk already holds it: the
+// decoder then takes its Remaining bytes from here instead of reading ArchiveFile.
+// Null otherwise.
+extern const std::uint8_t* EntryData;
+
 // True when the current entry's local header has general-purpose flag bit 0 set.
 extern bool EntryEncrypted;
 

@@ -52,14 +52,12 @@ bool ReadArguments(int argc, char** argv) {
 }
 
 void ShowHelp() {
-    static const char* const kLines[] = {
-        "usage: PACKAGE [--list | --check | --target FOLDER | --help]",
-        "A self-extracting package. Run without options, it extracts its files into the",
-        "package's folder (or the current folder) and starts the package's command.",
-        "  --list           list the files and their sizes; nothing is written",
-        "  --check          decode every file and check its CRC; nothing is written",
-        "  --target FOLDER  extract into FOLDER instead",
-        "  --help           show this text",
-    };
-    for (const char* line : kLines) os::WriteLine(line);
+    os::WriteLine(
+        "usage: PACKAGE [--list | --check | --target FOLDER | --help]\n"
+        "A self-extracting package. Run without options, it extracts its files into the\n"
+        "package's folder (or the current folder) and starts the package's command.\n"
+        "  --list           list the files and their sizes; nothing is written\n"
+        "  --check          decode every file and check its CRC; nothing is written\n"
+        "  --target FOLDER  extract into FOLDER instead\n"
+        "  --help           show this text");
 }

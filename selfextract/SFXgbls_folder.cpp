@@ -11,19 +11,14 @@ namespace {
 constexpr std::uint32_t kShortestValueSize = 5;
 
 bool RootOfName(const char* name, os::RegistryRoot* root) {
-    struct Spelling {
-        const char* text;
-        os::RegistryRoot root;
-    };
-    static const Spelling kSpellings[] = {{"HKEY_CURRENT_USER", os::RegistryRoot::CurrentUser},
-                                          {"HKCU", os::RegistryRoot::CurrentUser},
-                                          {"HKEY_LOCAL_MACHINE", os::RegistryRoot::LocalMachine},
-                                          {"HKLM", os::RegistryRoot::LocalMachine},
-                                          {"HKEY_USERS", os::RegistryRoot::Users},
-                                          {"HKU", os::RegistryRoot::Users}};
-    for (const Spelling& s : kSpellings) {
-        if (std::strcmp(name, s.text) == 0) {
-            *root = s.root;
+    // Two spellings for each root, in the order of RegistryRoot, each ended by a NUL (a
+    // table of pointers would cost the stub a relocation for each).
+    static const char kSpellings[] =
+        "HKEY_CURRENT_USER\0HKCU\0HKEY_LOCAL_MACHINE\0HKLM\0HKEY_USERS\0HKU";
+    const char* spelling = kSpellings;
+    for (int i = 0; i < 6; ++i, spelling += std::strlen(spelling) + 1) {
+        if (std::strcmp(name, spelling) == 0) {
+            *root = static_cast<os::RegistryRoot>(i / 2);
             return true;
         }
     }

@@ -17,6 +17,25 @@
 #include "SFXgbls.h"
 #include "SFXmisc.h"
 
+// x86-64 processors with BMI2 get a symbol loop of their own (the 32-bit stub keeps its
+// bits in register pairs, where it would gain little).
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
+#define TOVO_INFLATE_BMI2 1
+#endif
+
+bool InflateWithBmi2 = ProcessorHasBmi2();
+
+bool ProcessorHasBmi2() {
+#ifdef TOVO_INFLATE_BMI2
+    // CPUID leaf 7 directly, as for the CRC: the compiler's feature table is too large.
+    unsigned eax, ebx, ecx, edx;
+    return __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) && (ebx & bit_BMI2) != 0;
+#else
+    return false;
+#endif
+}
+
 namespace {
 
 // ---- Sizes -----------------------------------------------------------------------------
@@ -35,26 +54,26 @@ constexpr unsigned kMaxDistCodes = 30;
 constexpr unsigned kPrecodeCodes = 19;
 constexpr unsigned kEndOfBlockSymbol = 256;
 
-// First-level table widths: dynamic codes resolve 9 (literal/length) and 6 (distance)
-// bits at once, the fixed code 7 and 5; longer codes continue in a second-level table.
-constexpr unsigned kLitlenRootBits = 9;
-constexpr unsigned kDistRootBits = 6;
-constexpr unsigned kFixedLitlenRootBits = 7;
-constexpr unsigned kFixedDistRootBits = 5;
+// First-level table widths: codes resolve 11 (literal/length) and 8 (distance) bits at
+// once, so that nearly every symbol of real data takes one look-up; longer codes
+// continue in a second-level table. The fixed code (9 and 5 bits at most) uses the same
+// widths, so the symbol loop works with constant masks.
+constexpr unsigned kLitlenRootBits = 11;
+constexpr unsigned kDistRootBits = 8;
 constexpr unsigned kPrecodeRootBits = 7;  // precode lengths are at most 7: one level
 
 // Largest tables the builder below can produce for any complete code with the root
 // widths above, its second-level tables sized as zlib sizes them (zlib's "enough"
-// program: "enough 286 9 15" gives 852, "enough 30 6 15" gives 592). The builder checks
-// every second-level table against these sizes as well, so a wrong figure could only
-// refuse a valid stream, never write outside a table.
-constexpr std::uint32_t kLitlenTableSize = 852;
-constexpr std::uint32_t kDistTableSize = 592;
-// The fixed code (RFC 1951, 3.2.6): 24 seven-bit codes fill 24 root entries of 128; the
-// 152 eight-bit codes need 76 second-level tables of 2 entries and the 112 nine-bit codes
-// 28 tables of 4 entries: 128 + 152 + 112. Its 32 five-bit distance codes fill the root.
-constexpr std::uint32_t kFixedLitlenTableSize = 392;
-constexpr std::uint32_t kFixedDistTableSize = 32;
+// program: "enough 288 11 15" gives 2342, "enough 32 8 15" gives 402; the codes here
+// have fewer symbols, which needs no more). The builder checks every second-level table
+// against these sizes as well, so a wrong figure could only refuse a valid stream, never
+// write outside a table.
+constexpr std::uint32_t kLitlenTableSize = 2342;
+constexpr std::uint32_t kDistTableSize = 402;
+// The fixed code (RFC 1951, 3.2.6) has codes of 7 to 9 bits and 32 five-bit distance
+// codes: both fit their root tables.
+constexpr std::uint32_t kFixedLitlenTableSize = 1u << kLitlenRootBits;
+constexpr std::uint32_t kFixedDistTableSize = 1u << kDistRootBits;
 constexpr std::uint32_t kPrecodeTableSize = 1u << kPrecodeRootBits;
 
 // The match copy writes whole 8-byte words and may run up to 7 bytes past the match (or
@@ -75,6 +94,9 @@ static_assert(kWindowSlack >= kMaxMatch + 7 && kWindowSlack >= 24 + 5);
 //                the second-level table
 // A length is base + extra, where extra = (bits & mask(drop)) >> codeBits, so one shift
 // drops a code together with its extra bits.
+// A drop is at most 15 + 13 bits, so the low six bits hold it: masked with 63 it is a
+// shift count that x86 takes as it stands.
+constexpr std::uint32_t kDropMask = 63;
 constexpr std::uint32_t kInvalid = 1u << 12;
 constexpr std::uint32_t kEndOfBlock = 1u << 13;
 constexpr std::uint32_t kSubtable = 1u << 14;
@@ -248,6 +270,15 @@ bool PutOutput(const std::uint8_t* p, std::uint32_t n) {
     return true;
 }
 
+// Reads up to want (<= Remaining) bytes of the entry's data, from memory when the walk
+// holds them, else from ArchiveFile: the count read, 0 at the end, -1 on failure.
+std::int32_t ReadInput(std::uint8_t* buffer, std::uint32_t want) {
+    if (EntryData == nullptr) return os::ReadFile(ArchiveFile, buffer, want);
+    std::memcpy(buffer, EntryData, want);
+    EntryData += want;
+    return static_cast<std::int32_t>(want);
+}
+
 void StartOutput() {
     OutputWritten = 0;
     OutputTooLong = WriteFailed = false;
@@ -264,7 +295,7 @@ bool TopUp(Decoder& d) {
     d.inEnd = d.input + left;
     std::uint32_t want = kInputSize - left;
     if (static_cast<std::uint32_t>(Remaining) < want) want = static_cast<std::uint32_t>(Remaining);
-    const std::int32_t got = os::ReadFile(ArchiveFile, d.input + left, want);
+    const std::int32_t got = ReadInput(d.input + left, want);
     if (got <= 0) {
         Remaining = 0;
         std::memset(d.input + left, 0, kInputPad);
@@ -360,23 +391,28 @@ inline void CopyMatch(std::uint8_t* dst, std::uint32_t dist, std::uint32_t len) 
 // Decodes literal/length and distance symbols until the end of the block, until a piece
 // of output is complete, or until the input buffer runs low while the entry has more
 // data.
-// The hot state lives in locals here: the window stores could otherwise alias it.
-Stop DecodeSymbols(Decoder& d, const std::uint32_t* litlenTable, unsigned litlenBits,
-                   const std::uint32_t* distTable, unsigned distBits) {
+// The hot state lives in locals here: the window stores could otherwise alias it. The
+// loop is compiled twice (DecodeSymbolsPlain, DecodeSymbolsBmi2): its shifts by a
+// table entry's bit count are one instruction each with BMI2.
+[[gnu::always_inline]] inline Stop DecodeSymbols(Decoder& d, const std::uint32_t* litlenTable,
+                                                 const std::uint32_t* distTable) {
     std::uint64_t bits = d.bitBuffer;
-    unsigned count = d.bitCount;
+    // Only the low byte of count is the bit count: a whole table entry is subtracted
+    // from it, whose low byte is the bits to drop, and the borrow runs into the bits
+    // above, which nothing reads.
+    std::uint32_t count = d.bitCount;
     const std::uint8_t* in = d.in;
-    std::uint8_t* const window = d.window;
-    std::uint32_t pos = d.pos;
+    // The output position as a pointer, so that the loop keeps one register for it.
+    std::uint8_t* out = d.window + d.pos;
     // While the entry has more data, stop where a refill could need bytes behind inEnd;
     // at its end, read on into the zero pad until kMaxOverread bytes are gone.
     // (Compared as addresses: inEnd - 8 may lie before the buffer.)
     const bool moreInput = Remaining > 0;
     const std::uintptr_t inLimit =
         reinterpret_cast<std::uintptr_t>(d.inEnd) - 8 + (moreInput ? 0 : 8 + kMaxOverread);
-    const std::uint32_t pieceEnd = d.flushed + kWindowSize;
-    const std::uint64_t litlenMask = (1u << litlenBits) - 1;
-    const std::uint64_t distMask = (1u << distBits) - 1;
+    std::uint8_t* const pieceEnd = d.window + d.flushed + kWindowSize;
+    constexpr std::uint64_t litlenMask = (1u << kLitlenRootBits) - 1;
+    constexpr std::uint64_t distMask = (1u << kDistRootBits) - 1;
 
     // Refill to at least 56 bits, enough for a whole length/distance pair
     // (15 + 5 + 15 + 13 = 48 bits) or for a run of literals. The refill leaves the low
@@ -387,8 +423,8 @@ Stop DecodeSymbols(Decoder& d, const std::uint32_t* litlenTable, unsigned litlen
             stop = moreInput ? Stop::NeedInput : Stop::BadData; \
             goto done;                                          \
         }                                                       \
-        bits |= LoadLe64(in) << count;                          \
-        in += (63 - count) >> 3;                                \
+        bits |= LoadLe64(in) << (count & 63);                   \
+        in += 7 - ((count >> 3) & 7);                           \
         count |= 56;                                            \
     } while (false)
 
@@ -403,29 +439,29 @@ Stop DecodeSymbols(Decoder& d, const std::uint32_t* litlenTable, unsigned litlen
     entry = litlenTable[bits & litlenMask];
     for (;;) {
         if (entry & kSubtable) {
-            bits >>= entry & 0xFF;
-            count -= entry & 0xFF;
+            bits >>= entry & kDropMask;
+            count -= entry;
             entry = litlenTable[(entry >> 16) + (bits & ((1u << ((entry >> 8) & 0xF)) - 1))];
         }
         std::uint64_t saved = bits;
-        bits >>= entry & 0xFF;
-        count -= entry & 0xFF;
+        bits >>= entry & kDropMask;
+        count -= entry;
         if (entry & kLiteral) {
-            window[pos++] = static_cast<std::uint8_t>(entry >> 16);
-            // Up to four more literals that the first level resolves (9 bits each), and
-            // the look-up of the symbol after them: 15 + 4 * 9 + 9 = 60 bits, all of
-            // them in the buffer since the refill.
+            *out++ = static_cast<std::uint8_t>(entry >> 16);
+            // Up to three more literals that the first level resolves (11 bits each),
+            // and the look-up of the symbol after them: 15 + 3 * 11 + 11 = 59 bits, all
+            // of them in the buffer since the refill.
             entry = litlenTable[bits & litlenMask];
             auto take_literal = [&] {
                 if (!(entry & kLiteral)) return false;
-                bits >>= entry & 0xFF;
-                count -= entry & 0xFF;
-                window[pos++] = static_cast<std::uint8_t>(entry >> 16);
+                bits >>= entry & kDropMask;
+                count -= entry;
+                *out++ = static_cast<std::uint8_t>(entry >> 16);
                 entry = litlenTable[bits & litlenMask];
                 return true;
             };
-            take_literal() && take_literal() && take_literal() && take_literal();
-            if (__builtin_expect(pos >= pieceEnd, 0)) {
+            take_literal() && take_literal() && take_literal();
+            if (__builtin_expect(out >= pieceEnd, 0)) {
                 stop = Stop::WindowFull;
                 break;
             }
@@ -437,35 +473,37 @@ Stop DecodeSymbols(Decoder& d, const std::uint32_t* litlenTable, unsigned litlen
             break;
         }
         const std::uint32_t length =
-            (entry >> 16) + static_cast<std::uint32_t>((saved & ((1ull << (entry & 0xFF)) - 1)) >>
-                                                       ((entry >> 8) & 0xF));
+            (entry >> 16) +
+            static_cast<std::uint32_t>((saved & ((1ull << (entry & kDropMask)) - 1)) >>
+                                       ((entry >> 8) & 0xF));
 
         entry = distTable[bits & distMask];
         if (entry & kSubtable) {
-            bits >>= entry & 0xFF;
-            count -= entry & 0xFF;
+            bits >>= entry & kDropMask;
+            count -= entry;
             entry = distTable[(entry >> 16) + (bits & ((1u << ((entry >> 8) & 0xF)) - 1))];
         }
         saved = bits;
-        bits >>= entry & 0xFF;
-        count -= entry & 0xFF;
+        bits >>= entry & kDropMask;
+        count -= entry;
         if (__builtin_expect(entry & kInvalid, 0)) {
             stop = Stop::BadData;
             break;
         }
         const std::uint32_t dist =
-            (entry >> 16) + static_cast<std::uint32_t>((saved & ((1ull << (entry & 0xFF)) - 1)) >>
-                                                       ((entry >> 8) & 0xF));
-        if (__builtin_expect(dist > pos, 0)) {
+            (entry >> 16) +
+            static_cast<std::uint32_t>((saved & ((1ull << (entry & kDropMask)) - 1)) >>
+                                       ((entry >> 8) & 0xF));
+        if (__builtin_expect(dist > static_cast<std::uint32_t>(out - d.window), 0)) {
             stop = Stop::BadData;  // reaches before the entry's first byte
             break;
         }
         // Look up the next symbol before the copy, so the two overlap: the pair took at
-        // most 20 + 28 = 48 bits since the refill, and 48 + 9 <= 64.
+        // most 20 + 28 = 48 bits since the refill, and 48 + 11 <= 64.
         entry = litlenTable[bits & litlenMask];
-        CopyMatch(window + pos, dist, length);
-        pos += length;
-        if (__builtin_expect(pos >= pieceEnd, 0)) {
+        CopyMatch(out, dist, length);
+        out += length;
+        if (__builtin_expect(out >= pieceEnd, 0)) {
             stop = Stop::WindowFull;
             break;
         }
@@ -474,16 +512,33 @@ Stop DecodeSymbols(Decoder& d, const std::uint32_t* litlenTable, unsigned litlen
 #undef TOVO_REFILL_OR_STOP
 done:
     d.bitBuffer = bits;
-    d.bitCount = count;
+    d.bitCount = count & 0xFF;
     d.in = in;
-    d.pos = pos;
+    d.pos = static_cast<std::uint32_t>(out - d.window);
     return stop;
 }
 
-bool HuffmanBlock(Decoder& d, const std::uint32_t* litlenTable, unsigned litlenBits,
-                  const std::uint32_t* distTable, unsigned distBits) {
+Stop DecodeSymbolsPlain(Decoder& d, const std::uint32_t* litlenTable,
+                        const std::uint32_t* distTable) {
+    return DecodeSymbols(d, litlenTable, distTable);
+}
+
+#ifdef TOVO_INFLATE_BMI2
+[[gnu::target("bmi2")]] Stop DecodeSymbolsBmi2(Decoder& d, const std::uint32_t* litlenTable,
+                                               const std::uint32_t* distTable) {
+    return DecodeSymbols(d, litlenTable, distTable);
+}
+#endif
+
+bool HuffmanBlock(Decoder& d, const std::uint32_t* litlenTable, const std::uint32_t* distTable) {
+#ifdef TOVO_INFLATE_BMI2
+    Stop (*const decode)(Decoder&, const std::uint32_t*, const std::uint32_t*) =
+        InflateWithBmi2 ? DecodeSymbolsBmi2 : DecodeSymbolsPlain;
+#else
+    Stop (*const decode)(Decoder&, const std::uint32_t*, const std::uint32_t*) = DecodeSymbolsPlain;
+#endif
     for (;;) {
-        switch (DecodeSymbols(d, litlenTable, litlenBits, distTable, distBits)) {
+        switch (decode(d, litlenTable, distTable)) {
             case Stop::EndOfBlock:
                 return true;
             case Stop::NeedInput:
@@ -508,14 +563,14 @@ bool FixedBlock(Decoder& d) {
         std::memset(lens + 280, 8, 8);
         std::uint8_t distLens[32];
         std::memset(distLens, 5, sizeof distLens);
-        if (!BuildTable(d.fixedLitlen, kFixedLitlenTableSize, kFixedLitlenRootBits, lens, 288,
+        if (!BuildTable(d.fixedLitlen, kFixedLitlenTableSize, kLitlenRootBits, lens, 288,
                         CodeKind::Litlen) ||
-            !BuildTable(d.fixedDist, kFixedDistTableSize, kFixedDistRootBits, distLens, 32,
+            !BuildTable(d.fixedDist, kFixedDistTableSize, kDistRootBits, distLens, 32,
                         CodeKind::Dist))
             return false;
         d.fixedBuilt = true;
     }
-    return HuffmanBlock(d, d.fixedLitlen, kFixedLitlenRootBits, d.fixedDist, kFixedDistRootBits);
+    return HuffmanBlock(d, d.fixedLitlen, d.fixedDist);
 }
 
 // Reads a dynamic block's code lengths (RFC 1951, 3.2.7) and builds its tables.
@@ -572,11 +627,13 @@ bool DynamicBlock(Decoder& d) {
         !BuildTable(d.dist, kDistTableSize, kDistRootBits, d.lens + litlenCodes, distCodes,
                     CodeKind::Dist))
         return false;
-    return HuffmanBlock(d, d.litlen, kLitlenRootBits, d.dist, kDistRootBits);
+    return HuffmanBlock(d, d.litlen, d.dist);
 }
 
 // A stored block: LEN and NLEN from the next byte boundary, then LEN bytes as they are.
-bool StoredBlock(Decoder& d) {
+// Its time goes into copying, so it is built for size ([[gnu::cold]]), as is the copy of
+// stored entries: the stub's fixed length leaves room for the symbol loop only.
+[[gnu::cold]] bool StoredBlock(Decoder& d) {
     TakeBits(d, d.bitCount & 7);
     if (!NeedBits(d, 32)) return false;
     std::uint32_t len = TakeBits(d, 16);
@@ -631,16 +688,25 @@ bool DecodeEntry(Decoder& d) {
 
 void InflateEntry() {
     StartOutput();
-    // calloc: the buffer starts zeroed, so not even the word copies read unwritten memory.
-    Decoder* d = static_cast<Decoder*>(std::calloc(1, sizeof(Decoder)));
+    // Only the state and the input's pad are set: the buffers and tables are written
+    // before they are read (every match reads behind its target, the bit reader reads
+    // the zeroed pad behind the input, here also for an entry without data), and zeroing
+    // some 190 KiB for each entry would cost an archive of small files more than
+    // decoding them.
+    Decoder* d = static_cast<Decoder*>(std::malloc(sizeof(Decoder)));
     if (d == nullptr) return;
+    d->bitBuffer = 0;
+    d->bitCount = 0;
     d->in = d->inEnd = d->input;
+    std::memset(d->input, 0, kInputPad);
+    d->pos = d->flushed = 0;
+    d->fixedBuilt = false;
     if (DecodeEntry(*d) && d->pos > d->flushed)
         PutOutput(d->window + d->flushed, d->pos - d->flushed);
     std::free(d);
 }
 
-void CopyStoredEntry() {
+[[gnu::cold]] void CopyStoredEntry() {
     StartOutput();
     if (Remaining <= 0) return;
     const std::uint32_t size =
@@ -649,7 +715,7 @@ void CopyStoredEntry() {
     if (buffer == nullptr) return;
     while (Remaining > 0) {
         const std::uint32_t want = Remaining < static_cast<std::int32_t>(size) ? Remaining : size;
-        const std::int32_t got = os::ReadFile(ArchiveFile, buffer, want);
+        const std::int32_t got = ReadInput(buffer, want);
         if (got <= 0) {
             Remaining = 0;  // the archive ends early: the CRC will not match
             break;

@@ -3,13 +3,13 @@
 // Before either call: OutputFile is open (or kNoFile to only check the data), EntryCrc
 // is 0xFFFFFFFF, Remaining holds the entry's data length (less the 12-byte encryption
 // header when EntryEncrypted), EntrySize its declared uncompressed size, and ArchiveFile
-// stands at the first data byte; for an encrypted entry the keys are in the state the
-// password check left them in. Neither call reports anything: afterwards the caller
-// compares EntryCrc ^ 0xFFFFFFFF with the header's CRC and OutputWritten with
-// EntrySize. Both read at most Remaining bytes from ArchiveFile and lower Remaining by
-// what they read; both stop at the first write that fails (WriteFailed) and before
-// output that would pass EntrySize (OutputTooLong), so a small entry that claims a
-// small size never fills a disk.
+// stands at the first data byte (or EntryData holds the data); for an encrypted entry
+// the keys are in the state the password check left them in. Neither call reports
+// anything: afterwards the caller compares EntryCrc ^ 0xFFFFFFFF with the header's CRC
+// and OutputWritten with EntrySize. Both read at most Remaining bytes and lower
+// Remaining by what they read; both stop at the first write that fails (WriteFailed)
+// and before output that would pass EntrySize (OutputTooLong), so a small entry that
+// claims a small size never fills a disk.
 #pragma once
 
 // Decodes a raw Deflate stream (compression method 8). Corrupt or truncated data ends
@@ -18,3 +18,10 @@ void InflateEntry();
 
 // Copies the data as it stands (compression method 0), decrypting when needed.
 void CopyStoredEntry();
+
+// True when the processor has BMI2 and this build a symbol loop for it (x86-64).
+bool ProcessorHasBmi2();
+
+// Whether InflateEntry decodes with the BMI2 symbol loop: from the start of the program,
+// ProcessorHasBmi2(). Tests switch it off to run the other loop on the same processor.
+extern bool InflateWithBmi2;

@@ -374,21 +374,16 @@ bool RegistryFilePath(char* path, std::uint32_t size) {
 }
 
 RegistryRoot RootOfLine(const char* name, std::size_t length, bool* known) {
-    struct Spelling {
-        const char* text;
-        RegistryRoot root;
-    };
-    static const Spelling kSpellings[] = {{"HKEY_CURRENT_USER", RegistryRoot::CurrentUser},
-                                          {"HKCU", RegistryRoot::CurrentUser},
-                                          {"HKEY_LOCAL_MACHINE", RegistryRoot::LocalMachine},
-                                          {"HKLM", RegistryRoot::LocalMachine},
-                                          {"HKEY_USERS", RegistryRoot::Users},
-                                          {"HKU", RegistryRoot::Users}};
-    for (const Spelling& s : kSpellings) {
-        if (std::strlen(s.text) == length && ::strncasecmp(s.text, name, length) == 0) {
+    // Two spellings for each root, in the order of RegistryRoot, separated by "|".
+    const char* spelling = "HKEY_CURRENT_USER|HKCU|HKEY_LOCAL_MACHINE|HKLM|HKEY_USERS|HKU";
+    for (int i = 0;; ++i) {
+        const std::size_t n = std::strcspn(spelling, "|");
+        if (n == length && ::strncasecmp(spelling, name, length) == 0) {
             *known = true;
-            return s.root;
+            return static_cast<RegistryRoot>(i / 2);
         }
+        if (spelling[n] == '\0') break;
+        spelling += n + 1;
     }
     *known = false;
     return RegistryRoot::Users;
@@ -574,11 +569,17 @@ bool ReadAnswer(char* buffer, std::uint32_t size) {
     return true;
 }
 
-bool IsAnyOf(const char* answer, const char* const* words) {
-    for (; *words != nullptr; ++words) {
-        if (::strcasecmp(answer, *words) == 0) return true;
+// True when answer is one of words, which are separated by "|", without regard to case.
+// (One text rather than a table of pointers: each pointer would cost the stub a
+// relocation.)
+bool IsAnyOf(const char* answer, const char* words) {
+    const std::size_t length = std::strlen(answer);
+    for (;;) {
+        const std::size_t n = std::strcspn(words, "|");
+        if (n == length && ::strncasecmp(answer, words, n) == 0) return true;
+        if (words[n] == '\0') return false;
+        words += n + 1;
     }
-    return false;
 }
 
 }  // namespace
@@ -593,10 +594,9 @@ int ShowMessage(const char* text, const char* title, unsigned type) {
     const bool okCancel = buttons == kMbOkCancel;
     std::fprintf(stderr, "%s: %s %s ", title, text, okCancel ? "[OK/Cancel]" : "[Yes/No]");
     // An empty line takes the default button, the first one.
-    static const char* const kOk[] = {"", "o", "ok", "y", "yes", nullptr};
-    static const char* const kYes[] = {"", "y", "yes", nullptr};
     char answer[64];
-    const bool agreed = ReadAnswer(answer, sizeof answer) && IsAnyOf(answer, okCancel ? kOk : kYes);
+    const bool agreed =
+        ReadAnswer(answer, sizeof answer) && IsAnyOf(answer, okCancel ? "|o|ok|y|yes" : "|y|yes");
     if (okCancel) return agreed ? kIdOk : kIdCancel;
     return agreed ? kIdYes : kIdNo;
 }
@@ -654,8 +654,7 @@ bool AskOverwrite(const char* text, bool* dontAskAgain) {
         *dontAskAgain = true;
         return false;
     }
-    static const char* const kYes[] = {"", "y", "yes", nullptr};
-    return IsAnyOf(answer, kYes);
+    return IsAnyOf(answer, "|y|yes");
 }
 
 void HandlePendingMessage() {}
@@ -713,32 +712,23 @@ struct Control {
 class MemoryDialog final : public DialogHost {
   public:
     MemoryDialog() {
-        static const struct {
-            int id;
-            bool isStatic;
-            const char* text;
-        } kTemplate[] = {{102, true, ""},
-                         {100, true, "&Extract to :"},
-                         {101, false, ""},
-                         {775, false, "..."},
-                         {301, false, ""},
-                         {509, true, "Existing files :"},
-                         {302, false, ""},
-                         {503, false, "&Confirm overwrite"},
-                         {502, false, "&Don't overwrite"},
-                         {501, false, "&Overwrite"},
-                         {1007, false, "run"},
-                         {103, false, "About..."},
-                         {1, false, "&Start"},
-                         {2, false, "C&lose"}};
+        // The controls in template order: ids (negative for static texts), and their
+        // texts one after the other, each ended by a NUL (a table of pointers would
+        // cost the stub a relocation for each).
+        static const short kIds[] = {-102, -100, 101, 775,  301, -509, 302,
+                                     503,  502,  501, 1007, 103, 1,    2};
+        static const char kTexts[] =
+            "\0&Extract to :\0\0...\0\0Existing files :\0\0&Confirm overwrite\0"
+            "&Don't overwrite\0&Overwrite\0run\0About...\0&Start\0C&lose";
+        const char* text = kTexts;
         count_ = 0;
-        for (const auto& t : kTemplate) {
+        for (short id : kIds) {
             Control& c = controls_[count_++];
             c = Control{};
-            c.id = t.id;
-            c.isStatic = t.isStatic;
+            c.id = id < 0 ? -id : id;
+            c.isStatic = id < 0;
             c.exists = c.visible = c.enabled = true;
-            CopyText(c.text, t.text, sizeof c.text);
+            text += CopyText(c.text, text, sizeof c.text) + 1;
         }
         CopyText(title_, "KAPSELSFX32", sizeof title_);
     }

@@ -28,6 +28,12 @@ void CollectPieces(int fd, EntryRun* run) {
 
 }  // namespace
 
+bool UseSymbolLoop(SymbolLoop loop) {
+    if (loop == SymbolLoop::Bmi2 && !ProcessorHasBmi2()) return false;
+    InflateWithBmi2 = loop == SymbolLoop::Bmi2;
+    return true;
+}
+
 EntryRun RunEntry(Method method, const std::vector<std::uint8_t>& data,
                   const EntryOptions& options) {
     int archive = ::memfd_create("entry", MFD_CLOEXEC);

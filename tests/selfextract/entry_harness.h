@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace tovo_test {
@@ -22,6 +23,22 @@ struct EntryOptions {
     bool encrypted = false;           // sets EntryEncrypted; the keys are used as they stand
     std::uint32_t trailing = 64;      // junk bytes after the data that must stay unread
     std::uint32_t size = 0xFFFFFFFF;  // EntrySize, the declared uncompressed size
+};
+
+// The decoder's symbol loops: the plain one, and the one built for BMI2.
+enum class SymbolLoop { Plain, Bmi2 };
+inline constexpr SymbolLoop kSymbolLoops[] = {SymbolLoop::Plain, SymbolLoop::Bmi2};
+
+// Makes InflateEntry decode with loop; false (nothing changed) when this processor or
+// build has no BMI2 loop.
+bool UseSymbolLoop(SymbolLoop loop);
+
+// Names the loop of a parameterised test.
+struct SymbolLoopName {
+    template <class Info>
+    std::string operator()(const Info& info) const {
+        return info.param == SymbolLoop::Plain ? "Plain" : "Bmi2";
+    }
 };
 
 // Needs the CRC table (BuildCrcTable) to exist.

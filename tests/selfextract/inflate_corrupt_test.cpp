@@ -11,9 +11,14 @@
 namespace tovo_test {
 namespace {
 
-class InflateCorruptTest : public ::testing::Test {
+// Every case runs through both symbol loops, as in InflateTest.
+class InflateCorruptTest : public ::testing::TestWithParam<SymbolLoop> {
   protected:
     static void SetUpTestSuite() { ASSERT_TRUE(BuildCrcTable()); }
+    void SetUp() override {
+        if (!UseSymbolLoop(GetParam())) GTEST_SKIP() << "no BMI2 on this processor";
+    }
+    void TearDown() override { UseSymbolLoop(SymbolLoop::Bmi2); }
 };
 
 // Canonical Huffman codes for code lengths (RFC 1951, 3.2.2).
@@ -67,7 +72,7 @@ DynamicHeader TwoSymbolHeader() {
     return h;
 }
 
-TEST_F(InflateCorruptTest, WellFormedDynamicHeaderDecodes) {
+TEST_P(InflateCorruptTest, WellFormedDynamicHeaderDecodes) {
     // The control for the cases below: the same writer with a sound header.
     BitWriter w;
     WriteDynamicHeader(w, TwoSymbolHeader());
@@ -76,7 +81,7 @@ TEST_F(InflateCorruptTest, WellFormedDynamicHeaderDecodes) {
     EXPECT_EQ(std::string(run.output.begin(), run.output.end()), "AAA");
 }
 
-TEST_F(InflateCorruptTest, MalformedBlocksWriteNothing) {
+TEST_P(InflateCorruptTest, MalformedBlocksWriteNothing) {
     struct Case {
         const char* name;
         Bytes stream;
@@ -172,7 +177,7 @@ TEST_F(InflateCorruptTest, MalformedBlocksWriteNothing) {
     }
 }
 
-TEST_F(InflateCorruptTest, TruncationAtEveryByteEndsShort) {
+TEST_P(InflateCorruptTest, TruncationAtEveryByteEndsShort) {
     const Bytes text = TextLike(1500, 12);
     const Bytes streams[] = {
         ZlibDeflate(text, 0, Z_DEFAULT_STRATEGY),
@@ -197,7 +202,7 @@ TEST_F(InflateCorruptTest, TruncationAtEveryByteEndsShort) {
     }
 }
 
-TEST_F(InflateCorruptTest, OutputStopsAtTheDeclaredSize) {
+TEST_P(InflateCorruptTest, OutputStopsAtTheDeclaredSize) {
     // Regression: 1 MB of data that declared 10 bytes wrote about 1 GiB before its CRC
     // failed. The decoder now writes nothing that would pass the declared size and
     // stops reading there.
@@ -233,7 +238,7 @@ TEST_F(InflateCorruptTest, OutputStopsAtTheDeclaredSize) {
     EXPECT_EQ(run.output.size(), 1u << 20);
 }
 
-TEST_F(InflateCorruptTest, FlippedBitsEndWithoutReadingPastTheEntry) {
+TEST_P(InflateCorruptTest, FlippedBitsEndWithoutReadingPastTheEntry) {
     // Not a proof, but a cheap sweep: every single-bit change of a small stream.
     const Bytes text = TextLike(1200, 13);
     const Bytes stream = ZlibDeflate(text, 9, Z_DEFAULT_STRATEGY);
@@ -244,6 +249,9 @@ TEST_F(InflateCorruptTest, FlippedBitsEndWithoutReadingPastTheEntry) {
         EXPECT_LE(run.bytesRead, stream.size());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(SymbolLoops, InflateCorruptTest, ::testing::ValuesIn(kSymbolLoops),
+                         SymbolLoopName());
 
 }  // namespace
 }  // namespace tovo_test

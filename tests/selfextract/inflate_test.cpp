@@ -10,9 +10,15 @@
 namespace tovo_test {
 namespace {
 
-class InflateTest : public ::testing::Test {
+// Every case runs through both symbol loops: the plain one and, where the processor has
+// BMI2, the one built for it.
+class InflateTest : public ::testing::TestWithParam<SymbolLoop> {
   protected:
     static void SetUpTestSuite() { ASSERT_TRUE(BuildCrcTable()); }
+    void SetUp() override {
+        if (!UseSymbolLoop(GetParam())) GTEST_SKIP() << "no BMI2 on this processor";
+    }
+    void TearDown() override { UseSymbolLoop(SymbolLoop::Bmi2); }
 
     // Decodes a stream and checks bytes, CRC and that exactly the stream was read.
     static void ExpectDecodes(const Bytes& stream, const Bytes& expected) {
@@ -42,7 +48,7 @@ const std::vector<Sample>& Samples() {
     return samples;
 }
 
-TEST_F(InflateTest, DecodesZlibAtEveryLevelAndStrategy) {
+TEST_P(InflateTest, DecodesZlibAtEveryLevelAndStrategy) {
     const int strategies[] = {Z_DEFAULT_STRATEGY, Z_FILTERED, Z_HUFFMAN_ONLY, Z_RLE, Z_FIXED};
     for (const Sample& sample : Samples()) {
         for (int level = 0; level <= 9; ++level) {
@@ -55,7 +61,7 @@ TEST_F(InflateTest, DecodesZlibAtEveryLevelAndStrategy) {
     }
 }
 
-TEST_F(InflateTest, DecodesZlibWithEveryWindowAndMemorySize) {
+TEST_P(InflateTest, DecodesZlibWithEveryWindowAndMemorySize) {
     // Window bits 9..15 as zip tools use them; 8 is turned into 9 by zlib itself.
     for (const Sample& sample : Samples()) {
         for (int windowBits = 9; windowBits <= 15; ++windowBits) {
@@ -69,7 +75,7 @@ TEST_F(InflateTest, DecodesZlibWithEveryWindowAndMemorySize) {
     }
 }
 
-TEST_F(InflateTest, DecodesLibdeflateAtEveryLevel) {
+TEST_P(InflateTest, DecodesLibdeflateAtEveryLevel) {
     for (const Sample& sample : Samples()) {
         for (int level = 1; level <= 12; ++level) {
             SCOPED_TRACE(testing::Message() << sample.name << ", level " << level);
@@ -78,7 +84,7 @@ TEST_F(InflateTest, DecodesLibdeflateAtEveryLevel) {
     }
 }
 
-TEST_F(InflateTest, WritesWholeWindowsAndOneFinalPiece) {
+TEST_P(InflateTest, WritesWholeWindowsAndOneFinalPiece) {
     struct Case {
         std::size_t size;
         std::vector<std::uint32_t> pieces;
@@ -156,7 +162,7 @@ void WriteStored(BitWriter& w, const Bytes& data) {
     }
 }
 
-TEST_F(InflateTest, CopiesMatchesAsRfc1951Defines) {
+TEST_P(InflateTest, CopiesMatchesAsRfc1951Defines) {
     struct Case {
         const char* name;
         std::size_t before;  // random bytes sent first in stored blocks
@@ -185,7 +191,7 @@ TEST_F(InflateTest, CopiesMatchesAsRfc1951Defines) {
     }
 }
 
-TEST_F(InflateTest, DistanceBeforeTheEntrysStartIsBadData) {
+TEST_P(InflateTest, DistanceBeforeTheEntrysStartIsBadData) {
     for (unsigned distance : {5u, 100u, 32768u}) {
         SCOPED_TRACE(distance);
         BitWriter w;
@@ -195,7 +201,7 @@ TEST_F(InflateTest, DistanceBeforeTheEntrysStartIsBadData) {
     }
 }
 
-TEST_F(InflateTest, EntriesInARowDecodeIndependently) {
+TEST_P(InflateTest, EntriesInARowDecodeIndependently) {
     // The second entry copies from before its start: it must not see the first's window.
     BitWriter first;
     WriteFixedTokens(first, {{'q', 0}, {'r', 0}, {'s', 0}, {50, 3}});
@@ -214,7 +220,7 @@ TEST_F(InflateTest, EntriesInARowDecodeIndependently) {
     for (const Bytes* stream : {&mixed, &dynamic, &mixed}) ExpectDecodes(*stream, text);
 }
 
-TEST_F(InflateTest, ReadsOnlyRemainingBytes) {
+TEST_P(InflateTest, ReadsOnlyRemainingBytes) {
     const Bytes text = TextLike(80000, 9);
     const Bytes stream = ZlibDeflate(text, 6, Z_DEFAULT_STRATEGY);
     const std::int32_t size = static_cast<std::int32_t>(stream.size());
@@ -230,7 +236,7 @@ TEST_F(InflateTest, ReadsOnlyRemainingBytes) {
     }
 }
 
-TEST_F(InflateTest, StoredEntryIsCopiedAsItStands) {
+TEST_P(InflateTest, StoredEntryIsCopiedAsItStands) {
     for (std::size_t size : {0u, 1u, 32768u, 70000u}) {
         SCOPED_TRACE(size);
         const Bytes data = RandomBytes(size, 10);
@@ -241,13 +247,16 @@ TEST_F(InflateTest, StoredEntryIsCopiedAsItStands) {
     }
 }
 
-TEST_F(InflateTest, StoredEntryEndsWhenTheArchiveDoes) {
+TEST_P(InflateTest, StoredEntryEndsWhenTheArchiveDoes) {
     EntryOptions options;
     options.remaining = 5000;  // more than the file holds
     options.trailing = 0;
     EntryRun run = RunEntry(Method::Stored, RandomBytes(1000, 11), options);
     EXPECT_EQ(run.output.size(), 1000u);
 }
+
+INSTANTIATE_TEST_SUITE_P(SymbolLoops, InflateTest, ::testing::ValuesIn(kSymbolLoops),
+                         SymbolLoopName());
 
 }  // namespace
 }  // namespace tovo_test

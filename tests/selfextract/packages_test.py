@@ -891,6 +891,44 @@ class Entries(PackageCase):
         self.assertEqual(rc, SUCCESS, err)
         self.assertEqual(self.files_of(), {"a.txt": b"alpha" * 100, "b.txt": b"beta"})
 
+    def test_entries_across_the_read_window(self):
+        # The walk reads local headers through a 64 KiB window and takes the data of
+        # small entries from it. Entries that end at, start behind or straddle its end,
+        # entries larger than it, and local extra fields longer than the directory's
+        # (the window is sized from the directory's) must all come out whole.
+        import random
+        rng = random.Random(16)
+        sizes = [0, 1, 500, 5000, 30000, 64000, 70000]
+        entries, expected = [], {}
+        for i in range(120):
+            size = sizes[i % len(sizes)] + rng.randrange(64)
+            data = (rng.randbytes(size) if i % 3 == 0
+                    else bytes(rng.choice(b"abcdefgh \n") for _ in range(size)))
+            name = "d%d/f%03d.bin" % (i % 4, i)
+            extra = struct.pack("<HH", 0xCAFE, 296) + bytes(296) if i % 5 == 0 else b""
+            entries.append(zipcraft.entry(name, data, method=0 if i % 2 else 8, extra=extra))
+            expected[name] = data
+        rc, err = self.run_archive(entries)
+        self.assertEqual(rc, SUCCESS, err)
+        self.assertEqual(self.files_of(), expected)
+
+    def test_directory_larger_than_one_read(self):
+        # The walk reads the central directory in parts of 196 KiB: records that
+        # straddle a part's end, some of them near a third of a part, are read whole.
+        entries, expected = [], {}
+        for i in range(300):
+            name = "dir/%03d-%s.txt" % (i, "n" * (i % 90))
+            data = b"entry %d\n" % i
+            size = 60000 if i % 37 == 5 else i % 7 * 10
+            field = struct.pack("<HH", 0xCAFE, size) + bytes(size) if size else b""
+            entries.append(zipcraft.entry(name, data, method=8 if i % 2 else 0,
+                                          central_extra=field))
+            expected[name] = data
+        self.assertGreater(len(zipcraft.build(entries)), 2 * 196 * 1024)
+        rc, err = self.run_archive(entries)
+        self.assertEqual(rc, SUCCESS, err)
+        self.assertEqual(self.files_of(), expected)
+
     def test_failed_entries_leave_earlier_files_alone(self):
         # Regression: a failed entry used to leave a broken file under its name,
         # overwriting a good earlier one.
