@@ -257,30 +257,30 @@ FileHandle CreateUniqueFileIn(FolderHandle folder, char* name, std::uint32_t siz
     return kNoFile;
 }
 
-// The local headers the stub reads carry no permission bits, so every program of a
-// package (an editor and its tools beside the player, say) would come out unable to
-// run: an extracted ELF file is made runnable by whoever may read it, as unzip does
-// for programs, before it is put in place.
+// A program comes out of a zip archive without its permission bits (the local headers
+// carry none, and archives made on Windows none at all), so a package's programs (the
+// player, an editor and its tools beside it) could not run. An ELF file, a program of
+// this system, opened as fd is made runnable by whoever may read it, as unzip does for
+// programs; fd is closed.
 namespace {
-void MakeRunnableIfProgram(int folder, const char* name) {
-    static const char kElf[4] = {0x7F, 'E', 'L', 'F'};
-    const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return;
+bool MakeRunnableIfElf(int fd) {
+    static const char kElfMagic[4] = {0x7F, 'E', 'L', 'F'};
+    if (fd < 0) return false;
     struct stat st;
-    char magic[sizeof kElf];
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-        ::read(fd, magic, sizeof magic) == static_cast<ssize_t>(sizeof magic) &&
-        std::memcmp(magic, kElf, sizeof magic) == 0) {
-        const mode_t mode = st.st_mode & 0777;
-        ::fchmod(fd, mode | ((mode & 0444) >> 2));
-    }
+    char magic[sizeof kElfMagic];
+    const bool elf = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                     ::read(fd, magic, sizeof magic) == static_cast<ssize_t>(sizeof magic) &&
+                     std::memcmp(magic, kElfMagic, sizeof magic) == 0;
+    const mode_t mode = st.st_mode & 0777;
+    const bool made = elf && ::fchmod(fd, mode | ((mode & 0444) >> 2)) == 0;
     ::close(fd);
+    return made;
 }
 }  // namespace
 
 bool MoveIntoPlaceIn(FolderHandle folder, const char* source, const char* target) {
     const int fd = static_cast<int>(folder);
-    MakeRunnableIfProgram(fd, source);
+    MakeRunnableIfElf(::openat(fd, source, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     const bool moved = ::renameat(fd, source, fd, target) == 0;
     if (moved) ForgetTemp(folder, source);
     return moved;
@@ -457,10 +457,8 @@ bool Spawn(char* const argv[], const char* folder) {
             std::strcat(std::strcat(whole, "/"), program);
             program = whole;
         }
+        // A name holding a "/" is not looked for on the search path.
         if (folder != nullptr && folder[0] != '\0' && ::chdir(folder) != 0) {
-            error = errno;
-        } else if (program == whole) {
-            ::execv(program, argv);
             error = errno;
         } else {
             ::execvp(program, argv);
@@ -489,40 +487,13 @@ bool IsExecutableFile(const char* path) {
     return ::stat(path, &st) == 0 && S_ISREG(st.st_mode) && ::access(path, X_OK) == 0;
 }
 
-bool InFolder(const char* path, const char* folder) {
-    const std::size_t length = std::strlen(folder);
-    return length > 0 && std::strncmp(path, folder, length) == 0 &&
-           (folder[length - 1] == '/' || path[length] == '/');
-}
-
-// The first bytes of an ELF file: the programs of this system.
-constexpr char kElfMagic[4] = {0x7F, 'E', 'L', 'F'};
-
-// A program comes out of a zip archive without its permission bits (archives made on
-// Windows carry none), so the command could not run the program its own package
-// brought. An ELF file the package put in its extraction folder is made runnable by
-// whoever may read it, as unzip does for programs; a link is not followed.
-bool MakeExtractedProgramRunnable(const char* program, const char* folder) {
-    if (folder == nullptr || !InFolder(program, folder)) return false;
-    const int fd = ::open(program, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    char magic[sizeof kElfMagic];
-    const bool elf = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                     ::read(fd, magic, sizeof magic) == static_cast<ssize_t>(sizeof magic) &&
-                     std::memcmp(magic, kElfMagic, sizeof magic) == 0;
-    const mode_t mode = st.st_mode & 0777;
-    const bool made = elf && ::fchmod(fd, mode | ((mode & 0444) >> 2)) == 0;
-    ::close(fd);
-    return made && IsExecutableFile(program);
-}
-
 }  // namespace
 
 bool OpenProgram(const char* program, const char* parameters, const char* folder) {
-    // A named file that cannot run by itself is handed to the desktop's opener.
+    // A named file that cannot run by itself is handed to the desktop's opener. The
+    // package's own programs were made runnable as they were extracted.
     if (std::strchr(program, '/') != nullptr && ObjectExists(program) &&
-        !IsExecutableFile(program) && !MakeExtractedProgramRunnable(program, folder)) {
+        !IsExecutableFile(program)) {
         char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(program), nullptr};
         return Spawn(argv, folder);
     }
