@@ -36,6 +36,14 @@ std::string CheckCompileOptions(const CompileOptions& options) {
     if (options.pages.empty() || !fs::is_directory(options.pages, ec))
         return "the folder of pages " + options.pages.string() + " does not exist";
     if (options.first_page.empty()) return "no first page chosen";
+    // The first page goes to the package's top as firstpag.qmx, where it names its
+    // pictures and pages from: it must lie there already, and be read and checked as a
+    // page like every other.
+    const fs::path first(options.first_page);
+    if (first.has_parent_path() || first.has_root_path())
+        return "the first page " + options.first_page + " must lie in the folder of pages itself";
+    if (first.extension() != ".qmx")
+        return "the first page " + options.first_page + " is no page file (.qmx)";
     if (!fs::is_regular_file(options.pages / options.first_page, ec))
         return "the first page " + options.first_page + " is not in " + options.pages.string();
     if (options.output.empty()) return "no package file chosen";
@@ -76,7 +84,14 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
     for (tovo_pack::ZipSource& s : found) {
         // The kit's player and the chosen first page take these names; a package lying
         // in the folder is not packed into itself.
-        if (s.name == kPlayerProgram || SameFile(s.path, options.output)) continue;
+        if (SameFile(s.path, options.output)) {
+            // An earlier package of the folder is replaced; any other file would be lost.
+            if (tovo_pack::IsTovoPackage(options.output)) continue;
+            *error = "the package file " + options.output.string() + " is " + s.name +
+                     " of the folder of pages; choose another name";
+            return false;
+        }
+        if (s.name == kPlayerProgram) continue;
         if (s.name == kFirstPageName) {
             summary->replaced_first_page = !SameFile(s.path, first);
             continue;

@@ -24,13 +24,14 @@ namespace {
     throw IoError(IoCodeFromErrno(err, action));
 }
 
-// A read-only file or a folder under the target's name is refused up front, as a
-// plain overwrite would be; renaming over it would otherwise succeed.
+// A read-only file, a folder or anything else that is no plain file under the
+// target's name is refused up front, as a plain overwrite would be; renaming over it
+// would otherwise succeed and replace a pipe or a device with a file.
 void CheckReplaceable(const fs::path& target) {
     std::error_code ec;
     fs::file_status st = fs::status(target, ec);
     if (ec || !fs::exists(st)) return;
-    if (fs::is_directory(st)) throw IoError(kIoAccessDenied);
+    if (!fs::is_regular_file(st)) throw IoError(kIoAccessDenied);
 #ifdef _WIN32
     if ((st.permissions() & fs::perms::owner_write) == fs::perms::none)
         throw IoError(kIoAccessDenied);
@@ -43,7 +44,7 @@ void CheckReplaceable(const fs::path& target) {
 
 #ifdef _WIN32
 
-void WriteFileAtomically(const fs::path& target, std::string_view bytes) {
+void WriteFileAtomically(const fs::path& target, std::string_view bytes, bool /*runnable*/) {
     CheckReplaceable(target);
     fs::path temp = target;
     temp += L".tmp";
@@ -63,7 +64,7 @@ void WriteFileAtomically(const fs::path& target, std::string_view bytes) {
 
 #else
 
-void WriteFileAtomically(const fs::path& target, std::string_view bytes) {
+void WriteFileAtomically(const fs::path& target, std::string_view bytes, bool runnable) {
     CheckReplaceable(target);
     fs::path folder = target.parent_path();
     std::string temp =
@@ -81,6 +82,7 @@ void WriteFileAtomically(const fs::path& target, std::string_view bytes) {
         ::umask(mask);
         mode = 0666 & ~mask;
     }
+    if (runnable) mode |= (mode & 0444) >> 2;
     ::fchmod(fd, mode);
 
     const char* p = bytes.data();

@@ -9,7 +9,10 @@ namespace quom {
 // Writes bytes to a temporary file in target's folder and renames it over target
 // only when every byte is on disk. On failure the temporary file is removed, any
 // earlier target is untouched, and IoError is thrown. A target that exists but may
-// not be written (read-only, a folder) is refused with "File access denied".
-void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+// not be written (read-only, a folder) or is no plain file (a pipe, a device, which a
+// rename would replace instead of writing to) is refused with "File access denied".
+// A runnable file may be run by whoever may read it.
+void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes,
+                         bool runnable = false);
 
 }  // namespace quom

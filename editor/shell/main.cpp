@@ -1,5 +1,6 @@
 // Visual Quom++: the page editor.
 #include <QApplication>
+#include <csignal>
 
 #include "art.h"
 #include "dialogs.h"
@@ -7,6 +8,11 @@
 #include "qt_dialogs.h"
 
 int main(int argc, char* argv[]) {
+#ifdef SIGXFSZ
+    // A file size limit makes a write fail and be reported, not end the program with a
+    // temporary file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(quom::kProgramTitle));
     quom::InitArt();

@@ -1,6 +1,7 @@
 // comp.exe's command-line form end to end: pages written by the page library, the
 // package built, then run by the POSIX stub with a stand-in player.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -150,7 +151,8 @@ TEST_F(CompilerTest, FolderOwnFirstPageAndEarlierPackageAreLeftOut) {
     WriteShow();
     WritePage("firstpag.qmx", "Beep();");  // a page last written by Test
     const fs::path package = pages_ / "show.package";
-    WriteFile(package, "an earlier package");
+    ASSERT_EQ(Compile({"--pages", pages_, "--first", "intro.qmx", "-o", package}).status, 0);
+    // The second build replaces the first package and does not pack it into itself.
     const Outcome run = Compile({"--pages", pages_, "--first", "intro.qmx", "-o", package});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("firstpag.qmx was left out"), std::string::npos) << run.out;
@@ -159,6 +161,66 @@ TEST_F(CompilerTest, FolderOwnFirstPageAndEarlierPackageAreLeftOut) {
     RunPackage(package, out);
     EXPECT_EQ(ReadWholeFile(out / "firstpag.qmx"), ReadWholeFile(pages_ / "intro.qmx"));
     EXPECT_FALSE(fs::exists(out / "show.package"));
+}
+
+// Choices that would build a package that runs wrong, or lose a file of the user's,
+// are refused before anything is written: the package once replaced a file of the
+// folder it was told to write to (its content then missing from the package too),
+// packed a text or a file from elsewhere as the first page, replaced a pipe with a
+// regular file, and packed a linked folder as an empty one.
+TEST_F(CompilerTest, ChoicesThatLoseFilesOrBreakThePackageAreRefused) {
+    struct Case {
+        const char* label;
+        std::function<void(const fs::path& root, const fs::path& pages)> prepare;
+        std::string first;
+        std::string output;  // relative to the test's root
+        const char* said;
+    };
+    const Case cases[] = {
+        {"output is a file of the folder", nullptr, "intro.qmx", "show/notes.txt",
+         "choose another name"},
+        {"output is a page of the folder", nullptr, "intro.qmx", "show/second.qmx",
+         "choose another name"},
+        {"first page in a folder below",
+         [](const fs::path&, const fs::path& pages) {
+             fs::copy_file(pages / "intro.qmx", pages / "sounds" / "intro.qmx");
+         },
+         "sounds/intro.qmx", "out.package", "must lie in the folder of pages itself"},
+        {"first page from elsewhere", nullptr, "../notes.txt", "out.package",
+         "must lie in the folder of pages itself"},
+        {"first page that is no page file", nullptr, "notes.txt", "out.package", "is no page file"},
+        {"output is a pipe",
+         [](const fs::path& root, const fs::path&) {
+             ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0600), 0);
+         },
+         "intro.qmx", "pipe", "cannot write"},
+        {"a linked folder",
+         [](const fs::path& root, const fs::path& pages) {
+             fs::create_directory(root / "elsewhere");
+             fs::create_directory_symlink(root / "elsewhere", pages / "linked");
+         },
+         "intro.qmx", "out.package", "link to a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TearDown();
+        SetUp();
+        WriteShow();
+        WriteFile(pages_ / "notes.txt", "my notes");
+        WriteFile(root_ / "notes.txt", "other notes");
+        if (c.prepare) c.prepare(root_, pages_);
+        const std::string second = ReadWholeFile(pages_ / "second.qmx");
+        const Outcome run =
+            Compile({"--pages", pages_, "--first", c.first, "-o", root_ / c.output});
+        EXPECT_NE(run.status, 0);
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_EQ(ReadWholeFile(pages_ / "notes.txt"), "my notes");
+        EXPECT_EQ(ReadWholeFile(pages_ / "second.qmx"), second);
+        EXPECT_FALSE(fs::exists(root_ / "out.package"));
+        if (fs::exists(root_ / "pipe")) {
+            EXPECT_TRUE(fs::is_fifo(root_ / "pipe"));
+        }
+    }
 }
 
 // A relative extraction folder is taken from the folder the package runs in, and the

@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -466,6 +467,8 @@ TEST(AtomicSave, AFailedWriteLeavesTheEarlierFileUntouched) {
 TEST(AtomicSave, RefusalsCarryTheirIoErrors) {
     TempFolder folder;
     fs::create_directory(folder.path() / "dir.qmx");
+    // A rename over a pipe replaced it with a page file instead of writing to it.
+    ASSERT_EQ(::mkfifo((folder.path() / "pipe.qmx").c_str(), 0600), 0);
     struct Case {
         fs::path target;
         int code;
@@ -473,6 +476,7 @@ TEST(AtomicSave, RefusalsCarryTheirIoErrors) {
     const Case cases[] = {
         {folder.path() / "missing" / "page.qmx", quom::kIoInvalidFilename},
         {folder.path() / "dir.qmx", quom::kIoAccessDenied},
+        {folder.path() / "pipe.qmx", quom::kIoAccessDenied},
     };
     Page page;
     for (const Case& c : cases) {
@@ -490,6 +494,7 @@ TEST(AtomicSave, RefusalsCarryTheirIoErrors) {
         EXPECT_THROW(quom::WritePageFile(page, locked), quom::IoError);
         EXPECT_EQ(ReadBytes(locked), "old");
     }
+    EXPECT_TRUE(fs::is_fifo(folder.path() / "pipe.qmx"));
 }
 
 }  // namespace

@@ -1651,6 +1651,51 @@ class Builder(PackageCase):
         r = self.run_pack("--password", "p" * 79, a_txt)
         self.assertEqual(r.returncode, 0, r.stderr)
 
+    def test_never_destroys_a_file_in_the_way(self):
+        # Regressions: "-o keep.txt keep.txt" replaced the input with the package; the
+        # package was written through a fixed "OUTPUT.partial" that followed a link
+        # planted under that name, replacing the file it led to; a pipe under the output's
+        # name was replaced with a regular file; a file size limit killed tovo-pack and
+        # left the half package behind.
+        self.write("keep.txt", b"keep")
+        self.write("victim.txt", b"victim")
+        keep, victim = self.path("src", "keep.txt"), self.path("src", "victim.txt")
+        with open(self.path("in.zip"), "wb") as f:
+            f.write(zipcraft.build([zipcraft.entry("a.txt", b"a")]))
+        os.mkfifo(self.path("pipe"))
+        os.symlink(victim, self.path("planted") + ".partial")
+
+        def limited():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (20000, 20000))
+
+        cases = [  # label, output, arguments, preexec, message
+            ("output is an input file", keep, [keep], None, "goes into the package"),
+            ("output is the archive", self.path("in.zip"), ["--zip", self.path("in.zip")],
+             None, "goes into the package"),
+            ("output is a pipe", self.path("pipe"), [keep], None, "cannot write"),
+            ("file size limit", self.path("limited"), [keep], limited, "cannot write"),
+        ]
+        for label, output, args, preexec, message in cases:
+            with self.subTest(label):
+                r = subprocess.run([PACK, "--stub", STUB, "--stub-size", str(STUB_SIZE), "-o",
+                                    output, *args], capture_output=True, text=True,
+                                   preexec_fn=preexec)
+                self.assertEqual(r.returncode, 2, r.stderr)
+                self.assertIn(message, r.stderr)
+                self.assertEqual(os.listdir(self.path()).count("limited"), 0)
+                self.assertFalse([n for n in os.listdir(self.path()) if n.startswith(".limited")])
+        self.assertEqual(self.read_file(keep), b"keep")
+        self.assertTrue(stat.S_ISFIFO(os.stat(self.path("pipe")).st_mode))
+        r = subprocess.run([PACK, "--stub", STUB, "--stub-size", str(STUB_SIZE), "-o",
+                            self.path("planted"), keep], capture_output=True, text=True)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(self.read_file(victim), b"victim")
+
+    @staticmethod
+    def read_file(path):
+        with open(path, "rb") as f:
+            return f.read()
+
     def test_streamed_entries_are_packed(self):
         # Sizes only in the data descriptor and the central directory: the stub reads
         # them from the directory.

@@ -1,10 +1,10 @@
 #include "package_file.h"
 
-#include <sys/stat.h>
-
-#include <cstdio>
+#include <cstring>
 #include <fstream>
 
+#include "atomic_file.h"
+#include "quom_error.h"
 #include "zip_check.h"
 #include "zip_writer.h"
 
@@ -32,33 +32,37 @@ bool WritePackage(const fs::path& output, const std::vector<std::uint8_t>& stub,
     std::vector<std::uint8_t> recordBytes;
     if (!EncodeRecord(record, &recordBytes, error)) return false;
     if (!CheckArchive(zip, error)) return false;
-
-    fs::path partial = output;
-    partial += ".partial";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        const std::vector<std::uint8_t>* parts[] = {&stub, &recordBytes, &zip};
-        for (const auto* part : parts) {
-            out.write(reinterpret_cast<const char*>(part->data()),
-                      static_cast<std::streamsize>(part->size()));
-        }
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(partial, ec);
-            *error = "cannot write " + output.string();
-            return false;
-        }
-    }
-    ::chmod(partial.c_str(), 0755);
-    std::error_code ec;
-    fs::rename(partial, output, ec);
-    if (ec) {
-        fs::remove(partial, ec);
-        *error = "cannot write " + output.string() + ": " + ec.message();
+    std::string bytes;
+    bytes.reserve(stub.size() + recordBytes.size() + zip.size());
+    const std::vector<std::uint8_t>* parts[] = {&stub, &recordBytes, &zip};
+    for (const auto* part : parts) bytes.append(part->begin(), part->end());
+    try {
+        quom::WriteFileAtomically(output, bytes, true);
+    } catch (const quom::QuomError& e) {
+        *error = "cannot write " + output.string() + ": " + e.what();
         return false;
     }
     return true;
+}
+
+bool IsTovoPackage(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char signature[sizeof kRecordSignature - 1] = {};
+    in.seekg(static_cast<std::streamoff>(kStubSize));
+    in.read(signature, sizeof signature);
+    return in && std::memcmp(signature, kRecordSignature, sizeof signature) == 0;
+}
+
+std::string CheckOutputIsNoInput(const fs::path& output, const std::vector<ZipSource>& sources) {
+    std::error_code ec;
+    if (!fs::exists(output, ec)) return {};
+    for (const ZipSource& s : sources) {
+        if (!s.folder && fs::equivalent(s.path, output, ec)) {
+            return "the package file " + output.string() + " is " + s.path.string() +
+                   ", which goes into the package; choose another name";
+        }
+    }
+    return {};
 }
 
 fs::path DefaultStub(const fs::path& program_folder) {

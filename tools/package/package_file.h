@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "record.h"
+#include "zip_writer.h"
 
 namespace tovo_pack {
 
@@ -28,6 +29,14 @@ bool ReadStub(const std::filesystem::path& stub, std::uint64_t stubSize,
 // and any earlier file as it was. Returns false with a message in error.
 bool WritePackage(const std::filesystem::path& output, const std::vector<std::uint8_t>& stub,
                   const Record& record, const std::vector<std::uint8_t>& zip, std::string* error);
+
+// Whether file is a Tovo package: a configuration record where the stub ends.
+bool IsTovoPackage(const std::filesystem::path& file);
+
+// An empty text when output, if it exists, is none of the files of sources; else why
+// writing it would destroy a file that goes into the package.
+std::string CheckOutputIsNoInput(const std::filesystem::path& output,
+                                 const std::vector<ZipSource>& sources);
 
 // The stub a tool at program_folder uses when none is named: "tovo" beside the tool,
 // else the installed kit's (program_folder/../lib/quom-kit/compiler/tovo). Empty when

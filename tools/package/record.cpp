@@ -11,9 +11,9 @@ bool EncodeRecord(const Record& record, std::vector<std::uint8_t>* out, std::str
                             {"--folder", &record.defaultFolder},
                             {"--command", &record.command},
                             {"--message", &record.startupMessage}};
-    std::vector<std::uint8_t> bytes = {'M',
-                                       'P',
-                                       'V',
+    std::vector<std::uint8_t> bytes = {kRecordSignature[0],
+                                       kRecordSignature[1],
+                                       kRecordSignature[2],
                                        record.flags,
                                        static_cast<std::uint8_t>(record.spare & 0xFF),
                                        static_cast<std::uint8_t>(record.spare >> 8),

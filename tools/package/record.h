@@ -16,6 +16,9 @@ inline constexpr std::uint8_t kOverwriteNever = 0x10;
 inline constexpr std::uint8_t kSkipSizeCheck = 0x20;
 inline constexpr std::uint8_t kNoFinishedMessage = 0x80;
 
+// The three letters that open a record.
+inline constexpr char kRecordSignature[] = "MPV";
+
 struct Record {
     std::uint8_t flags = 0;
     std::uint16_t spare = 0x0100;

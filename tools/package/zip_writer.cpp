@@ -179,6 +179,12 @@ bool CollectFolderContents(const fs::path& folder, std::vector<ZipSource>* sourc
     }
     std::sort(below.begin(), below.end());
     for (const fs::path& p : below) {
+        // A link to a folder would be packed as an empty folder: its contents are not
+        // walked, and following it could leave the folder or loop.
+        if (fs::is_symlink(p, ec) && fs::is_directory(p, ec)) {
+            *error = "cannot pack " + p.string() + ": it is a link to a folder";
+            return false;
+        }
         // Named by the path as given, not by where links lead.
         const bool isFolder = fs::is_directory(p, ec);
         std::string name = p.lexically_relative(base).generic_string();
@@ -209,6 +215,12 @@ bool BuildZipOf(const std::vector<ZipSource>& entries, const ZipOptions& options
         std::vector<std::uint8_t> data, packed;
         if (!e.folder && !ReadAll(e.path, &data)) {
             *error = "cannot read " + e.path.string();
+            return false;
+        }
+        // Sizes and checksums of an archive without its 64-bit extension count to 32
+        // bits; a larger file would be packed cut short without a word.
+        if (data.size() >= 0xFFFFFFFFu) {
+            *error = e.path.string() + " is 4 GiB or larger; a package holds smaller files only";
             return false;
         }
         std::uint16_t dosTime = 0, dosDate = 0;

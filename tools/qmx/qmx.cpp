@@ -1,5 +1,6 @@
 // qmx: the page-file tool. Writes the editor's start-up page, checks a page file
 // with the editor's own reader, and dumps a page by item name for diffing.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -80,6 +81,11 @@ int Dump(const fs::path& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef SIGXFSZ
+    // A file size limit makes a write fail and be reported, not end the program with a
+    // temporary file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     if (argc != 3) {
         std::fputs(kUsage, stderr);
         return 2;

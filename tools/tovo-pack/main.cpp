@@ -1,5 +1,6 @@
 // tovo-pack: makes a self-extracting package from the Tovo stub, a configuration
 // record and a zip archive (an existing one, or one made from files and folders).
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,6 +73,11 @@ fs::path ProgramFolder(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef SIGXFSZ
+    // A file size limit makes a write fail and be reported, not end the program with a
+    // temporary file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     Record record;
     tovo_pack::ZipOptions zipOptions;
     std::string stub, output, zipPath, messageType = "plain", overwrite = "confirm";
@@ -190,9 +196,18 @@ int main(int argc, char** argv) {
     // without the work of packing.
     std::vector<std::uint8_t> recordBytes;
     if (!tovo_pack::EncodeRecord(record, &recordBytes, &error)) return Fail(error);
+    // The package must not replace a file it is made of.
+    std::vector<tovo_pack::ZipSource> sources;
+    if (!zipPath.empty()) {
+        sources.push_back({zipPath, zipPath, false});
+    } else if (!tovo_pack::CollectSources(inputs, &sources, &error)) {
+        return Fail(error);
+    }
+    error = tovo_pack::CheckOutputIsNoInput(output, sources);
+    if (!error.empty()) return Fail(error);
     if (!zipPath.empty()) {
         if (!tovo_pack::ReadAll(zipPath, &zip)) return Fail("cannot read the archive " + zipPath);
-    } else if (!tovo_pack::BuildZip(inputs, zipOptions, &zip, &error)) {
+    } else if (!tovo_pack::BuildZipOf(sources, zipOptions, &zip, &error)) {
         return Fail(error);
     }
     if (!tovo_pack::WritePackage(output, stubBytes, record, zip, &error)) return Fail(error);
