@@ -1663,6 +1663,7 @@ class Builder(PackageCase):
         with open(self.path("in.zip"), "wb") as f:
             f.write(zipcraft.build([zipcraft.entry("a.txt", b"a")]))
         os.mkfifo(self.path("pipe"))
+        self.write("caf\udce9.bmp", b"latin-1 name")  # the byte 0xE9 alone
         os.symlink(victim, self.path("planted") + ".partial")
 
         def limited():
@@ -1674,12 +1675,15 @@ class Builder(PackageCase):
              None, "goes into the package"),
             ("output is a pipe", self.path("pipe"), [keep], None, "cannot write"),
             ("file size limit", self.path("limited"), [keep], limited, "cannot write"),
+            # Regression: packed unmarked, it came out as "cafΘ.bmp" (code page 437).
+            ("name that is not UTF-8", self.path("latin"), [self.path("src", "caf\udce9.bmp")],
+             None, "its name is not UTF-8"),
         ]
         for label, output, args, preexec, message in cases:
             with self.subTest(label):
                 r = subprocess.run([PACK, "--stub", STUB, "--stub-size", str(STUB_SIZE), "-o",
                                     output, *args], capture_output=True, text=True,
-                                   preexec_fn=preexec)
+                                   errors="replace", preexec_fn=preexec)
                 self.assertEqual(r.returncode, 2, r.stderr)
                 self.assertIn(message, r.stderr)
                 self.assertEqual(os.listdir(self.path()).count("limited"), 0)

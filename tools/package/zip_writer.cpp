@@ -240,7 +240,14 @@ bool BuildZipOf(const std::vector<ZipSource>& entries, const ZipOptions& options
         } else {
             packed = data;
         }
-        std::uint16_t flags = IsUtf8BeyondAscii(e.name) ? 0x0800 : 0;
+        const bool utf8 = IsUtf8BeyondAscii(e.name);
+        // An unmarked name is read as code page 437, so a name that is neither ASCII
+        // nor UTF-8 would come out as other characters.
+        if (!utf8 && std::any_of(e.name.begin(), e.name.end(), [](char c) { return c & 0x80; })) {
+            *error = "cannot pack " + e.path.string() + ": its name is not UTF-8";
+            return false;
+        }
+        std::uint16_t flags = utf8 ? 0x0800 : 0;
         const bool encrypt = !options.password.empty() && !e.folder;
         if (encrypt) {
             flags |= 1;
