@@ -8,6 +8,12 @@
 namespace quom {
 
 std::string ReadWholeFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(file, ec);
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+        !std::filesystem::is_directory(status)) {
+        throw IoError(kIoAccessDenied);
+    }
 #ifdef _WIN32
     std::FILE* f = ::_wfopen(file.c_str(), L"rb");
 #else

@@ -200,6 +200,9 @@ TEST_F(CompilerTest, ChoicesThatLoseFilesOrBreakThePackageAreRefused) {
              fs::create_directory_symlink(root / "elsewhere", pages / "linked");
          },
          "intro.qmx", "out.package", "link to a folder"},
+        {"a folder named as the player",
+         [](const fs::path&, const fs::path& pages) { fs::create_directory(pages / "run.exe"); },
+         "intro.qmx", "out.package", "two entries would be named run.exe"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

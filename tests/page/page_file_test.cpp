@@ -307,6 +307,22 @@ TEST(PageReader, MissingFileIsFileNotFound) {
     }
 }
 
+// A pipe under a page's name made the reader wait for a writer for ever, and a device
+// such as /dev/zero filled memory until the program was killed.
+TEST(PageReader, AnythingButAPlainFileIsRefused) {
+    TempFolder folder;
+    ASSERT_EQ(::mkfifo((folder.path() / "pipe.qmx").c_str(), 0600), 0);
+    for (const fs::path& file : {folder.path() / "pipe.qmx", fs::path("/dev/zero")}) {
+        Page page;
+        try {
+            quom::ReadPageFile(page, file, folder.path());
+            ADD_FAILURE() << file;
+        } catch (const quom::IoError& e) {
+            EXPECT_EQ(e.code(), quom::kIoAccessDenied) << file;
+        }
+    }
+}
+
 // A page with every stored property set at random, texts included.
 Page RandomPage(std::mt19937& rng) {
     std::uniform_int_distribution<std::int32_t> any_int(INT32_MIN, INT32_MAX);

@@ -1675,6 +1675,9 @@ class Builder(PackageCase):
              None, "goes into the package"),
             ("output is a pipe", self.path("pipe"), [keep], None, "cannot write"),
             ("file size limit", self.path("limited"), [keep], limited, "cannot write"),
+            ("two inputs of one name", self.path("twice"),
+             [keep, self.write("other/keep.txt", b"other")], None,
+             "two entries would be named keep.txt"),
             # Regression: packed unmarked, it came out as "cafΘ.bmp" (code page 437).
             ("name that is not UTF-8", self.path("latin"), [self.path("src", "caf\udce9.bmp")],
              None, "its name is not UTF-8"),

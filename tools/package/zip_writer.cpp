@@ -7,6 +7,7 @@
 #include <ctime>
 #include <fstream>
 #include <random>
+#include <set>
 
 namespace tovo_pack {
 
@@ -205,6 +206,16 @@ bool BuildZipOf(const std::vector<ZipSource>& entries, const ZipOptions& options
     if (entries.size() > 0xFFFF) {
         *error = "too many entries for a zip archive without its 64-bit extension";
         return false;
+    }
+    // Two entries under one name (two inputs of the same name, or a file and a folder
+    // such as the player run.exe and a folder run.exe/) extract as one of them only.
+    std::set<std::string> names;
+    for (const ZipSource& e : entries) {
+        const std::string name = e.folder ? e.name.substr(0, e.name.size() - 1) : e.name;
+        if (!names.insert(name).second) {
+            *error = "two entries would be named " + name + " (" + e.path.string() + ")";
+            return false;
+        }
     }
     std::vector<std::uint8_t> central;
     std::random_device random;
