@@ -94,7 +94,8 @@ class PageChecker {
                 if (line.property == PageProperty::Action) Action(line, text);
             } catch (const QuomError& e) {
                 check_->unreadable.push_back(shown_ + ", line " + std::to_string(number) + " (" +
-                                             DescribePageLine(line) + "): " + e.what());
+                                             DescribePageLine(line) +
+                                             "): " + CodePageToUtf8(e.what()));
                 return;
             }
         }
@@ -105,7 +106,9 @@ class PageChecker {
               const std::string& why, bool outside = false) {
         std::string where = DescribePageLine(line);
         if (!what.empty()) where += ", " + what;
-        (outside ? check_->outside : check_->missing).push_back({shown_, where, name, why});
+        // Names and messages are page texts; the report is UTF-8, as the page paths are.
+        (outside ? check_->outside : check_->missing)
+            .push_back({shown_, where, CodePageToUtf8(name), CodePageToUtf8(why)});
     }
 
     // A picture slot names a file beside the page; a missing or broken one is listed

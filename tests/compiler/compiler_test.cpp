@@ -314,7 +314,8 @@ TEST_F(CompilerTest, NamesInPagesAreTheirTextInUtf8) {
         EXPECT_TRUE(fs::exists(pages_ / "caf\xC3\xA9.bmp"));
         const Outcome run = Compile({"--pages", pages_, "--first", "intro.qmx", "-o", root_ / "p"});
         EXPECT_EQ(run.status, c.status) << run.err;
-        const bool refused = run.err.find("StartPage: caf\xE9.qmx is missing") != std::string::npos;
+        const bool refused =
+            run.err.find("StartPage: caf\xC3\xA9.qmx is missing") != std::string::npos;
         EXPECT_EQ(refused, c.status != 0) << run.err;
         EXPECT_EQ(run.err.find("picture-file slot"), std::string::npos) << run.err;
     }
