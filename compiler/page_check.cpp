@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "action_parser.h"
+#include "code_page.h"
 #include "item_names.h"
 #include "line_reader.h"
 #include "page.h"
@@ -28,7 +29,8 @@ bool NamesFile(const std::string& statement) {
                        [&](const char* name) { return statement == name; });
 }
 
-// Where a name written in a page leads: inside the folder being packed, or not.
+// Where a name written in a page leads: inside the folder being packed, or not. The
+// name is a page text, so it leads to the file the player opens for it.
 struct Place {
     fs::path path;
     bool inside = false;
@@ -39,8 +41,8 @@ Place Locate(const std::string& name, const fs::path& page_folder, const fs::pat
     std::replace(generic.begin(), generic.end(), '\\', '/');
     const bool drive = generic.size() >= 2 && generic[1] == ':' &&
                        std::isalpha(static_cast<unsigned char>(generic[0]));
-    if (drive || generic.starts_with("/")) return {fs::path(generic), false};
-    const fs::path path = (page_folder / generic).lexically_normal();
+    if (drive || generic.starts_with("/")) return {PageTextPath(generic), false};
+    const fs::path path = (page_folder / PageTextPath(generic)).lexically_normal();
     const fs::path relative = path.lexically_relative(root);
     const bool inside = !relative.empty() && *relative.begin() != "..";
     return {path, inside};
@@ -54,7 +56,8 @@ bool OnSearchPath(const std::string& program) {
     std::string folder;
     std::error_code ec;
     while (std::getline(folders, folder, ':')) {
-        if (!folder.empty() && fs::is_regular_file(fs::path(folder) / program, ec)) return true;
+        if (!folder.empty() && fs::is_regular_file(fs::path(folder) / PageTextPath(program), ec))
+            return true;
     }
     return false;
 }
@@ -91,7 +94,8 @@ class PageChecker {
                 if (line.property == PageProperty::Action) Action(line, text);
             } catch (const QuomError& e) {
                 check_->unreadable.push_back(shown_ + ", line " + std::to_string(number) + " (" +
-                                             DescribePageLine(line) + "): " + e.what());
+                                             DescribePageLine(line) +
+                                             "): " + CodePageToUtf8(e.what()));
                 return;
             }
         }
@@ -102,7 +106,9 @@ class PageChecker {
               const std::string& why, bool outside = false) {
         std::string where = DescribePageLine(line);
         if (!what.empty()) where += ", " + what;
-        (outside ? check_->outside : check_->missing).push_back({shown_, where, name, why});
+        // Names and messages are page texts; the report is UTF-8, as the page paths are.
+        (outside ? check_->outside : check_->missing)
+            .push_back({shown_, where, CodePageToUtf8(name), CodePageToUtf8(why)});
     }
 
     // A picture slot names a file beside the page; a missing or broken one is listed
@@ -116,7 +122,7 @@ class PageChecker {
             return;
         }
         std::error_code ec;
-        if (!fs::is_regular_file(folder_ / text, ec)) {
+        if (!fs::is_regular_file(folder_ / PageTextPath(text), ec)) {
             Need(line, {}, text, "is missing");
             return;
         }

@@ -12,8 +12,8 @@ namespace quom {
 struct NeededFile {
     std::string page;   // the page file, relative to the folder: "pages/intro.qmx"
     std::string where;  // "Picture01 picture-file slot", "Button3 action, StartPage"
-    std::string name;   // as the page writes it
-    std::string why;    // "is missing", "is not a picture: ..."
+    std::string name;   // as the page writes it, in UTF-8
+    std::string why;    // "is missing", "is not a picture: ...", in UTF-8
 };
 
 struct PageCheck {

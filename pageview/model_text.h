@@ -1,6 +1,7 @@
 // The page model holds 8-bit texts in the Windows ANSI code page 1252, the code page
 // the kit's page files are written in; Qt holds Unicode. Every conversion between
-// them, and between paths, goes through here.
+// them, and between paths, goes through here; the code page itself is the page
+// library's (code_page.h).
 #pragma once
 
 #include <filesystem>

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "atomic_file.h"
+#include "code_page.h"
 #include "int_conversion.h"
 #include "line_reader.h"
 #include "whole_file.h"
@@ -174,7 +175,8 @@ void WritePagePictures(const Page& page, const std::filesystem::path& folder) {
     }
     for (int id = 1; id <= kItemsPerKind; ++id) {
         const PageItem& item = page.Item(ItemKind::Picture, id);
-        if (item.HasSlotFile()) WritePictureFile(item.picture, folder / item.slot_text);
+        if (item.HasSlotFile())
+            WritePictureFile(item.picture, folder / PageTextPath(item.slot_text));
     }
 }
 
@@ -206,7 +208,7 @@ void ApplyPageLine(Page& page, const PageLine& line, const std::string& text,
             // Only a file beside the page is ever read.
             if (text != EmptySlotText(item.id)) {
                 CheckBareFileName(text);
-                item.picture = LoadPictureFile(picture_folder / text, text);
+                item.picture = LoadPictureFile(picture_folder / PageTextPath(text), text);
             }
             item.slot_text = text;
             return;

@@ -296,6 +296,34 @@ TEST_F(CompilerTest, PagesNamingMissingFilesAreRefusedAndNamed) {
     }
 }
 
+// Names in pages are code page 1252 texts; the player opens them as UTF-8 names, and
+// the check looks for the same files.
+TEST_F(CompilerTest, NamesInPagesAreTheirTextInUtf8) {
+    struct Case {
+        const char* what;
+        const char* file;  // the page StartPage names, as it lies in the folder
+        int status;
+    };
+    const Case cases[] = {
+        {"utf-8 name", "caf\xC3\xA9.qmx", 0},
+        {"raw bytes the player does not open", "caf\xE9.qmx", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(pages_);
+        fs::create_directories(pages_);
+        WritePage("intro.qmx", "StartPage(caf\xE9.qmx);", "caf\xE9.bmp");
+        WritePage(c.file, "");
+        EXPECT_TRUE(fs::exists(pages_ / "caf\xC3\xA9.bmp"));
+        const Outcome run = Compile({"--pages", pages_, "--first", "intro.qmx", "-o", root_ / "p"});
+        EXPECT_EQ(run.status, c.status) << run.err;
+        const bool refused =
+            run.err.find("StartPage: caf\xC3\xA9.qmx is missing") != std::string::npos;
+        EXPECT_EQ(refused, c.status != 0) << run.err;
+        EXPECT_EQ(run.err.find("picture-file slot"), std::string::npos) << run.err;
+    }
+}
+
 TEST_F(CompilerTest, NamesOutsideTheFolderAreToldButNotRefused) {
     WriteShow();
     WritePage("second.qmx", "Wav(C:\\sounds\\ding.wav);Shell(sh);StartPage(../other.qmx);");

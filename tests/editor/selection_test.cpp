@@ -347,6 +347,32 @@ class SelectionTest : public QObject {
         QCOMPARE(QDir(editor.Scratch(QString())).entryList(QDir::Files),
                  QStringList{QStringLiteral("old.ico")});
     }
+
+    // The slot holds the chosen file's name in the code page; Save writes the picture
+    // under that same name, not under the slot's bytes.
+    void PictureChosenUnderAnAccentedNameIsSavedUnderIt() {
+        EditorFixture editor;
+        quom::TForm1* form = editor.form1();
+        quom_test::ShowAndWait(form);
+        const QString art = editor.Scratch(QStringLiteral("art"));
+        QDir().mkpath(art);
+        const QString name = QStringLiteral(u"café €.bmp");
+        quom_test::WriteBytes(QDir(art).filePath(name), quom_test::BitmapFileBytes());
+        editor.dialogs().windows.push_back(quom_test::ClickId(3));
+        editor.dialogs().files.push_back(QDir(art).filePath(name));
+        ClickPaletteAt(form, 104);
+        QCOMPARE(editor.page().Item(ItemKind::Picture, 3).slot_text,
+                 std::string("caf\xE9 \x80.bmp"));
+
+        const QString target = editor.Scratch(QStringLiteral("out"));
+        QDir().mkpath(target);
+        editor.dialogs().files.push_back(QDir(target).filePath(QStringLiteral("page")));
+        form->EmptyButton3Click();
+        QCOMPARE(editor.Errors(), std::vector<QString>{});
+        QCOMPARE(QDir(target).entryList(QDir::Files),
+                 (QStringList{name, QStringLiteral("page.qmx")}));
+        QVERIFY(quom_test::ReadBytes(QDir(target).filePath(name)) == quom_test::BitmapFileBytes());
+    }
 };
 
 QTEST_MAIN(SelectionTest)

@@ -17,6 +17,8 @@
 #include "line_reader.h"
 #include "page.h"
 #include "page_file.h"
+#include "picture.h"
+#include "quom_error.h"
 #include "save_target.h"
 
 namespace {
@@ -400,6 +402,35 @@ TEST(PageFile, PicturesAreWrittenUnderTheirSlotsAndReadBack) {
     quom::ReadPageFile(reopened, folder.path() / "page.qmx", folder.path());
     EXPECT_EQ(reopened.Item(ItemKind::Picture, 20).slot_text, "tree.bmp");
     EXPECT_EQ(reopened.Item(ItemKind::Picture, 20).picture, quom::PlaceholderPicture());
+}
+
+// A slot is a page text: on POSIX its picture is the file named by that text in UTF-8,
+// so the editor writes and every reader finds "café.bmp" for the slot "caf\xE9.bmp".
+TEST(PageFile, SlotPicturesLieUnderTheSlotTextInUtf8) {
+    TempFolder folder;
+    Page page;
+    page.Reset();
+    quom::PageItem& item = page.Item(ItemKind::Picture, 1);
+    item.picture =
+        quom::LoadPictureFile(fs::path(QUOM_TEST_FIXTURES) / "bitmap_24bit.bmp", "bitmap");
+    item.slot_text = "caf\xE9.bmp";
+    quom::WritePagePictures(page, folder.path());
+    quom::WritePageFile(page, folder.path() / "page.qmx");
+    EXPECT_TRUE(fs::is_regular_file(folder.path() / "caf\xC3\xA9.bmp"));
+    EXPECT_FALSE(fs::exists(folder.path() / "caf\xE9.bmp"));
+
+    Page reopened;
+    reopened.Reset();
+    quom::ReadPageFile(reopened, folder.path() / "page.qmx", folder.path());
+    EXPECT_EQ(reopened.Item(ItemKind::Picture, 1).slot_text, "caf\xE9.bmp");
+    EXPECT_EQ(reopened.Item(ItemKind::Picture, 1).picture, item.picture);
+
+    // A file under the raw bytes is not the slot's picture.
+    fs::rename(folder.path() / "caf\xC3\xA9.bmp", folder.path() / "caf\xE9.bmp");
+    Page third;
+    third.Reset();
+    EXPECT_THROW(quom::ReadPageFile(third, folder.path() / "page.qmx", folder.path()),
+                 quom::QuomError);
 }
 
 // A page from elsewhere can name a picture outside its folder; such a page must not

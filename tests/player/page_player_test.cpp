@@ -1,6 +1,7 @@
 // The player's window on the offscreen platform: a page with every kind of item,
 // clicked as a user would.
 #include <QAbstractButton>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -177,6 +178,32 @@ class PagePlayerTest : public QObject {
         QVERIFY(player.window.isVisible());
         QTest::mouseClick(player.Item("Button01"), Qt::LeftButton);
         QTRY_VERIFY(!player.window.isVisible());
+    }
+
+    // Names in pages are code page 1252 texts: StartPage(caf\xE9.qmx) opens "café.qmx",
+    // whose slot "caf\xE9.bmp" shows the picture "café.bmp".
+    void AccentedNamesOpenTheirUtf8Files() {
+        Player player;
+        const QDir folder(player.dir.path());
+        quom::Page first;
+        first.Reset();
+        quom::PageItem& go = first.Item(ItemKind::Button, 1);
+        Place(go, 10, 10);
+        go.action = "StartPage(caf\xE9.qmx);";
+        quom::Page second = SecondPage();
+        PlacePicture(second, 1, "bitmap_24bit.bmp", 5, 50);
+        second.Item(ItemKind::Picture, 1).slot_text = "caf\xE9.bmp";
+        quom::WritePagePictures(second, quom::ToPath(folder.path()));
+        quom::WritePageFile(second, quom::ToPath(folder.filePath(QStringLiteral(u"café.qmx"))));
+        QVERIFY(QFileInfo::exists(folder.filePath(QStringLiteral(u"café.bmp"))));
+        QCOMPARE(player.window.ShowPage(WritePage(folder, first, "firstpag.qmx")), QString());
+        player.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&player.window));
+
+        QTest::mouseClick(player.Item("Button1"), Qt::LeftButton);
+        QTRY_COMPARE(player.window.size(), QSize(200, 100));
+        auto* picture = qobject_cast<quom::ItemPicture*>(player.Item("Picture1"));
+        QVERIFY(picture != nullptr && !picture->image().isNull());
     }
 
     // A page that cannot be read is reported with the reader's message and line.

@@ -1,0 +1,28 @@
+// Page texts are bytes of the Windows code page 1252. This is the one table of that
+// code page, and the one rule for the files such texts name: the picture-file slots
+// and the file arguments of actions.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace quom {
+
+// The character of a byte. Every byte has one: the five bytes the code page leaves
+// undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for the control characters of the
+// same number, so a text decoded and encoded again keeps its bytes.
+char16_t CodePageCharacter(unsigned char byte);
+
+// The byte of a character, or '?' when the code page has none.
+char CodePageByte(char32_t character);
+
+// The text in UTF-8.
+std::string CodePageToUtf8(std::string_view text);
+
+// The file a name written in a page stands for. On Windows the bytes are the ANSI
+// name, as the system reads them; elsewhere file names are UTF-8, so the name is its
+// text in UTF-8: "caf\xE9.bmp" is the file "café.bmp".
+std::filesystem::path PageTextPath(std::string_view text);
+
+}  // namespace quom
