@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -145,7 +146,7 @@ class Player {
 
     DeviceContext dc;
     std::vector<std::optional<GdiObject>> objects;
-    std::size_t free_slot = 0;  // no empty slot of the object table lies before it
+    std::set<std::size_t> empty_slots;  // of a WMF's object table, lowest first
 
     // Counts a record; false once the metafile has cost all it may.
     bool NextRecord() { return ++records_ <= kMaxRecords && touched_ <= kMaxTouchedPixels; }
@@ -564,14 +565,13 @@ QTransform WmfTransform(const DeviceContext& dc, const QRect& box, const QSize& 
     return t;
 }
 
-// The lowest empty slot takes the object; the search starts at the first slot that
-// may be empty, so that a long run of objects never deleted costs no more than its
-// length.
+// The lowest empty slot takes the object, found without a walk over the table: a
+// file of many objects, deleted and made again, would otherwise cost the table's
+// length for each.
 void WmfStoreObject(Player& player, GdiObject object) {
-    std::size_t& slot = player.free_slot;
-    while (slot < player.objects.size() && player.objects[slot]) ++slot;
-    if (slot < player.objects.size()) {
-        player.objects[slot] = std::move(object);
+    if (!player.empty_slots.empty()) {
+        player.objects[*player.empty_slots.begin()] = std::move(object);
+        player.empty_slots.erase(player.empty_slots.begin());
     } else if (player.objects.size() < 65536) {
         player.objects.push_back(std::move(object));
     }
@@ -674,9 +674,9 @@ bool PlayWmfRecord(Player& player, std::string_view record, const QTransform& tr
             break;
         }
         case meta::kDeleteObject:
-            if (f.U16(p) < player.objects.size()) {
+            if (f.U16(p) < player.objects.size() && player.objects[f.U16(p)]) {
                 player.objects[f.U16(p)].reset();
-                player.free_slot = std::min<std::size_t>(player.free_slot, f.U16(p));
+                player.empty_slots.insert(f.U16(p));
             }
             break;
         case meta::kCreatePen:

@@ -104,6 +104,19 @@ class MetafilePlayerTest : public QObject {
         QCOMPARE(At(image, 15, 5).alpha(), 0);
     }
 
+    // A WMF object takes the lowest empty slot of the table, one freed by a delete too.
+    void WmfObjectsTakeTheLowestEmptySlot() {
+        const std::string records =
+            WmfSolidBrush(Rgb(255, 0, 0)) + WmfSolidBrush(Rgb(0, 0, 255)) +
+            WmfSolidBrush(Rgb(255, 0, 0)) + WmfRecord(0x01F0, {1}) + WmfRecord(0x01F0, {0}) +
+            WmfSolidBrush(Rgb(0, 128, 0)) + WmfSelect(0) + WmfRectangle(0, 0, 10, 10) +
+            WmfSolidBrush(Rgb(0, 0, 255)) + WmfSelect(1) + WmfRectangle(10, 0, 20, 10);
+        const QImage image =
+            quom::PlayMetafile(Load(quom::PictureKind::Metafile, WmfFile(20, 10, records, 3)));
+        QCOMPARE(At(image, 5, 5), QColor(0, 128, 0));
+        QCOMPARE(At(image, 15, 5), QColor(Qt::blue));
+    }
+
     void UnknownAndTruncatedRecordsAreSkippedSafely() {
         // A record claiming more bytes than are left ends the playing; no crash.
         std::string bytes = RedRectangleWmf();
