@@ -76,9 +76,10 @@ ItemPicture::ItemPicture(const PageItem& item, QWidget* parent) : QWidget(parent
 }
 
 void ItemPicture::Mirror(const PageItem& item) {
-    if (image_.isNull() || !(shown_ == item.picture)) {
+    if (!made_ || !(shown_ == item.picture)) {
         shown_ = item.picture;
         image_ = PictureImage(shown_);
+        made_ = true;
         update();
     }
     setGeometry(item.left, item.top, std::max(item.picture.width, 0),
@@ -87,7 +88,7 @@ void ItemPicture::Mirror(const PageItem& item) {
 
 void ItemPicture::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.drawImage(0, 0, image_);
+    DrawPictureImage(painter, rect(), image_);
 }
 
 }  // namespace quom

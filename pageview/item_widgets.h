@@ -37,7 +37,9 @@ class ItemLabel final : public QLabel {
     void ShowText(const QString& text);
 };
 
-// A picture item: an image the size of its picture.
+// A picture item the size of its picture, showing its image stretched to it (the
+// image of a large metafile is drawn smaller), or a framed blank when the picture
+// cannot be drawn.
 class ItemPicture final : public QWidget {
     Q_OBJECT
   public:
@@ -50,7 +52,8 @@ class ItemPicture final : public QWidget {
 
   private:
     Picture shown_;
-    QImage image_;
+    QImage image_;       // null for a picture that cannot be drawn
+    bool made_ = false;  // image_ is shown_'s
 };
 
 }  // namespace quom

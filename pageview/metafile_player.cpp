@@ -1,7 +1,9 @@
 #include "metafile_player.h"
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -15,8 +17,17 @@ namespace {
 
 using std::uint32_t;
 
-// Pictures larger than this many pixels each way are not played.
-constexpr int kMaxSide = 8192;
+// A picture of more pixels than this is drawn scaled down to about this many, its
+// shape kept: 16 MB of image at most.
+constexpr qint64 kMaxImagePixels = qint64{2048} * 2048;
+
+// The work one metafile may cost: records read, and pixels touched by its drawing
+// (the clipped box of each filled shape, the length times the width of each line).
+// Past either, the rest of the metafile is left out and what was drawn is shown.
+// Clip art stays far below both; a file of a hundred thousand full-size ellipses
+// would otherwise hold the program for minutes.
+constexpr int kMaxRecords = 250000;
+constexpr qint64 kMaxTouchedPixels = qint64{1} << 29;
 
 // Little-endian fields of a record; reads outside the record yield zero.
 class Fields {
@@ -129,10 +140,16 @@ struct DeviceContext {
 // Shared by both formats: the state, the object table and the drawing primitives.
 class Player {
   public:
-    explicit Player(QPainter& painter) : painter_(painter) {}
+    // device maps the metafile's device pixels onto the image.
+    Player(QPainter& painter, const QTransform& device = QTransform())
+        : painter_(painter), device_(device) {}
 
     DeviceContext dc;
     std::vector<std::optional<GdiObject>> objects;
+    std::set<std::size_t> empty_slots;  // of a WMF's object table, lowest first
+
+    // Counts a record; false once the metafile has cost all it may.
+    bool NextRecord() { return ++records_ <= kMaxRecords && touched_ <= kMaxTouchedPixels; }
 
     void SaveState() { saved_.push_back(dc); }
     void RestoreState(int relative) {
@@ -159,29 +176,41 @@ class Player {
     }
 
     void Begin(const QTransform& transform) {
-        painter_.setTransform(transform);
+        painter_.setTransform(transform * device_);
         painter_.setPen(dc.pen);
         painter_.setBrush(dc.brush);
     }
 
-    void Rectangle(const QRectF& box) { painter_.drawRect(Exclusive(box)); }
-    void Ellipse(const QRectF& box) { painter_.drawEllipse(Exclusive(box)); }
-    void RoundRect(const QRectF& box, qreal rx, qreal ry) {
-        painter_.drawRoundedRect(Exclusive(box), rx / 2, ry / 2);
+    void Rectangle(const QRectF& box) {
+        if (SpendFill(box)) painter_.drawRect(Exclusive(box));
     }
-    void Polygon(const QPolygonF& points) { painter_.drawPolygon(points, dc.fill_rule); }
-    void Polyline(const QPolygonF& points) { painter_.drawPolyline(points); }
+    void Ellipse(const QRectF& box) {
+        if (SpendFill(box)) painter_.drawEllipse(Exclusive(box));
+    }
+    void RoundRect(const QRectF& box, qreal rx, qreal ry) {
+        if (SpendFill(box)) painter_.drawRoundedRect(Exclusive(box), rx / 2, ry / 2);
+    }
+    void Polygon(const QPolygonF& points) {
+        if (SpendFill(points.boundingRect(), points.size())) {
+            painter_.drawPolygon(points, dc.fill_rule);
+        }
+    }
+    void Polyline(const QPolygonF& points) {
+        if (SpendLine(points)) painter_.drawPolyline(points);
+    }
     void PolyPolygon(const std::vector<QPolygonF>& polygons) {
         QPainterPath path;
         path.setFillRule(dc.fill_rule);
+        qsizetype points = 0;
         for (const QPolygonF& p : polygons) {
             path.addPolygon(p);
             path.closeSubpath();
+            points += p.size();
         }
-        painter_.drawPath(path);
+        if (SpendFill(path.boundingRect(), points)) painter_.drawPath(path);
     }
     void LineTo(const QPointF& to) {
-        painter_.drawLine(dc.position, to);
+        if (SpendLine(QPolygonF({dc.position, to}))) painter_.drawLine(dc.position, to);
         dc.position = to;
     }
     void Text(QPointF at, const QString& text) {
@@ -200,6 +229,10 @@ class Player {
             at.ry() -= metrics.height();
         }
         const QRectF box(at, QSizeF(width, metrics.height()));
+        if (!SpendFill(box, text.size())) {
+            painter_.restore();
+            return;
+        }
         if (dc.opaque_background) painter_.fillRect(box, dc.background);
         painter_.setPen(dc.text_colour);
         painter_.drawText(QPointF(at.x(), at.y() + metrics.ascent()), text);
@@ -212,8 +245,38 @@ class Player {
         return QRectF(box.left(), box.top(), box.width() - 1, box.height() - 1).normalized();
     }
 
+    // Each adds a drawing's cost in image pixels; false when the budget is spent.
+    bool SpendFill(const QRectF& logical_box, qsizetype points = 0) {
+        const QRectF box = painter_.transform().mapRect(logical_box).intersected(ImageRect());
+        return Spend(box.width() * box.height() + points);
+    }
+    bool SpendLine(const QPolygonF& logical_points) {
+        const QPolygonF points = painter_.transform().map(logical_points);
+        const QRectF image = ImageRect();
+        qreal length = 0;
+        for (qsizetype i = 1; i < points.size(); ++i) {
+            length +=
+                std::min(QLineF(points[i - 1], points[i]).length(), image.width() + image.height());
+        }
+        const qreal width = std::max<qreal>(painter_.pen().widthF(), 1) *
+                            (painter_.pen().isCosmetic() ? 1 : painter_.transform().m11());
+        return Spend(std::min(length * std::abs(width), image.width() * image.height()) +
+                     points.size());
+    }
+    bool Spend(qreal pixels) {
+        touched_ += static_cast<qint64>(std::ceil(std::max<qreal>(pixels, 0)));
+        return touched_ <= kMaxTouchedPixels;
+    }
+    QRectF ImageRect() const {
+        return QRectF(QPointF(0, 0),
+                      QSizeF(painter_.device()->width(), painter_.device()->height()));
+    }
+
     QPainter& painter_;
+    QTransform device_;
     std::vector<DeviceContext> saved_;
+    int records_ = 0;
+    qint64 touched_ = 0;
 };
 
 // Stock objects: index with the top bit set.
@@ -456,9 +519,10 @@ void PlayEmf(const Picture& picture, QImage& image) {
     const QPoint origin(header.I32(8), header.I32(12));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    Player player(painter);
+    Player player(painter, QTransform::fromScale(qreal(image.width()) / picture.width,
+                                                 qreal(image.height()) / picture.height));
     std::string_view rest = picture.bytes;
-    while (rest.size() >= 8) {
+    while (rest.size() >= 8 && player.NextRecord()) {
         const uint32_t size = Fields(rest).U32(4);
         if (size < 8 || size > rest.size()) break;
         if (!PlayEmfRecord(player, rest.substr(0, size), origin)) break;
@@ -501,14 +565,16 @@ QTransform WmfTransform(const DeviceContext& dc, const QRect& box, const QSize& 
     return t;
 }
 
+// The lowest empty slot takes the object, found without a walk over the table: a
+// file of many objects, deleted and made again, would otherwise cost the table's
+// length for each.
 void WmfStoreObject(Player& player, GdiObject object) {
-    for (auto& slot : player.objects) {
-        if (!slot) {
-            slot = std::move(object);
-            return;
-        }
+    if (!player.empty_slots.empty()) {
+        player.objects[*player.empty_slots.begin()] = std::move(object);
+        player.empty_slots.erase(player.empty_slots.begin());
+    } else if (player.objects.size() < 65536) {
+        player.objects.push_back(std::move(object));
     }
-    if (player.objects.size() < 65536) player.objects.push_back(std::move(object));
 }
 
 QPolygonF WmfPoints(const Fields& f, std::size_t at, uint32_t count) {
@@ -608,7 +674,10 @@ bool PlayWmfRecord(Player& player, std::string_view record, const QTransform& tr
             break;
         }
         case meta::kDeleteObject:
-            if (f.U16(p) < player.objects.size()) player.objects[f.U16(p)].reset();
+            if (f.U16(p) < player.objects.size() && player.objects[f.U16(p)]) {
+                player.objects[f.U16(p)].reset();
+                player.empty_slots.insert(f.U16(p));
+            }
             break;
         case meta::kCreatePen:
             WmfStoreObject(
@@ -664,7 +733,7 @@ void PlayWmf(const Picture& picture, QImage& image) {
     QPainter painter(&image);
     Player player(painter);
     rest.remove_prefix(kPlaceableSize + kMetaHeaderSize);
-    while (rest.size() >= kParams) {
+    while (rest.size() >= kParams && player.NextRecord()) {
         const uint64_t size = uint64_t{Fields(rest).U32(0)} * 2;
         if (size < kParams || size > rest.size()) break;
         if (!PlayWmfRecord(player, rest.substr(0, size),
@@ -676,11 +745,19 @@ void PlayWmf(const Picture& picture, QImage& image) {
 
 }  // namespace
 
+QSize MetafileImageSize(int width, int height) {
+    if (width <= 0 || height <= 0) return QSize();
+    const qint64 pixels = qint64{width} * height;
+    if (pixels <= kMaxImagePixels) return QSize(width, height);
+    const double scale = std::sqrt(double(kMaxImagePixels) / double(pixels));
+    return QSize(std::max(1, int(width * scale)), std::max(1, int(height * scale)));
+}
+
 QImage PlayMetafile(const Picture& picture) {
-    if (picture.width <= 0 || picture.height <= 0 || picture.width > kMaxSide ||
-        picture.height > kMaxSide)
-        return QImage();
-    QImage image(picture.width, picture.height, QImage::Format_ARGB32_Premultiplied);
+    const QSize size = MetafileImageSize(picture.width, picture.height);
+    if (size.isEmpty()) return QImage();
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return QImage();
     image.fill(Qt::transparent);
     switch (picture.kind) {
         case PictureKind::EnhancedMetafile:

@@ -1,7 +1,5 @@
 #include "picture_image.h"
 
-#include <algorithm>
-
 #include <QPainter>
 
 #include "metafile_player.h"
@@ -9,19 +7,6 @@
 namespace quom {
 
 namespace {
-
-// Larger pictures are shown cut to this size each way.
-constexpr int kMaxShownSide = 8192;
-
-QImage FramedBlank(int width, int height) {
-    QImage image(std::clamp(width, 1, kMaxShownSide), std::clamp(height, 1, kMaxShownSide),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setPen(Qt::gray);
-    painter.drawRect(image.rect().adjusted(0, 0, -1, -1));
-    return image;
-}
 
 QImage Decoded(const Picture& picture, const char* format) {
     QImage image;
@@ -33,25 +18,30 @@ QImage Decoded(const Picture& picture, const char* format) {
 }  // namespace
 
 QImage PictureImage(const Picture& picture) {
-    QImage image;
     switch (picture.kind) {
         case PictureKind::Bitmap:
-            image = Decoded(picture, "BMP");
-            break;
+            return Decoded(picture, "BMP");
         case PictureKind::Icon:
-            image = Decoded(picture, "ICO");
-            break;
+            return Decoded(picture, "ICO");
         case PictureKind::EnhancedMetafile:
         case PictureKind::Metafile:
-            image = PlayMetafile(picture);
-            break;
+            return PlayMetafile(picture);
     }
-    if (image.isNull()) return FramedBlank(picture.width, picture.height);
-    if (image.width() != picture.width || image.height() != picture.height) {
-        image = image.scaled(std::clamp(picture.width, 1, kMaxShownSide),
-                             std::clamp(picture.height, 1, kMaxShownSide));
+    return QImage();
+}
+
+void DrawPictureImage(QPainter& painter, const QRect& target, const QImage& image) {
+    if (target.isEmpty()) return;
+    if (image.isNull()) {
+        painter.fillRect(target, Qt::white);
+        painter.setPen(Qt::gray);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(target.adjusted(0, 0, -1, -1));
+    } else if (image.size() == target.size()) {
+        painter.drawImage(target.topLeft(), image);
+    } else {
+        painter.drawImage(target, image);
     }
-    return image;
 }
 
 }  // namespace quom

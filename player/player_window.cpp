@@ -31,11 +31,10 @@ QString PlayerWindow::ShowPage(const QString& file) {
     if (!loaded.page) return loaded.error;
     const QSize size(std::clamp(loaded.page->width, 1, kLargestSide),
                      std::clamp(loaded.page->height, 1, kLargestSide));
-    // The old page may still be handling the click that asked for the new one.
-    if (view_ != nullptr) {
-        view_->hide();
-        view_->deleteLater();
-    }
+    // The old page goes now, with its items and pictures: an action showing page
+    // after page must not keep every one until it ends. No page is on the stack here,
+    // as the runner starts its actions from the event loop, never inside a click.
+    delete view_.data();
     view_ = new PageView(std::move(loaded.page), this);
     view_->setGeometry(QRect(QPoint(0, 0), size));
     connect(view_, &PageView::ItemClicked, this, [this](const PageItem& item) {

@@ -32,6 +32,13 @@ std::string WmfRecord(std::uint16_t function, std::initializer_list<int> words) 
     return b.str();
 }
 
+std::string Repeated(const std::string& record, int times) {
+    std::string out;
+    out.reserve(record.size() * times);
+    for (int i = 0; i < times; ++i) out += record;
+    return out;
+}
+
 }  // namespace
 
 class MetafilePlayerTest : public QObject {
@@ -97,6 +104,19 @@ class MetafilePlayerTest : public QObject {
         QCOMPARE(At(image, 15, 5).alpha(), 0);
     }
 
+    // A WMF object takes the lowest empty slot of the table, one freed by a delete too.
+    void WmfObjectsTakeTheLowestEmptySlot() {
+        const std::string records =
+            WmfSolidBrush(Rgb(255, 0, 0)) + WmfSolidBrush(Rgb(0, 0, 255)) +
+            WmfSolidBrush(Rgb(255, 0, 0)) + WmfRecord(0x01F0, {1}) + WmfRecord(0x01F0, {0}) +
+            WmfSolidBrush(Rgb(0, 128, 0)) + WmfSelect(0) + WmfRectangle(0, 0, 10, 10) +
+            WmfSolidBrush(Rgb(0, 0, 255)) + WmfSelect(1) + WmfRectangle(10, 0, 20, 10);
+        const QImage image =
+            quom::PlayMetafile(Load(quom::PictureKind::Metafile, WmfFile(20, 10, records, 3)));
+        QCOMPARE(At(image, 5, 5), QColor(0, 128, 0));
+        QCOMPARE(At(image, 15, 5), QColor(Qt::blue));
+    }
+
     void UnknownAndTruncatedRecordsAreSkippedSafely() {
         // A record claiming more bytes than are left ends the playing; no crash.
         std::string bytes = RedRectangleWmf();
@@ -113,6 +133,64 @@ class MetafilePlayerTest : public QObject {
                                                 EmfRectangle(5, 2, 15, 8),
                                             4)));
         QCOMPARE(At(emf, 10, 5), QColor(Qt::red));
+    }
+
+    // A picture of more pixels than a few screens is drawn into a smaller image of
+    // its shape, its drawing scaled with it.
+    void LargePicturesAreDrawnScaledDown_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("emf") << int(quom::PictureKind::EnhancedMetafile)
+                             << QByteArray::fromStdString(
+                                    EmfFile(8000, 4000,
+                                            EmfSolidBrush(1, Rgb(255, 0, 0)) + EmfSelect(1) +
+                                                EmfRectangle(4000, 0, 8000, 4000),
+                                            3));
+        QTest::newRow("wmf") << int(quom::PictureKind::Metafile)
+                             << QByteArray::fromStdString(
+                                    WmfFile(8000, 4000,
+                                            WmfSolidBrush(Rgb(255, 0, 0)) + WmfSelect(0) +
+                                                WmfRectangle(4000, 0, 8000, 4000),
+                                            1));
+    }
+    void LargePicturesAreDrawnScaledDown() {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, bytes);
+        const QImage image =
+            quom::PlayMetafile(Load(static_cast<quom::PictureKind>(kind), bytes.toStdString()));
+        QCOMPARE(image.size(), quom::MetafileImageSize(8000, 4000));
+        QVERIFY(qint64{image.width()} * image.height() <= 2048 * 2048);
+        QCOMPARE(image.width(), 2 * image.height());
+        QCOMPARE(At(image, image.width() * 3 / 4, image.height() / 2), QColor(Qt::red));
+        QCOMPARE(At(image, image.width() / 4, image.height() / 2).alpha(), 0);
+    }
+
+    // Playing one metafile costs a bounded amount of work: past its budget of pixels
+    // drawn or of records, the rest is left out and what was drawn is kept.
+    void PlayingStopsAtItsBudget_data() {
+        QTest::addColumn<QByteArray>("middle");
+        QTest::addColumn<bool>("reaches_end");
+        QTest::newRow("clip art") << QByteArray::fromStdString(
+                                         Repeated(WmfRectangle(20, 20, 2000, 2000), 20))
+                                  << true;
+        QTest::newRow("full-size shapes")
+            << QByteArray::fromStdString(Repeated(WmfRectangle(0, 0, 2048, 2048), 200)) << false;
+        QTest::newRow("records") << QByteArray::fromStdString(
+                                        Repeated(WmfRecord(0x0102, {1}), 300000))  // SetBkMode
+                                 << false;
+    }
+    void PlayingStopsAtItsBudget() {
+        QFETCH(QByteArray, middle);
+        QFETCH(bool, reaches_end);
+        const std::string records = WmfSolidBrush(Rgb(255, 0, 0)) + WmfSelect(0) +
+                                    WmfRectangle(0, 0, 10, 10) + middle.toStdString() +
+                                    WmfSolidBrush(Rgb(0, 255, 0)) + WmfSelect(1) +
+                                    WmfRectangle(2030, 2030, 2040, 2040);
+        const QImage image =
+            quom::PlayMetafile(Load(quom::PictureKind::Metafile, WmfFile(2048, 2048, records, 2)));
+        QCOMPARE(image.size(), QSize(2048, 2048));
+        QCOMPARE(At(image, 5, 5), QColor(Qt::red));
+        QCOMPARE(At(image, 2035, 2035) == QColor(Qt::green), reaches_end);
     }
 };
 

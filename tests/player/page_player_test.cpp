@@ -109,6 +109,24 @@ QMessageBox* OpenBox(const QWidget& window) {
     return nullptr;
 }
 
+// Counts the pages the window is given and the most of them alive at once.
+struct PageCounter : QObject {
+    explicit PageCounter(QWidget& window) : window(window) { window.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ChildAdded) {
+            ++shown;
+            // The new page is not yet a PageView while its QWidget part is made.
+            const auto alive =
+                window.findChildren<quom::PageView*>(Qt::FindDirectChildrenOnly).size() + 1;
+            most_alive = std::max<int>(most_alive, static_cast<int>(alive));
+        }
+        return false;
+    }
+    QWidget& window;
+    int shown = 0;
+    int most_alive = 0;
+};
+
 }  // namespace
 
 class PagePlayerTest : public QObject {
@@ -204,6 +222,26 @@ class PagePlayerTest : public QObject {
         QTRY_COMPARE(player.window.size(), QSize(200, 100));
         auto* picture = qobject_cast<quom::ItemPicture*>(player.Item("Picture1"));
         QVERIFY(picture != nullptr && !picture->image().isNull());
+    }
+
+    // An action that shows page after page keeps no more than one page besides the
+    // shown one: the replaced pages once stayed, pictures and all, until it ended.
+    void ReplacedPagesGoWhileTheActionRuns() {
+        Player player;
+        const QDir folder(player.dir.path());
+        quom::Page page = SecondPage();
+        std::string action;
+        for (int i = 0; i < 40; ++i) action += "StartPage(self.qmx);";
+        page.Item(ItemKind::Button, 1).action = action;
+        QCOMPARE(player.window.ShowPage(WritePage(folder, page, "self.qmx")), QString());
+        player.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&player.window));
+
+        PageCounter counter(player.window);
+        QTest::mouseClick(player.Item("Button1"), Qt::LeftButton);
+        QTRY_VERIFY(!player.window.runner().Busy());
+        QCOMPARE(counter.shown, 40);
+        QVERIFY2(counter.most_alive <= 2, qPrintable(QString::number(counter.most_alive)));
     }
 
     // A page that cannot be read is reported with the reader's message and line.
