@@ -21,7 +21,8 @@ std::vector<std::string> EventEditorLines(std::string_view text);
 
 // The lines in order with nothing between them, so an empty line adds nothing. An
 // action text is stored as one line of the page file, so a stray carriage return or
-// line feed inside a line is dropped as well.
+// line feed inside a line is dropped as well, and so is the end-of-file mark Ctrl+Z
+// (0x1A), at which the page reader would stop and lose the rest of the page.
 std::string JoinActionText(std::span<const std::string> lines);
 
 }  // namespace quom

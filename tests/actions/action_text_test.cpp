@@ -71,7 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
         // line would shift every line after it.
         JoinCase{"StrayLineBreaksDropped",
                  {"Beep();\r", "Wait(1);\n", "Ex\r\nit();"},
-                 "Beep();Wait(1);Exit();"}),
+                 "Beep();Wait(1);Exit();"},
+        // A pasted Ctrl+Z ended the page file for its reader: every line after the
+        // action was lost when the page was opened again.
+        JoinCase{"EndOfFileMarkDropped", {"Beep();\x1A", "Exit();"}, "Beep();Exit();"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // Every text that ends with ";" comes back unchanged through the event editor's
