@@ -1,5 +1,7 @@
 #include "action_text.h"
 
+#include "line_reader.h"
+
 namespace quom {
 
 std::vector<std::string> SplitActionText(std::string_view text) {
@@ -21,18 +23,11 @@ std::vector<std::string> EventEditorLines(std::string_view text) {
     return lines;
 }
 
-namespace {
-
-// The byte that ends a page file for its reader wherever it stands.
-constexpr char kEndOfFileMark = 0x1A;
-
-}  // namespace
-
 std::string JoinActionText(std::span<const std::string> lines) {
     std::string text;
     for (const std::string& line : lines) {
         for (char c : line) {
-            if (c != '\r' && c != '\n' && c != kEndOfFileMark) text += c;
+            if (!BreaksPageLine(static_cast<unsigned char>(c))) text += c;
         }
     }
     return text;

@@ -2,9 +2,8 @@
 
 #include <QLabel>
 
-#include "action_table.h"
+#include "action_chooser.h"
 #include "action_text.h"
-#include "art.h"
 #include "bevel.h"
 #include "compose_action.h"
 #include "model_text.h"
@@ -28,17 +27,9 @@ TForm5::TForm5(ActionPrompt& prompt)
     label->adjustSize();
     label->move(8, 16);
 
-    combo_box1_ = new QComboBox(this);
-    combo_box1_->setObjectName(QStringLiteral("ComboBox1"));
-    combo_box1_->setEditable(true);
-    // Typing never adds an entry to the list.
-    combo_box1_->setInsertPolicy(QComboBox::NoInsert);
-    combo_box1_->setGeometry(80, 8, 313, 21);
-    for (const ActionEntry& action : ActionTable) combo_box1_->addItem(FromModelText(action.entry));
-    combo_box1_->setCurrentIndex(-1);
     // Choosing an entry again composes it again: the list only ever appends.
-    connect(combo_box1_, &QComboBox::activated, this,
-            [this](int index) { ComboBox1Change(combo_box1_->itemText(index)); });
+    combo_box1_ = MakeActionChooser(this, [this](const QString& entry) { ComboBox1Change(entry); });
+    combo_box1_->setGeometry(80, 8, 313, 21);
 
     auto* rule = new Bevel(Bevel::Shape::TopLine, Bevel::Style::Lowered, this);
     rule->setGeometry(0, 40, kClientWidth, 8);
@@ -53,9 +44,7 @@ TForm5::TForm5(ActionPrompt& prompt)
     auto* strip = new QWidget(this);
     strip->setObjectName(QStringLiteral("Panel1"));
     strip->setGeometry(0, kClientHeight - kStripHeight, kClientWidth, kStripHeight);
-    ok_button_ = new PictureButton(ArtPixmap(QStringLiteral("dialog/ok_raised")),
-                                   ArtPixmap(QStringLiteral("dialog/ok_pressed")),
-                                   QStringLiteral("Image1"), QStringLiteral("Image2"), strip);
+    ok_button_ = MakeOkButton(QStringLiteral("Image1"), QStringLiteral("Image2"), strip);
     ok_button_->move(171, 8);
     connect(ok_button_, &PictureButton::clicked, this, &TForm5::Image1Click);
 }

@@ -5,12 +5,11 @@ namespace quom {
 namespace {
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
-constexpr char kEndOfFile = '\x1A';
 }  // namespace
 
 LineReader::LineReader(std::string_view bytes) : bytes_(bytes) {
     // Nothing after an end-of-file byte is ever read.
-    std::size_t eof = bytes_.find(kEndOfFile);
+    std::size_t eof = bytes_.find(kEndOfFileMark);
     if (eof != std::string_view::npos) bytes_ = bytes_.substr(0, eof);
 }
 

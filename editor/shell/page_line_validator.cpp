@@ -1,15 +1,9 @@
 #include "page_line_validator.h"
 
+#include "line_reader.h"
 #include "model_text.h"
 
 namespace quom {
-
-namespace {
-
-// The byte that ends a page file for its reader wherever it stands.
-constexpr char16_t kEndOfFileMark = 0x1A;
-
-}  // namespace
 
 QString PageLineText(const QString& text) {
     QString one_line;
@@ -17,8 +11,7 @@ QString PageLineText(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
-        const bool breaks = c == u'\r' || c == u'\n' || c == QChar(kEndOfFileMark);
-        one_line.append(breaks ? QChar(u' ') : c);
+        one_line.append(BreaksPageLine(c.unicode()) ? QChar(u' ') : c);
     }
     return FromModelText(ToModelText(one_line));
 }

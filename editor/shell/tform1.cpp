@@ -5,11 +5,10 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 
-#include "action_table.h"
+#include "action_chooser.h"
 #include "art.h"
 #include "bevel.h"
 #include "editor_fonts.h"
-#include "model_text.h"
 #include "mouse_forwarder.h"
 #include "window_placement.h"
 
@@ -174,15 +173,9 @@ void TForm1::BuildPropertyPanel() {
     AddLabel(QStringLiteral("Label23"), QStringLiteral("On Click:"), 8, 208);
     label3d4_ = AddLabel(QStringLiteral("Label3D4"), QString::fromLatin1(kNoAction), 88, 208);
     label3d4_->hide();
-    auto* combo = new QComboBox(this);
-    combo->setObjectName(QStringLiteral("ComboBox1"));
-    combo->setEditable(true);
-    combo->setGeometry(8, 224, 137, 21);
-    combo->setCursor(Qt::ArrowCursor);
-    for (const ActionEntry& action : ActionTable) {
-        combo->addItem(FromModelText(action.entry));
-    }
-    combo->setCurrentIndex(-1);
+    combo_box1_ = MakeActionChooser(this, [this](const QString& entry) { ComboBox1Change(entry); });
+    combo_box1_->setGeometry(8, 224, 137, 21);
+    combo_box1_->setCursor(Qt::ArrowCursor);
     AddPanelButton(QStringLiteral("SpeedButton7"), QStringLiteral("..."), 152, 224, 17, true);
 
     AddLabel(QStringLiteral("Label24"), QStringLiteral("Color:"), 8, 248);

@@ -15,11 +15,6 @@
 namespace quom {
 
 void TForm1::ConnectActionRow() {
-    combo_box1_ = findChild<QComboBox*>(QStringLiteral("ComboBox1"));
-    // Typing never adds an entry to the list.
-    combo_box1_->setInsertPolicy(QComboBox::NoInsert);
-    connect(combo_box1_, &QComboBox::activated, this,
-            [this](int index) { ComboBox1Change(combo_box1_->itemText(index)); });
     // Typed text selects no entry: the holder stays and goes to the item again.
     connect(combo_box1_->lineEdit(), &QLineEdit::textEdited, this,
             [this] { ComboBox1Change(QString()); });

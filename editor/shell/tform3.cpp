@@ -55,9 +55,7 @@ TForm3::TForm3() : FixedDialog(QStringLiteral("About Visual Quom++"), 281, 164) 
     auto* rule = new Bevel(Bevel::Shape::TopLine, Bevel::Style::Lowered, this);
     rule->setGeometry(0, 112, 281, 8);
 
-    ok_button_ = new PictureButton(ArtPixmap(QStringLiteral("dialog/ok_raised")),
-                                   ArtPixmap(QStringLiteral("dialog/ok_pressed")),
-                                   QStringLiteral("Image2"), QStringLiteral("Image3"), this);
+    ok_button_ = MakeOkButton(QStringLiteral("Image2"), QStringLiteral("Image3"), this);
     ok_button_->move(109, 120);
     connect(ok_button_, &PictureButton::clicked, this, &QDialog::accept);
 }

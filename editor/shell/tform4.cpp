@@ -5,7 +5,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "art.h"
 #include "bevel.h"
 
 namespace quom {
@@ -71,9 +70,7 @@ TForm4::TForm4() : FixedDialog(QStringLiteral("Select size"), kClientWidth, kCli
     panel2_ = new RaisedPanel(this);
     panel2_->setObjectName(QStringLiteral("Panel2"));
     panel2_->setGeometry(0, kClientHeight - kPanel2Height, kClientWidth, kPanel2Height);
-    ok_button_ = new PictureButton(ArtPixmap(QStringLiteral("dialog/ok_raised")),
-                                   ArtPixmap(QStringLiteral("dialog/ok_pressed")),
-                                   QStringLiteral("Image1"), QStringLiteral("Image2"), panel2_);
+    ok_button_ = MakeOkButton(QStringLiteral("Image1"), QStringLiteral("Image2"), panel2_);
     ok_button_->move(kOkButtonPlace);
     connect(ok_button_, &PictureButton::clicked, this, &TForm4::Image1Click);
 }

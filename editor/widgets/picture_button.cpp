@@ -4,6 +4,8 @@
 
 #include <QMouseEvent>
 
+#include "art.h"
+
 namespace quom {
 
 PictureButton::PictureButton(const QPixmap& raised, const QPixmap& pressed,
@@ -31,6 +33,13 @@ void PictureButton::mouseReleaseEvent(QMouseEvent* event) {
     raised_->show();
     event->accept();
     if (was_pressed && rect().contains(event->position().toPoint())) emit clicked();
+}
+
+PictureButton* MakeOkButton(const QString& raised_name, const QString& pressed_name,
+                            QWidget* parent) {
+    return new PictureButton(ArtPixmap(QStringLiteral("dialog/ok_raised")),
+                             ArtPixmap(QStringLiteral("dialog/ok_pressed")), raised_name,
+                             pressed_name, parent);
 }
 
 }  // namespace quom

@@ -31,4 +31,8 @@ class PictureButton final : public QWidget {
     QLabel* raised_;
 };
 
+// The dialogs' OK button: the raised face with its green tick over the pressed one.
+PictureButton* MakeOkButton(const QString& raised_name, const QString& pressed_name,
+                            QWidget* parent);
+
 }  // namespace quom
