@@ -11,12 +11,9 @@ namespace {
 constexpr std::uint32_t kShortestValueSize = 5;
 
 bool RootOfName(const char* name, os::RegistryRoot* root) {
-    // Two spellings for each root, in the order of RegistryRoot, each ended by a NUL (a
-    // table of pointers would cost the stub a relocation for each).
-    static const char kSpellings[] =
-        "HKEY_CURRENT_USER\0HKCU\0HKEY_LOCAL_MACHINE\0HKLM\0HKEY_USERS\0HKU";
-    const char* spelling = kSpellings;
-    for (int i = 0; i < 6; ++i, spelling += std::strlen(spelling) + 1) {
+    const char* spelling = os::kRegistryRootSpellings;
+    for (int i = 0; i < os::kRegistryRootSpellingCount;
+         ++i, spelling += std::strlen(spelling) + 1) {
         if (std::strcmp(name, spelling) == 0) {
             *root = static_cast<os::RegistryRoot>(i / 2);
             return true;

@@ -152,6 +152,12 @@ bool ShortPath(char* path, std::uint32_t size);
 
 enum class RegistryRoot { CurrentUser, LocalMachine, Users };
 
+// The two spellings of each root, in the order of RegistryRoot, each ended by a NUL (a
+// table of pointers would cost the stub a relocation for each).
+inline constexpr char kRegistryRootSpellings[] =
+    "HKEY_CURRENT_USER\0HKCU\0HKEY_LOCAL_MACHINE\0HKLM\0HKEY_USERS\0HKU";
+inline constexpr int kRegistryRootSpellingCount = 6;
+
 // Reads a value's data into buffer (at most size - 1 bytes, NUL-terminated). Returns
 // the value's size in bytes as the registry reports it, terminating NUL included, or 0
 // when the key or the value cannot be read.

@@ -374,16 +374,12 @@ bool RegistryFilePath(char* path, std::uint32_t size) {
 }
 
 RegistryRoot RootOfLine(const char* name, std::size_t length, bool* known) {
-    // Two spellings for each root, in the order of RegistryRoot, separated by "|".
-    const char* spelling = "HKEY_CURRENT_USER|HKCU|HKEY_LOCAL_MACHINE|HKLM|HKEY_USERS|HKU";
-    for (int i = 0;; ++i) {
-        const std::size_t n = std::strcspn(spelling, "|");
-        if (n == length && ::strncasecmp(spelling, name, length) == 0) {
+    const char* spelling = kRegistryRootSpellings;
+    for (int i = 0; i < kRegistryRootSpellingCount; ++i, spelling += std::strlen(spelling) + 1) {
+        if (std::strlen(spelling) == length && ::strncasecmp(spelling, name, length) == 0) {
             *known = true;
             return static_cast<RegistryRoot>(i / 2);
         }
-        if (spelling[n] == '\0') break;
-        spelling += n + 1;
     }
     *known = false;
     return RegistryRoot::Users;
