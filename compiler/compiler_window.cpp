@@ -17,16 +17,13 @@
 #include <QVBoxLayout>
 
 #include "comp_cli.h"
+#include "model_text.h"
 
 namespace quom {
 
 namespace {
 
 const QString kTitle = QStringLiteral("Compile pages into a package");
-
-std::filesystem::path PathOf(const QString& text) {
-    return std::filesystem::path(text.toStdString());
-}
 
 bool HoldsPages(const QString& folder) {
     return !folder.isEmpty() &&
@@ -146,12 +143,12 @@ void CompilerWindow::FolderChanged() {
 
 CompileOptions CompilerWindow::Options() const {
     CompileOptions options = defaults_;
-    options.pages = PathOf(folder_->text());
+    options.pages = ToPath(folder_->text());
     options.first_page = first_page_->currentText().toStdString();
     options.caption = caption_->text().toStdString();
     options.message = message_->text().toStdString();
     options.folder = extraction_->text().toStdString();
-    options.output = PathOf(output_->text());
+    options.output = ToPath(output_->text());
     return options;
 }
 
