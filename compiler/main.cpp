@@ -3,18 +3,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QStringList>
-#include <csignal>
 #include <iostream>
 
+#include "atomic_file.h"
 #include "comp_cli.h"
 #include "compiler_window.h"
 
 int main(int argc, char** argv) {
-#ifdef SIGXFSZ
-    // A file size limit makes a write fail and be reported, not end the program with a
-    // temporary file left behind.
-    std::signal(SIGXFSZ, SIG_IGN);
-#endif
+    quom::ReportFileSizeLimitAsWriteError();
     if (argc > 1) {
         QCoreApplication app(argc, argv);
         std::vector<std::string> args(argv + 1, argv + argc);

@@ -1,6 +1,7 @@
 #include "atomic_file.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -15,6 +16,12 @@
 #endif
 
 namespace quom {
+
+void ReportFileSizeLimitAsWriteError() {
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
 
 namespace fs = std::filesystem;
 

@@ -6,6 +6,11 @@
 
 namespace quom {
 
+// Makes a file size limit (ulimit -f) fail the write that passes it, which
+// WriteFileAtomically then reports, instead of ending the program by its signal with
+// the temporary file left behind. Called once at a program's start.
+void ReportFileSizeLimitAsWriteError();
+
 // Writes bytes to a temporary file in target's folder and renames it over target
 // only when every byte is on disk. On failure the temporary file is removed, any
 // earlier target is untouched, and IoError is thrown. A target that exists but may

@@ -1,11 +1,11 @@
 // qmx: the page-file tool. Writes the editor's start-up page, checks a page file
 // with the editor's own reader, and dumps a page by item name for diffing.
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "atomic_file.h"
 #include "page.h"
 #include "page_file.h"
 
@@ -81,11 +81,7 @@ int Dump(const fs::path& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef SIGXFSZ
-    // A file size limit makes a write fail and be reported, not end the program with a
-    // temporary file left behind.
-    std::signal(SIGXFSZ, SIG_IGN);
-#endif
+    quom::ReportFileSizeLimitAsWriteError();
     if (argc != 3) {
         std::fputs(kUsage, stderr);
         return 2;

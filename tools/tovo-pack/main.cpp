@@ -1,6 +1,5 @@
 // tovo-pack: makes a self-extracting package from the Tovo stub, a configuration
 // record and a zip archive (an existing one, or one made from files and folders).
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "atomic_file.h"
 #include "package_file.h"
 #include "record.h"
 #include "zip_check.h"
@@ -73,11 +73,7 @@ fs::path ProgramFolder(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef SIGXFSZ
-    // A file size limit makes a write fail and be reported, not end the program with a
-    // temporary file left behind.
-    std::signal(SIGXFSZ, SIG_IGN);
-#endif
+    quom::ReportFileSizeLimitAsWriteError();
     Record record;
     tovo_pack::ZipOptions zipOptions;
     std::string stub, output, zipPath, messageType = "plain", overwrite = "confirm";
