@@ -80,6 +80,20 @@ bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* e
     return true;
 }
 
+CompileTarget WebPageTarget() {
+    return {"web", "One HTML file for the web", ".html", false,
+            [](const CompileOptions& options, const tovo_pack::ZipProgress&) {
+                WebSummary summary;
+                std::string error;
+                if (BuildWebPage({options.pages, options.first_page, options.output}, &summary,
+                                 &error)) {
+                    return TargetResult{TargetOutcome::Built, DescribeWebSummary(summary)};
+                }
+                return TargetResult{
+                    summary.check.Ok() ? TargetOutcome::Failed : TargetOutcome::Refused, error};
+            }};
+}
+
 std::string DescribeWebSummary(const WebSummary& summary) {
     std::string text = std::to_string(summary.pages) +
                        (summary.pages == 1 ? " page, " : " pages, ") + Size(summary.bytes) +

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "compile_targets.h"
 #include "page_check.h"
 
 namespace quom::web {
@@ -35,5 +36,9 @@ bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* e
 
 // "2 pages, 312.4 KiB, in /home/ann/show.html" and the notes that go with it.
 std::string DescribeWebSummary(const WebSummary& summary);
+
+// The row of comp.exe's targets: "web", the pages and first page of the options
+// into the output file; the package's texts do not apply.
+CompileTarget WebPageTarget();
 
 }  // namespace quom::web

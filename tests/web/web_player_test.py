@@ -1,7 +1,7 @@
 """The web player in headless Chromium: pages built by the web target, looked at and
 clicked as a person would, compared with the Linux player's drawing of the same page.
 
-    web_player_test.py MAKE_WEB_PAGE GRAB_PLAYER_PAGE STATEMENT_CASES.json
+    web_player_test.py COMP_EXE GRAB_PLAYER_PAGE STATEMENT_CASES.json
 
 Chromium runs with a fresh profile and its network features switched off; the pages
 are opened from disk, and the test checks that they ask for nothing else."""
@@ -17,7 +17,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import pages  # noqa: E402
 
-MAKE_WEB_PAGE = GRAB_PLAYER_PAGE = CASES = None
+COMP_EXE = GRAB_PLAYER_PAGE = CASES = None
 
 try:
     import chromium
@@ -32,9 +32,10 @@ YELLOW = 0x00FFFF  # red and green
 
 def make(folder, first='firstpag.qmx', output=None):
     output = output or os.path.join(folder, 'show.html')
-    run = subprocess.run([MAKE_WEB_PAGE, folder, first, output], capture_output=True, text=True)
+    run = subprocess.run([COMP_EXE, '--target', 'web', '--pages', folder, '--first', first,
+                          '-o', output], capture_output=True, text=True)
     if run.returncode != 0:
-        raise AssertionError('make_web_page failed: %s%s' % (run.stdout, run.stderr))
+        raise AssertionError('comp.exe failed: %s%s' % (run.stdout, run.stderr))
     return output, run.stdout
 
 
@@ -241,7 +242,7 @@ class WebPlayerTest(unittest.TestCase):
 
 
 if __name__ == '__main__':
-    MAKE_WEB_PAGE, GRAB_PLAYER_PAGE, CASES = sys.argv[1:4]
+    COMP_EXE, GRAB_PLAYER_PAGE, CASES = sys.argv[1:4]
     if MISSING:
         # ctest reports the test as skipped (SKIP_RETURN_CODE), with this line.
         print('skipped: %s (scripts/setup-debian.sh installs it)' % MISSING)
