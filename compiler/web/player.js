@@ -399,7 +399,11 @@
     shownPage: () => (ended ? null : show.pages[shown].key),
   };
 
-  const start = () => showPage(pageOfAddress());
+  const start = () => {
+    showPage(pageOfAddress());
+    // When the first page has been drawn, for whoever measures how long that took.
+    requestAnimationFrame(() => setTimeout(() => performance.mark('quom-page-drawn'), 0));
+  };
   if (document.fonts && document.fonts.load) {
     document.fonts.load('13px QuomItem').then(start, start);
   } else {

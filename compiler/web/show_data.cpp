@@ -163,7 +163,9 @@ class ShowBuilder {
 
     FontLook Caption(QJsonObject& data, const PageItem& item) {
         const FontLook font = ItemFontLook(item.font_size);
-        data[QStringLiteral("caption")] = FromModelText(item.caption);
+        const QString caption = FromModelText(item.caption);
+        for (char32_t c : caption.toUcs4()) data_->characters.insert(c);
+        data[QStringLiteral("caption")] = caption;
         data[QStringLiteral("px")] = font.pixels;
         data[QStringLiteral("line")] = font.line_height;
         return font;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct ShowData {
     // Statements that work only in the desktop packages, one per statement: name is
     // the statement as written ("Shell(calc.exe)"), why is kDesktopOnly.
     std::vector<NeededFile> desktop_only;
+    // Every character of the captions, which the items' font must draw.
+    std::set<char32_t> characters;
 };
 
 // Reads the pages check found under root (relative names, as PageCheck lists them)

@@ -6,6 +6,7 @@
 
 #include "atomic_file.h"
 #include "code_page.h"
+#include "font_subset.h"
 #include "html_document.h"
 #include "item_fonts.h"
 #include "page_file.h"
@@ -63,7 +64,15 @@ bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* e
     InstallItemFontSubstitutes();
     ShowData data;
     if (!CollectShow(root, options.first_page, summary->check, &data, error)) return false;
-    const FontFile font = ItemFontFile();
+    FontFile font = ItemFontFile();
+    std::set<char32_t> characters = std::move(data.characters);
+    // The clock labels' texts are made in the browser, in its language: ASCII, the
+    // blanks some languages put in times, and the ligatures the shaper may choose.
+    for (char32_t c = 0x20; c < 0x7F; ++c) characters.insert(c);
+    for (char32_t c : {0xA0, 0x2009, 0x202F}) characters.insert(c);
+    for (char32_t c = 0xFB00; c <= 0xFB06; ++c) characters.insert(c);
+    if (std::string subset = SubsetTrueType(font.bytes, characters); !subset.empty())
+        font.bytes = std::move(subset);
     const std::string html = ShowHtml(data.show, font, options.first_page);
     try {
         WriteFileAtomically(output, html);

@@ -110,6 +110,9 @@ class WebPlayerTest(unittest.TestCase):
     def test_drawn_where_and_as_the_linux_player_draws(self):
         url = self.browser.load(self.html)
         self.browser.wait_for('document.fonts.status === "loaded"')
+        # The carried font was accepted (a browser refuses a font it finds malformed).
+        self.assertEqual(self.browser.evaluate('[...document.fonts].map(f => f.family + " " + f.status)'),
+                         ['QuomItem loaded'])
         shot = pages.read_png(self.browser.screenshot(400, 300))
         grab_file = os.path.join(self.folder, 'linux.png')
         subprocess.run([GRAB_PLAYER_PAGE, os.path.join(self.folder, 'firstpag.qmx'), grab_file],

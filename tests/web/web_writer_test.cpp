@@ -12,7 +12,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <QPainterPath>
+#include <QRawFont>
+
+#include "font_subset.h"
 #include "html_document.h"
+#include "item_font_file.h"
 #include "midi_audio.h"
 #include "page.h"
 #include "page_file.h"
@@ -324,6 +329,28 @@ TEST(WebPage, TheFirstPageMustLieInTheFolder) {
     const Built built = Build(folder.path(), "sub/intro.qmx");
     EXPECT_FALSE(built.ok);
     EXPECT_NE(built.error.find("lying in the folder itself"), std::string::npos) << built.error;
+}
+
+// The subset must still be a font: the characters kept draw as in the whole face, and
+// those left out are not in its map (a browser then takes them from another font
+// instead of drawing nothing).
+TEST(FontSubset, KeepsTheCharactersItIsGivenAndDropsTheRest) {
+    const quom::web::FontFile font = quom::web::ItemFontFile();
+    ASSERT_FALSE(font.bytes.empty()) << "no file for " << font.family << " (fonts-liberation)";
+    const std::string subset = quom::web::SubsetTrueType(font.bytes, {U'A', U'g', U'\u00E9'});
+    ASSERT_FALSE(subset.empty());
+    EXPECT_LT(subset.size(), font.bytes.size() / 2);
+    const QRawFont whole(QByteArray::fromStdString(font.bytes), 40);
+    const QRawFont cut(QByteArray::fromStdString(subset), 40);
+    ASSERT_TRUE(cut.isValid());
+    for (QChar c : {QChar(u'A'), QChar(u'g'), QChar(u'\u00E9')}) {
+        EXPECT_TRUE(cut.supportsCharacter(c)) << int(c.unicode());
+        const quint32 glyph = cut.glyphIndexesForString(QString(c)).value(0);
+        EXPECT_EQ(glyph, whole.glyphIndexesForString(QString(c)).value(0));
+        EXPECT_EQ(cut.pathForGlyph(glyph).boundingRect(), whole.pathForGlyph(glyph).boundingRect());
+    }
+    EXPECT_FALSE(cut.supportsCharacter(QChar(u'B')));
+    EXPECT_EQ(quom::web::SubsetTrueType("not a font at all", {U'A'}), "");
 }
 
 TEST(MidiAudio, ATuneBecomesOggVorbisAndOtherBytesAreRefused) {
