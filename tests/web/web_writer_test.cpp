@@ -110,6 +110,15 @@ QJsonObject FirstItem(const QJsonObject& show, int page = 0) {
         .toObject();
 }
 
+QJsonObject ItemNamed(const QJsonObject& show, const char* name) {
+    for (const auto& item :
+         show[QStringLiteral("pages")].toArray()[0].toObject()[QStringLiteral("items")].toArray()) {
+        if (item.toObject()[QStringLiteral("name")].toString() == QLatin1String(name))
+            return item.toObject();
+    }
+    return {};
+}
+
 QJsonArray StatementsOf(const QJsonObject& item) {
     return item[QStringLiteral("action")].toObject()[QStringLiteral("statements")].toArray();
 }
@@ -137,6 +146,10 @@ TEST(WebPage, EverythingComesFromInsideTheFile) {
     drawing.slot_text = "drawing.wmf";
     drawing.left = 150;
     drawing.top = 50;
+    quom::PageItem& icon = first.Item(ItemKind::Picture, 3);
+    icon.picture = quom::LoadPictureFile(Fixture("icon_16_32.ico"), "icon_16_32.ico");
+    icon.slot_text = "icon_16_32.ico";
+    icon.top = 90;
     WritePage(first, folder.path() / "firstpag.qmx");
     WritePage(OneButtonPage("StartPage(firstpag.qmx);"), folder.path() / "second.qmx");
     WriteBytes(folder.path() / "ding.wav", "RIFF....WAVEfmt ");
@@ -151,7 +164,7 @@ TEST(WebPage, EverythingComesFromInsideTheFile) {
     EXPECT_NE(built.html.find("default-src 'none'; img-src data:; media-src data:; font-src data:"),
               std::string::npos);
     const QJsonArray images = built.show[QStringLiteral("images")].toArray();
-    ASSERT_EQ(images.size(), 2);
+    ASSERT_EQ(images.size(), 3);  // bitmap, metafile and icon, each drawn into a PNG
     for (const auto& image : images)
         EXPECT_TRUE(image.toString().startsWith(QStringLiteral("data:image/png;base64,")));
     EXPECT_TRUE(built.show[QStringLiteral("sounds")].toArray()[0].toString().startsWith(
@@ -161,11 +174,7 @@ TEST(WebPage, EverythingComesFromInsideTheFile) {
     EXPECT_EQ(shown_picture[QStringLiteral("kind")].toString(), QStringLiteral("picture"));
     EXPECT_EQ(shown_picture[QStringLiteral("left")].toInt(), 100);
     EXPECT_EQ(shown_picture[QStringLiteral("width")].toInt(), picture.picture.width);
-    const QJsonArray statements = StatementsOf(built.show[QStringLiteral("pages")]
-                                                   .toArray()[0]
-                                                   .toObject()[QStringLiteral("items")]
-                                                   .toArray()[2]
-                                                   .toObject());
+    const QJsonArray statements = StatementsOf(ItemNamed(built.show, "Button1"));
     ASSERT_EQ(statements.size(), 2);
     EXPECT_EQ(statements[0].toObject()[QStringLiteral("page")].toInt(), 1);
     EXPECT_EQ(statements[1].toObject()[QStringLiteral("sound")].toInt(), 0);
