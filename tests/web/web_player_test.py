@@ -188,6 +188,19 @@ class WebPlayerTest(unittest.TestCase):
         self.assertEqual(self.browser.evaluate('document.querySelectorAll("img").length'), 2)
         self.assertNotEqual(self.browser.evaluate('document.title'), '1')
 
+    def test_the_files_policy_refuses_what_would_leave_it(self):
+        """Whatever text got into the page, the file's own policy refuses to fetch:
+        a picture and a script asked for on this machine's loopback are blocked."""
+        self.browser.load(self.html)
+        self.browser.evaluate('(() => { const i = document.createElement("img");'
+                              ' i.src = "http://127.0.0.1:9/leak.png"; document.body.append(i);'
+                              ' const s = document.createElement("script");'
+                              ' s.src = "http://127.0.0.1:9/leak.js"; document.body.append(s); })()')
+        self.browser.pump(0.5)
+        blocked = [e['params'].get('blockedReason') for e in self.browser.events
+                   if e.get('method') == 'Network.loadingFailed']
+        self.assertEqual(blocked, ['csp', 'csp'])
+
     def test_sound_waited_for_plays_to_its_end(self):
         url = self.browser.load(self.html)
         click_item(self.browser, 'Button3')
