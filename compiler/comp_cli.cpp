@@ -103,7 +103,7 @@ int RunCommandLine(const std::vector<std::string>& args, const fs::path& program
     if (options.pages.empty() || options.output.empty())
         return fail("--pages and -o are required (see --help)");
 
-    const CompileTarget* target = FindTarget(targets, target_name);
+    const CompileTarget* target = ChosenTarget(targets, args);
     if (target == nullptr)
         return fail("unknown target " + target_name + " (" + TargetNames(targets) + ")");
 

@@ -5,7 +5,11 @@
 namespace quom {
 
 CompileTarget LinuxPackageTarget() {
-    return {"linux", "Tovo package for Linux", ".package", true,
+    return {"linux",
+            "Tovo package for Linux",
+            ".package",
+            true,
+            false,
             [](const CompileOptions& options, const tovo_pack::ZipProgress& progress) {
                 CompileSummary summary;
                 std::string error;
@@ -21,6 +25,15 @@ const CompileTarget* FindTarget(const std::vector<CompileTarget>& targets, std::
         if (target.name == name) return &target;
     }
     return nullptr;
+}
+
+const CompileTarget* ChosenTarget(const std::vector<CompileTarget>& targets,
+                                  const std::vector<std::string>& args) {
+    std::string_view name = targets.empty() ? std::string_view() : targets.front().name;
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] == "--target") name = args[i + 1];
+    }
+    return FindTarget(targets, name);
 }
 
 std::string TargetNames(const std::vector<CompileTarget>& targets) {

@@ -29,6 +29,9 @@ struct CompileTarget {
     std::string extension;  // of the file the window proposes: ".package"
     // Whether the package's caption, start-up message and extraction folder apply.
     bool packs_player = true;
+    // Whether building draws and measures with Qt (pictures, fonts, the palette), so
+    // that the command line needs a GUI application for it.
+    bool draws = false;
     std::function<TargetResult(const CompileOptions&, const tovo_pack::ZipProgress&)> build;
 };
 
@@ -37,6 +40,10 @@ CompileTarget LinuxPackageTarget();
 
 // The row named name, or nullptr.
 const CompileTarget* FindTarget(const std::vector<CompileTarget>& targets, std::string_view name);
+
+// The target args choose with --target, or the first; nullptr for an unknown name.
+const CompileTarget* ChosenTarget(const std::vector<CompileTarget>& targets,
+                                  const std::vector<std::string>& args);
 
 // "linux, web", for messages.
 std::string TargetNames(const std::vector<CompileTarget>& targets);

@@ -15,12 +15,18 @@ int main(int argc, char** argv) {
     const std::vector<quom::CompileTarget> targets{quom::LinuxPackageTarget(),
                                                    quom::web::WebPageTarget()};
     if (argc > 1) {
-        // The command line shows no window, but the web target draws pictures and
-        // measures captions as the player does: with a GUI application, on the
-        // offscreen platform unless another one is asked for, so no display is needed.
+        const std::vector<std::string> args(argv + 1, argv + argc);
+        const quom::CompileTarget* target = quom::ChosenTarget(targets, args);
+        if (target == nullptr || !target->draws) {
+            QCoreApplication app(argc, argv);
+            return quom::RunCommandLine(args, QCoreApplication::applicationDirPath().toStdString(),
+                                        std::cout, std::cerr, targets);
+        }
+        // A target that draws pictures and measures captions as the player does needs a
+        // GUI application; no window is shown, so the offscreen platform serves unless
+        // another one is asked for, and no display is needed.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
-        std::vector<std::string> args(argv + 1, argv + argc);
         return quom::RunCommandLine(args, QCoreApplication::applicationDirPath().toStdString(),
                                     std::cout, std::cerr, targets);
     }

@@ -90,7 +90,11 @@ bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* e
 }
 
 CompileTarget WebPageTarget() {
-    return {"web", "One HTML file for the web", ".html", false,
+    return {"web",
+            "One HTML file for the web",
+            ".html",
+            false,
+            true,
             [](const CompileOptions& options, const tovo_pack::ZipProgress&) {
                 WebSummary summary;
                 std::string error;
