@@ -71,6 +71,7 @@
     const e = element('div', 'item label');
     place(e, item);
     e.style.background = item.colour;
+    e.style.color = show.button.text;
     e.style.fontSize = item.px + 'px';
     e.style.lineHeight = item.height + 'px';
     e.textContent = item.caption;

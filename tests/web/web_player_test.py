@@ -48,7 +48,7 @@ def tour(folder):
     first.place('Button', 11, left=250, top=10, width=80, height=30, caption='Exit',
                 action='Exit();', font=12)
     first.place('Label', 2, left=10, top=80, caption=HOSTILE, colour=YELLOW)
-    first.place('Label', 3, left=10, top=120, caption='Plain label', font=14)
+    first.place('Label', 3, left=10, top=120, caption='Plain AWAY To Ty', font=14)
     first.place('Picture', 1, left=200, top=150, slot='red.bmp')
     first.place('Picture', 12, left=300, top=150, slot='blue.bmp')
     first.place('Label', 13, left=290, top=160, caption='over', colour=0xFFFFFF)
@@ -139,10 +139,11 @@ class WebPlayerTest(unittest.TestCase):
             self.assertTrue(near(web_rows[y][x], linux_rows[y][x]),
                             '%s at %d,%d: browser %s, Linux player %s'
                             % (what, x, y, web_rows[y][x], linux_rows[y][x]))
-        # Everything else differs at most in the text's anti-aliasing.
+        # Everything else differs at most in the text's anti-aliasing: about 350 pixels
+        # of the captions; unkerned text (the player kerns) made it over 1100.
         differing = sum(1 for y in range(300) for x in range(400)
                         if not near(web_rows[y][x], linux_rows[y][x], 48))
-        self.assertLess(differing, 400 * 300 * 0.02, '%d pixels differ' % differing)
+        self.assertLess(differing, 720, '%d pixels differ' % differing)
         self.requests_stay_inside(url)
 
     def test_clicked_through_start_page_message_back_and_exit(self):
