@@ -15,7 +15,10 @@
 #include <QPainterPath>
 #include <QRawFont>
 
+#include <sstream>
 #include "font_subset.h"
+
+#include "comp_cli.h"
 #include "html_document.h"
 #include "item_font_file.h"
 #include "midi_audio.h"
@@ -330,6 +333,33 @@ TEST(WebPage, MissingFilesRefuseTheBuildAndWriteNothing) {
         << built.error;
     EXPECT_FALSE(built.summary.check.Ok());
     EXPECT_FALSE(fs::exists(folder.path() / "show.html"));
+}
+
+// comp.exe's command line: --target web writes the HTML file; a page that needs a
+// missing file refuses (1), an unknown target is wrong use (2).
+TEST(WebCommandLine, TargetWebBuildsTheFileAndUnknownTargetsAreWrongUse) {
+    Folder folder;
+    WritePage(OneButtonPage("Shell(prog);"), folder.path() / "pages" / "firstpag.qmx");
+    WriteBytes(folder.path() / "pages" / "prog", "#!/bin/sh\n");
+    const std::vector<quom::CompileTarget> targets{quom::LinuxPackageTarget(),
+                                                   quom::web::WebPageTarget()};
+    auto run = [&](std::vector<std::string> args, std::string* printed) {
+        std::ostringstream out, err;
+        const int status = quom::RunCommandLine(args, folder.path(), out, err, targets);
+        *printed = out.str() + err.str();
+        return status;
+    };
+    const std::string pages = (folder.path() / "pages").string();
+    const std::string html = (folder.path() / "show.html").string();
+    std::string printed;
+    EXPECT_EQ(run({"--target", "web", "--pages", pages, "-o", html}, &printed), 0) << printed;
+    EXPECT_NE(printed.find("1 page, "), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Shell(prog) works only in the desktop packages"), std::string::npos);
+    EXPECT_TRUE(fs::is_regular_file(html));
+    EXPECT_EQ(run({"--target", "tv", "--pages", pages, "-o", html}, &printed), 2);
+    EXPECT_NE(printed.find("unknown target tv (linux, web)"), std::string::npos) << printed;
+    fs::remove(folder.path() / "pages" / "prog");
+    EXPECT_EQ(run({"--target", "web", "--pages", pages, "-o", html}, &printed), 1) << printed;
 }
 
 TEST(WebPage, TheFirstPageMustLieInTheFolder) {
