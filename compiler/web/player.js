@@ -197,9 +197,9 @@
   }
 
   function listed(lines) {
-    const shown = lines.slice(0, kListedLines);
-    if (lines.length > kListedLines) shown.push('... and ' + (lines.length - kListedLines) + ' more');
-    return shown.join('\n');
+    const kept = lines.slice(0, kListedLines);
+    if (lines.length > kListedLines) kept.push('... and ' + (lines.length - kListedLines) + ' more');
+    return kept.join('\n');
   }
 
   function queue(item) {
