@@ -239,6 +239,11 @@ struct StatementCase {
     const char* detail;  // a field it carries, "key=value", or ""
 };
 
+// The action, for failure messages.
+void PrintTo(const StatementCase& c, std::ostream* out) {
+    *out << c.action;
+}
+
 class WebStatement : public ::testing::TestWithParam<StatementCase> {};
 
 TEST_P(WebStatement, IsReadAtBuildTime) {
@@ -274,7 +279,11 @@ INSTANTIATE_TEST_SUITE_P(
                       StatementCase{"StartPage(C:\\away.qmx);", "fail",
                                     "why=lies outside the folder of this web page"},
                       StatementCase{"StartPage(firstpag.qmx);", "page", "page=0"},
-                      StatementCase{"Beep();Exit();", "beep", ""}));
+                      StatementCase{"Beep();Exit();", "beep", ""}),
+    // Stable test names: the case's number and what it does.
+    [](const ::testing::TestParamInfo<StatementCase>& info) {
+        return std::to_string(info.index) + "_" + info.param.does;
+    });
 
 // Names after a StartPage are taken from the new page's folder, as the player takes
 // them.
