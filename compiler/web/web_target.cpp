@@ -84,6 +84,7 @@ bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* e
         static_cast<std::size_t>(data.show.value(QStringLiteral("pages")).toArray().size());
     summary->bytes = html.size();
     summary->font_bytes = font.bytes.size();
+    summary->font_family = font.family;
     summary->output = output;
     summary->desktop_only = std::move(data.desktop_only);
     return true;
@@ -111,6 +112,10 @@ std::string DescribeWebSummary(const WebSummary& summary) {
     std::string text = std::to_string(summary.pages) +
                        (summary.pages == 1 ? " page, " : " pages, ") + Size(summary.bytes) +
                        ", in " + summary.output.string() + "\n";
+    if (summary.font_bytes == 0) {
+        text += "Note: no file of the captions' font " + summary.font_family +
+                " was found; browsers draw the captions in a serif face of their own.\n";
+    }
     for (const NeededFile& file : summary.check.outside)
         text += "Note: " + DescribeNeededFile(file) + "\n";
     for (const NeededFile& file : summary.desktop_only)

@@ -22,6 +22,7 @@ struct WebSummary {
     std::size_t pages = 0;
     std::uintmax_t bytes = 0;       // the HTML file's size
     std::uintmax_t font_bytes = 0;  // of which the items' font
+    std::string font_family;        // the face the player draws captions with
     std::filesystem::path output;
     PageCheck check;
     // Statements a browser cannot carry out: "works only in the desktop packages".
