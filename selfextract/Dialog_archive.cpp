@@ -87,13 +87,27 @@ const std::uint8_t* RecordAt(ArchiveDirectory* directory, std::uint32_t at, std:
         std::uint32_t part = directory->size - at;
         if (part > kRecordsSize) part = kRecordsSize;
         directory->recordsFill = 0;
-        if (!ReadAt(static_cast<std::uint64_t>(ArchiveStart) + directory->start + at,
-                    directory->records, part)) {
+        if (!ReadAt(directory->position + at, directory->records, part)) {
             return nullptr;
         }
         directory->recordsStart = at;
         directory->recordsFill = part;
     }
+}
+
+int CompareSpans(const void* a, const void* b) {
+    const std::uint64_t x = static_cast<const EntrySpan*>(a)->start;
+    const std::uint64_t y = static_cast<const EntrySpan*>(b)->start;
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+// True when no two entries share a byte, whatever order the directory lists them in.
+bool SpansApart(EntrySpan* spans, std::uint32_t count) {
+    std::qsort(spans, count, sizeof *spans, CompareSpans);
+    for (std::uint32_t i = 1; i < count; ++i) {
+        if (spans[i].start < spans[i - 1].end) return false;
+    }
+    return true;
 }
 
 // A local header field agrees with the central directory when it is equal, or, with
@@ -113,19 +127,29 @@ bool OpenDirectory(ArchiveDirectory* directory) {
     const std::uint16_t entries = Get16(end + 10);
     const std::uint32_t size = Get32(end + 12);
     const std::uint32_t start = Get32(end + 16);
-    // One disk, and the directory right before the end record: a gap or an offset that
-    // points elsewhere means the archive is not what its end record says.
+    // One disk, and the directory inside the archive, right before the end record.
     if (Get16(end + 4) != 0 || Get16(end + 6) != 0 || Get16(end + 8) != entries ||
-        static_cast<std::uint64_t>(ArchiveStart) + start + size != endPosition) {
+        static_cast<std::uint64_t>(ArchiveStart) + size > endPosition) {
+        return false;
+    }
+    // Offsets count from the start of the archive, or, as some tools write them for a
+    // self-extracting file, from the start of the file: where the directory really
+    // stands says which. Any other point would be a directory of something else, such
+    // as an archive inside the comment.
+    const std::uint64_t position = endPosition - size;
+    if (position != ArchiveStart + static_cast<std::uint64_t>(start) && position != start) {
         return false;
     }
     const std::uint32_t part = size < kRecordsSize ? size : kRecordsSize;
-    directory->records = static_cast<std::uint8_t*>(std::malloc(part + kWalkWindowSize));
+    directory->records = static_cast<std::uint8_t*>(
+        std::malloc(part + kWalkWindowSize + entries * sizeof(EntrySpan)));
     if (directory->records == nullptr) return false;
     directory->size = size;
     directory->entries = entries;
-    directory->start = start;
+    directory->position = position;
+    directory->base = position - start;
     directory->window = directory->records + part;
+    directory->spans = reinterpret_cast<EntrySpan*>(directory->window + kWalkWindowSize);
     // The records must fill the directory exactly, as many as the end record counts.
     std::uint32_t at = 0, length;
     for (std::uint32_t i = 0; i < entries && RecordAt(directory, at, &length) != nullptr; ++i) {
@@ -149,7 +173,7 @@ bool NextEntry(ArchiveDirectory* directory, DirectoryEntry* entry, char* name,
                std::uint32_t nameSize) {
     std::uint32_t length;
     const std::uint8_t* record = RecordAt(directory, directory->next, &length);
-    if (record == nullptr) return false;
+    if (record == nullptr || directory->read == directory->entries) return false;
     const std::uint32_t offset = Get32(record + 42);
     const std::uint16_t nameLength = Get16(record + 28);
     entry->madeBy = Get16(record + 4);
@@ -159,15 +183,13 @@ bool NextEntry(ArchiveDirectory* directory, DirectoryEntry* entry, char* name,
     entry->nameLength = nameLength;
     directory->next += length;
 
-    // Entries follow each other in the order the directory lists them and never
-    // overlap, so that no data is extracted twice.
-    if (offset < directory->dataEnd) return false;
     const std::uint32_t nameRead = nameLength < nameSize - 1 ? nameLength : nameSize - 1;
     const std::uint32_t crc = Get32(record + 16);
     const std::uint32_t compressedSize = Get32(record + 20);
     const std::uint32_t size = Get32(record + 24);
     // The local extra field is usually the directory's, or a few bytes longer.
-    const std::uint64_t headerStart = static_cast<std::uint64_t>(ArchiveStart) + offset;
+    const std::uint64_t headerStart = directory->base + offset;
+    if (headerStart < ArchiveStart) return false;
     const std::uint64_t wanted =
         kLocalHeaderSize + nameLength + entry->extraLength + 64ull + compressedSize;
     const std::uint8_t* local =
@@ -201,9 +223,13 @@ bool NextEntry(ArchiveDirectory* directory, DirectoryEntry* entry, char* name,
     entry->data = entry->dataStart + compressedSize <= windowEnd
                       ? directory->window + (entry->dataStart - directory->windowStart)
                       : nullptr;
-    // The data lies before the central directory.
-    directory->dataEnd = entry->dataStart - ArchiveStart + compressedSize;
-    return directory->dataEnd <= directory->start;
+    // The data lies before the central directory, and no two entries share a byte, so
+    // that no data is extracted twice.
+    EntrySpan& span = directory->spans[directory->read++];
+    span.start = headerStart;
+    span.end = entry->dataStart + compressedSize;
+    return span.end <= directory->position &&
+           (directory->read < directory->entries || SpansApart(directory->spans, directory->read));
 }
 
 #if !defined(_WIN32)

@@ -167,6 +167,10 @@ Step PrepareTarget(Walk& walk, char* name, const char* fullPath, os::FolderHandl
         ReportAbout("Cannot open file ..", "", fullPath);
         return Step::Next;
     }
+    if (opened == FolderResult::Foreign) {
+        ReportAbout("Error in directory ..", "Another user's folder or link: ", ExtractDir);
+        return Step::StopRun;
+    }
     if (opened == FolderResult::Failed) {
         char folderPath[kTextSize];
         FolderOfPath(fullPath, folderPath, sizeof folderPath);
@@ -232,12 +236,13 @@ Step ExtractEntry(Walk& walk, char* name, bool nameTooLong, const DirectoryEntry
         walk.passwordFailed = true;
         return Step::StopRun;
     }
-    char fullPath[kTextSize];
+    char fullPath[kTextSize + kFileNameSize];
     const char separator[2] = {os::kSeparator, '\0'};
     CopyText(fullPath, ExtractDir, sizeof fullPath);
-    if (!AppendText(fullPath, separator, sizeof fullPath) ||
-        !AppendText(fullPath, name, sizeof fullPath)) {
-        ReportInvalidName(name);
+    AppendText(fullPath, separator, sizeof fullPath);
+    AppendText(fullPath, name, sizeof fullPath);
+    if (std::strlen(fullPath) >= kTextSize) {
+        ReportAbout("Error..", "Path too long. ", fullPath);
         return Step::Next;
     }
     os::FolderHandle folder = os::kNoFolder;

@@ -100,7 +100,7 @@ void ShowHelp();
 std::uint32_t Seek(std::int64_t position, os::SeekOrigin origin);
 
 // Outcome of reading the configuration record.
-enum class ConfigResult { Ok, BadPayload, Declined };
+enum class ConfigResult { Ok, BadPayload, NoFolder, Declined };
 
 // Applies a configuration record held in record[0..size) to the settings (without
 // resolving the default folder). False when the bytes are no complete record.
@@ -121,8 +121,10 @@ inline constexpr std::uint32_t kEndRecordSize = 22;
 // ends before it. Writes its file position and its 22 bytes; false when there is none.
 bool FindEndRecord(bool exact, std::uint32_t* position, std::uint8_t record[kEndRecordSize]);
 
-// Resolves DefaultFolder in place: registry form, "><", or left as it is.
-void ResolveDefaultFolder();
+// Resolves DefaultFolder in place: registry form, "><", or left as it is. False when it
+// names the temporary folder and none can be had; DefaultFolder then holds the
+// temporary folder that could not be used, or nothing.
+bool ResolveDefaultFolder();
 
 // Shows StartupMessage; false when the user declined it.
 bool ShowStartupMessage();

@@ -86,7 +86,14 @@ ConfigResult ReadConfig() {
         ReportBadPayload();
         return ConfigResult::BadPayload;
     }
-    if (HasDefaultFolder) ResolveDefaultFolder();
+    // Only a run that writes needs the folder (--target names one of its own).
+    if (HasDefaultFolder && !ResolveDefaultFolder() && Mode == RunMode::Extract &&
+        TargetFolder[0] == '\0') {
+        char shown[4 * kTextSize + 48] = "No folder can be made in the temporary folder ";
+        ShowableText(DefaultFolder, shown + 46, sizeof shown - 46);
+        os::ShowMessage(shown, "Error in directory ..", os::kMbIconError);
+        return ConfigResult::NoFolder;
+    }
     if (SizeCheckEnabled && !VerifyArchiveTail()) {
         ReportBadPayload();
         return ConfigResult::BadPayload;

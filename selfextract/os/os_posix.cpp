@@ -202,6 +202,19 @@ FolderHandle OpenFolder(const char* path) {
     return fd < 0 ? kNoFolder : fd;
 }
 
+bool IsOwnFolder(FolderHandle folder, const char* path) {
+    struct stat opened, named;
+    const uid_t user = ::geteuid();
+    if (::fstat(static_cast<int>(folder), &opened) != 0 || ::lstat(path, &named) != 0) return false;
+    // A link must be the user's (or root's), and lead to the folder that was opened.
+    if (S_ISLNK(named.st_mode) &&
+        ((named.st_uid != user && named.st_uid != 0) || ::stat(path, &named) != 0)) {
+        return false;
+    }
+    return (opened.st_uid == user || opened.st_uid == 0) && named.st_dev == opened.st_dev &&
+           named.st_ino == opened.st_ino;
+}
+
 FolderHandle OpenFolderIn(FolderHandle folder, const char* name, bool create) {
     const int parent = static_cast<int>(folder);
     constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
@@ -327,6 +340,7 @@ bool TempFolder(char* buffer, std::uint32_t size) {
         const char* dir = std::getenv("TMPDIR");
         if (dir == nullptr || dir[0] == '\0') dir = "/tmp";
         char folder[sizeof privateTemp];
+        CopyText(buffer, dir, size);
         if (!CopyOut(folder, sizeof folder, dir)) return false;
         if (!EndsWith(folder, '/') && !AppendText(folder, "/", sizeof folder)) return false;
         if (!AppendText(folder, "tovo-XXXXXX", sizeof folder) || ::mkdtemp(folder) == nullptr) {

@@ -189,6 +189,12 @@ FolderHandle OpenFolder(const char* path) {
     return FolderExists(path) ? NewFolder(path) : kNoFolder;
 }
 
+// Every user has a temporary folder and a profile of their own, which others cannot
+// plant folders or links in.
+bool IsOwnFolder(FolderHandle, const char*) {
+    return true;
+}
+
 FolderHandle OpenFolderIn(FolderHandle folder, const char* name, bool create) {
     char path[MAX_PATH + 1];
     if (!PathIn(folder, name, path)) return kNoFolder;
@@ -283,7 +289,9 @@ bool WithSeparator(UINT length, char* buffer, std::uint32_t size) {
 }  // namespace
 
 bool TempFolder(char* buffer, std::uint32_t size) {
-    return WithSeparator(::GetTempPathA(size, buffer), buffer, size);
+    if (WithSeparator(::GetTempPathA(size, buffer), buffer, size)) return true;
+    buffer[0] = '\0';
+    return false;
 }
 
 bool SystemFolder(char* buffer, std::uint32_t size) {

@@ -35,9 +35,12 @@ def entry(name, data=b"", method=8, crc=None, flags=0, extra=b"", descriptor=Fal
                 central_extra=central_extra)
 
 
-def build(entries, comment=b""):
+def build(entries, comment=b"", order=None, offset_base=0):
+    """The archive of entries, their central directory records in order (a list of
+    indexes; the entries' own order when None), with offsets counted from offset_base
+    bytes before the archive (as zip -A writes them for a self-extracting file)."""
     out = bytearray()
-    central = bytearray()
+    records = []
     for e in entries:
         offset = len(out)
         fields = (20, e["flags"], e["method"], e["time"], e["date"], e["crc"],
@@ -50,11 +53,12 @@ def build(entries, comment=b""):
             if e["descriptor_signature"]:
                 out += struct.pack("<I", 0x08074B50)
             out += struct.pack("<III", e["crc"], len(e["packed"]), len(e["data"]))
-        central += struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, e["made_by"], *fields[:9],
-                               len(e["central_extra"]), 0, 0, 0, 0, offset)
-        central += e["name"] + e["central_extra"]
+        records.append(struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, e["made_by"], *fields[:9],
+                                   len(e["central_extra"]), 0, 0, 0, 0, offset + offset_base)
+                       + e["name"] + e["central_extra"])
+    central = b"".join(records[i] for i in (range(len(entries)) if order is None else order))
     end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, len(entries), len(entries), len(central),
-                      len(out), len(comment))
+                      len(out) + offset_base, len(comment))
     return bytes(out + central + end + comment)
 
 

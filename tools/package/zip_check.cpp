@@ -1,5 +1,7 @@
 #include "zip_check.h"
 
+#include <algorithm>
+
 namespace tovo_pack {
 
 namespace {
@@ -46,6 +48,7 @@ bool FindEndRecord(const std::vector<std::uint8_t>& zip, std::size_t* at) {
 struct CentralEntry {
     std::uint16_t flags, method;
     std::uint32_t crc, compressedSize, size, offset;
+    std::uint64_t position;  // of the local header in zip
     std::string name;
 };
 
@@ -79,23 +82,22 @@ std::string EntryProblem(const CentralEntry& e) {
 std::string LocalProblem(const std::vector<std::uint8_t>& zip, const CentralEntry& e,
                          std::uint64_t limit, std::uint64_t* dataEnd) {
     const std::string damaged = "the archive is damaged: the local header of " + Quoted(e.name);
-    if (e.offset + kLocalSize > limit || Get32(zip, e.offset) != kLocalSignature) {
+    const std::uint64_t at = e.position;
+    if (at + kLocalSize > limit || Get32(zip, at) != kLocalSignature) {
         return damaged + " is missing";
     }
-    const std::uint16_t flags = Get16(zip, e.offset + 6);
-    const std::uint16_t nameLength = Get16(zip, e.offset + 26);
-    const std::uint64_t dataStart = e.offset + kLocalSize + nameLength + Get16(zip, e.offset + 28);
-    if (dataStart > limit ||
-        std::string(zip.begin() + e.offset + kLocalSize,
-                    zip.begin() + e.offset + kLocalSize + nameLength) != e.name) {
+    const std::uint16_t flags = Get16(zip, at + 6);
+    const std::uint16_t nameLength = Get16(zip, at + 26);
+    const std::uint64_t dataStart = at + kLocalSize + nameLength + Get16(zip, at + 28);
+    if (dataStart > limit || std::string(zip.begin() + at + kLocalSize,
+                                         zip.begin() + at + kLocalSize + nameLength) != e.name) {
         return damaged + " names another entry";
     }
-    if (Get16(zip, e.offset + 8) != e.method ||
+    if (Get16(zip, at + 8) != e.method ||
         ((flags ^ e.flags) & (kFlagEncrypted | kFlagDescriptor)) != 0) {
         return damaged + " gives another method or flags";
     }
-    const std::uint32_t local[3] = {Get32(zip, e.offset + 14), Get32(zip, e.offset + 18),
-                                    Get32(zip, e.offset + 22)};
+    const std::uint32_t local[3] = {Get32(zip, at + 14), Get32(zip, at + 18), Get32(zip, at + 22)};
     const std::uint32_t central[3] = {e.crc, e.compressedSize, e.size};
     // With flag bit 3 the local header may leave them to the data descriptor (as zero);
     // the stub takes them from the central directory.
@@ -127,7 +129,8 @@ const char* RefusedNameReason(const std::string& name) {
     }
 }
 
-bool CheckArchive(const std::vector<std::uint8_t>& zip, std::string* error) {
+bool CheckArchive(const std::vector<std::uint8_t>& zip, std::string* error,
+                  std::uint64_t archiveStart) {
     if (zip.size() > kLargestArchive) {
         *error = "the archive is larger than the stub reads (2 GiB)";
         return false;
@@ -144,18 +147,24 @@ bool CheckArchive(const std::vector<std::uint8_t>& zip, std::string* error) {
         *error = "the archive spans several disks, which the stub does not read";
         return false;
     }
-    if (static_cast<std::uint64_t>(centralStart) + centralSize != end) {
+    // The stub takes offsets counted from the archive's start or from the package's.
+    const std::uint64_t directory = end - std::min<std::uint64_t>(end, centralSize);
+    std::uint64_t base = 0;
+    if (centralSize > end ||
+        (directory != centralStart && directory + archiveStart != centralStart)) {
         *error =
             "the archive is damaged: its central directory is not where its end record "
             "says (or it needs ZIP64, which the stub does not read)";
         return false;
     }
+    if (directory != centralStart) base = archiveStart;
     if (entries == 0) {
         *error = "the archive holds no entries";
         return false;
     }
-    std::size_t at = centralStart;
-    std::uint64_t previousEnd = 0;
+    std::size_t at = directory;
+    // Where each entry lies, from its local header to the end of its data, and its name.
+    std::vector<std::pair<std::pair<std::uint64_t, std::uint64_t>, std::string>> spans;
     for (unsigned i = 0; i < entries; ++i) {
         if (at + kCentralSize > end || Get32(zip, at) != kCentralSignature) {
             *error = "the archive is damaged: its central directory ends early";
@@ -178,15 +187,26 @@ bool CheckArchive(const std::vector<std::uint8_t>& zip, std::string* error) {
         e.name.assign(zip.begin() + at + kCentralSize,
                       zip.begin() + at + kCentralSize + nameLength);
         *error = EntryProblem(e);
-        if (error->empty() && e.offset < previousEnd) {
+        if (error->empty() && e.offset < base) {
             *error = "the archive is damaged: the entry " + Quoted(e.name) +
-                     " overlaps the one before it or stands before it";
+                     " stands before the archive";
         }
+        e.position = e.offset - base;
         std::uint64_t dataEnd = 0;
-        if (error->empty()) *error = LocalProblem(zip, e, centralStart, &dataEnd);
+        if (error->empty()) *error = LocalProblem(zip, e, directory, &dataEnd);
         if (!error->empty()) return false;
-        previousEnd = dataEnd;
+        spans.push_back({{e.position, dataEnd}, e.name});
         at = next;
+    }
+    // The stub extracts in the directory's order, which need not be the order of the
+    // entries in the file; no two may share a byte.
+    std::sort(spans.begin(), spans.end());
+    for (std::size_t i = 1; i < spans.size(); ++i) {
+        if (spans[i].first.first < spans[i - 1].first.second) {
+            *error = "the archive is damaged: the entries " + Quoted(spans[i - 1].second) +
+                     " and " + Quoted(spans[i].second) + " overlap";
+            return false;
+        }
     }
     if (at != end) {
         *error =
