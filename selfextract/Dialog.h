@@ -21,7 +21,8 @@ enum MainDialogControl : int {
 
 // ---- The archive walk (Dialog_extract.cpp) ---------------------------------------------
 
-// The local header of the current entry, 30 bytes as the zip format lays them out.
+// The local header of the current entry, 30 bytes as the zip format lays them out, with
+// the sizes widened to 64 bits (ZIP64).
 struct LocalHeaderRecord {
     std::uint32_t signature;
     std::uint16_t versionNeeded;
@@ -30,8 +31,8 @@ struct LocalHeaderRecord {
     std::uint16_t dosTime;
     std::uint16_t dosDate;
     std::uint32_t crc;
-    std::uint32_t compressedSize;
-    std::uint32_t uncompressedSize;
+    std::uint64_t compressedSize;
+    std::uint64_t uncompressedSize;
     std::uint16_t nameLength;
     std::uint16_t extraLength;
 };
@@ -89,14 +90,14 @@ struct EntrySpan {
 };
 struct ArchiveDirectory {
     std::uint8_t* records;       // a part of the central directory's bytes
-    std::uint32_t recordsStart;  // offset in the directory of records[0]
+    std::uint64_t recordsStart;  // offset in the directory of records[0]
     std::uint32_t recordsFill;   // bytes read there
-    std::uint32_t size;          // the directory's length
-    std::uint32_t entries;       // records, as the end record counts them
+    std::uint64_t size;          // the directory's length
+    std::uint64_t entries;       // records, as the end record counts them
     std::uint64_t position;      // the directory's file position
     std::uint64_t base;          // file position that the directory's offsets count from
-    std::uint32_t next;          // offset in records of the next record to read
-    std::uint32_t read;          // entries read so far
+    std::uint64_t next;          // offset in records of the next record to read
+    std::uint64_t read;          // entries read so far
     EntrySpan* spans;            // where each entry read lies
     std::uint8_t* window;        // kWalkWindowSize bytes, behind the records
     std::uint64_t windowStart;   // file position of window[0]
@@ -115,8 +116,9 @@ struct DirectoryEntry {
                                // holds all of it, else null
 };
 
-// Reads the central directory that the end record locates (which must end exactly at
-// the end of the file unless the size check is switched off) and checks that its
+// Reads the central directory that the end record (and, in a ZIP64 archive, the ZIP64
+// end record that its locator finds right before it) locates, which must end exactly
+// at the end of the file unless the size check is switched off, and checks that its
 // records fill it, as many as the end record counts. The directory stands right before
 // the end record; its offsets count from the start of the archive, or, as some tools
 // write them for a self-extracting file, from the start of the file: where the
@@ -134,7 +136,8 @@ bool NextEntry(ArchiveDirectory* directory, DirectoryEntry* entry, char* name,
                std::uint32_t nameSize);
 
 // Writes every entry's size and name to the program's output, one per line. False,
-// after "Error reading archive.", when the archive is damaged.
+// after "Error reading archive.", when the archive is damaged. (POSIX: the Windows stub
+// reads no arguments, and has no output.)
 bool ListArchive();
 
 // The name the entry's file gets, from its raw name (size bytes). On POSIX that is

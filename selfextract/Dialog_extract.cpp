@@ -43,10 +43,9 @@ void ReportInvalidName(const char* name) {
     ReportAbout("Error..", "Invalid filename. ", name);
 }
 
-// Moves to an absolute position given as a 64-bit sum; false when it cannot be reached.
+// Moves to an absolute position; false when it cannot be reached.
 bool SeekTo(std::uint64_t position) {
-    if (position > 0x7FFFFFFF) return false;
-    return Seek(static_cast<std::int64_t>(position), os::SeekOrigin::Begin) != 0xFFFFFFFF;
+    return Seek(static_cast<std::int64_t>(position), os::SeekOrigin::Begin) != os::kBadPosition;
 }
 
 enum class Step { Next, StopRun, Abort };
@@ -99,8 +98,9 @@ Outcome WriteEntry(Walk& walk, os::FolderHandle folder, const char* leaf, const 
     os::HandlePendingMessage();
     EntryEncrypted = (LocalHeader.flags & kFlagEncrypted) != 0;
     const std::uint32_t overhead = EntryEncrypted ? kEncryptionHeaderSize : 0;
+    // Below 2^63: the walk holds every entry inside the file.
     const std::int64_t dataSize = static_cast<std::int64_t>(LocalHeader.compressedSize) - overhead;
-    Remaining = dataSize > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(dataSize);
+    Remaining = dataSize;
     EntrySize = LocalHeader.uncompressedSize;
     EntryCrc = 0xFFFFFFFF;
     EntryData = data;
@@ -307,7 +307,7 @@ bool IsSelected(os::DialogHost& dialog, int listId, const char* name) {
 
 bool ExtractArchive(os::DialogHost& dialog, int listId, bool listMode) {
     bool result = false;
-    if (Seek(ArchiveStart, os::SeekOrigin::Begin) == 0xFFFFFFFF) {
+    if (!SeekTo(ArchiveStart)) {
         ReportError("Error reading archive.", "Error..");
         return false;
     }

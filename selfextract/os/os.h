@@ -27,12 +27,15 @@ std::int32_t ReadFile(FileHandle file, void* buffer, std::uint32_t size);
 // Writes size bytes. Returns false when not all of them were written.
 bool WriteFile(FileHandle file, const void* buffer, std::uint32_t size);
 
-// Moves the file position. Returns the new position from the start of the file, or
-// 0xFFFFFFFF on failure.
-std::uint32_t SeekFile(FileHandle file, std::int32_t offset, SeekOrigin origin);
+// What SeekFile and FileSize return on failure.
+inline constexpr std::uint64_t kBadPosition = ~0ull;
 
-// Size of an open file, or 0xFFFFFFFF on failure.
-std::uint32_t FileSize(FileHandle file);
+// Moves the file position. Returns the new position from the start of the file, or
+// kBadPosition on failure.
+std::uint64_t SeekFile(FileHandle file, std::int64_t offset, SeekOrigin origin);
+
+// Size of an open file, or kBadPosition on failure.
+std::uint64_t FileSize(FileHandle file);
 
 // Closes a handle; kNoFile is ignored. False when the system reports an error, which
 // for a file written may mean that its data did not all reach the disk.

@@ -46,19 +46,18 @@ bool WriteFile(FileHandle file, const void* buffer, std::uint32_t size) {
     return true;
 }
 
-std::uint32_t SeekFile(FileHandle file, std::int32_t offset, SeekOrigin origin) {
+std::uint64_t SeekFile(FileHandle file, std::int64_t offset, SeekOrigin origin) {
     int whence = origin == SeekOrigin::Begin     ? SEEK_SET
                  : origin == SeekOrigin::Current ? SEEK_CUR
                                                  : SEEK_END;
     off_t pos = ::lseek(static_cast<int>(file), offset, whence);
-    if (pos < 0 || pos > 0xFFFFFFFE) return 0xFFFFFFFF;
-    return static_cast<std::uint32_t>(pos);
+    return pos < 0 ? kBadPosition : static_cast<std::uint64_t>(pos);
 }
 
-std::uint32_t FileSize(FileHandle file) {
+std::uint64_t FileSize(FileHandle file) {
     struct stat st;
-    if (::fstat(static_cast<int>(file), &st) != 0 || st.st_size > 0xFFFFFFFE) return 0xFFFFFFFF;
-    return static_cast<std::uint32_t>(st.st_size);
+    if (::fstat(static_cast<int>(file), &st) != 0) return kBadPosition;
+    return static_cast<std::uint64_t>(st.st_size);
 }
 
 bool CloseFile(FileHandle file) {

@@ -1193,8 +1193,9 @@ class Entries(PackageCase):
                                   "--folder", deep)
         rc, err = self.run_package(package)
         self.assertEqual(rc, FAILURE, err)
-        self.assertIn("Error..: Path too long. %s%s%s\n" % (
-            self.native(deep), RUNNER.separator, "n" * 120), err)
+        # (What Wine shows of a message box's text is cut.)
+        whole = "" if self.on_windows else "%s%s\n" % (RUNNER.separator, "n" * 120)
+        self.assertIn("Error..: Path too long. %s%s" % (self.native(deep), whole), err)
 
     def test_paths_up_to_the_limit_work(self):
         # Regression: a short name in a folder of 250 characters was refused, because
@@ -1430,6 +1431,154 @@ class Directory(PackageCase):
         ])
 
 
+class Zip64(PackageCase):
+    """Archives in the ZIP64 format: the ZIP64 end record and its locator, the ZIP64
+    extra field in central and local headers, data descriptors with 64-bit sizes."""
+
+    FILES = Directory.FILES
+
+    def entries(self, **fields):
+        return Directory.entries(self, **fields)
+
+    def has_zip64(self, archive):
+        """True when archive uses ZIP64: its end record or a ZIP64 extra field in the
+        first local header."""
+        name_length, extra_length = struct.unpack_from("<HH", archive, 26)
+        extra = archive[30 + name_length:30 + name_length + extra_length]
+        return b"PK\6\6" in archive or extra[:2] == b"\1\0"
+
+    def python_zip(self, target, method=zipfile.ZIP_DEFLATED):
+        with zipfile.ZipFile(target, "w") as z:
+            for name, data in self.FILES.items():
+                with z.open(zipfile.ZipInfo(name, (2020, 1, 2, 3, 4, 6)), "w",
+                            force_zip64=True) as f:
+                    f.write(data)
+        return target
+
+    def test_archives_of_other_producers(self):
+        # Regression: every archive with a ZIP64 record or field was refused ("Error
+        # reading archive."), small ones of producers that always write them included.
+        for name, data in self.FILES.items():
+            self.write(name, data)
+        producers = [  # label, command making made.zip from src/ (or None), archive
+            ("Python's zipfile, force_zip64", None,
+             lambda: open(self.python_zip(self.path("made.zip")), "rb").read()),
+            ("Python's zipfile, force_zip64, written to a pipe", None,
+             lambda: bytes(self.python_zip(Unseekable()).data)),
+            ("hand-made: ZIP64 end record, fields all ones", None,
+             lambda: zipcraft.build(self.entries(), zip64=True)),
+            ("hand-made: streamed, 64-bit data descriptors", None,
+             lambda: zipcraft.build(self.entries(streamed=True), zip64=True)),
+        ]
+        if have("zip"):
+            producers.append(("Info-ZIP zip -fz", ["zip", "-q", "-r", "-fz", "-j", "made.zip",
+                                                   "src"], None))
+        for label, command, make in producers:
+            with self.subTest(label):
+                shutil.rmtree(self.path("out"))
+                os.mkdir(self.path("out"))
+                z = self.path("made.zip")
+                if os.path.exists(z):
+                    os.remove(z)
+                if command:
+                    r = subprocess.run(command, cwd=self.root, capture_output=True, text=True)
+                    self.assertEqual(r.returncode, 0, r.stderr)
+                else:
+                    archive = make()
+                    with open(z, "wb") as f:
+                        f.write(archive)
+                with open(z, "rb") as f:
+                    self.assertTrue(self.has_zip64(f.read()), "no ZIP64 in the archive")
+                package = self.pack("--folder", self.path("out"), zip_path=z)
+                rc, err = self.run_package(package)
+                self.assertEqual(rc, SUCCESS, err)
+                self.assertEqual(self.files_of(), self.FILES)
+        if not have("zip"):
+            self.fail("Info-ZIP zip missing (scripts/setup-debian.sh installs it)")
+
+    def test_hostile_zip64_archives_are_refused(self):
+        plain = zipcraft.build(self.entries(), zip64=True)
+        end = end_record_at(plain)
+        locator = end - 20
+        record = locator - 56
+        central = struct.unpack_from("<Q", plain, record + 48)[0]
+        # The first central record's ZIP64 field: uncompressed, compressed size, offset.
+        field = central + 46 + len("a.txt") + 4
+        huge = 0xFFFFFFFFFFFFFF00
+        cases = [  # label, archive
+            ("locator pointing past the end of the file",
+             patched(plain, locator + 8, "<Q", len(plain) + 100)),
+            ("locator pointing before the archive", patched(plain, locator + 8, "<Q", huge)),
+            ("ZIP64 record with another entry count than the end record",
+             patched(patched(plain, end + 8, "<H", 2), end + 10, "<H", 2)),
+            ("ZIP64 record with another directory offset than the end record",
+             patched(plain, end + 16, "<I", central + 1)),
+            ("ZIP64 record counting more entries than its directory holds",
+             patched(patched(plain, record + 24, "<Q", 1 << 40), record + 32, "<Q", 1 << 40)),
+            ("compressed size that overflows", patched(plain, field + 8, "<Q", huge)),
+            ("uncompressed size that overflows", patched(plain, field, "<Q", huge)),
+            ("offset that overflows", patched(plain, field + 16, "<Q", huge)),
+            ("compressed size larger in the local ZIP64 field",
+             patched(plain, 30 + len("a.txt") + 4 + 8, "<Q",
+                     struct.unpack_from("<Q", plain, 30 + len("a.txt") + 4 + 8)[0] + 1)),
+            ("ZIP64 field missing where the header says all ones",
+             patched(plain, field - 4, "<H", 0x0009)),
+        ]
+        for label, archive in cases:
+            with self.subTest(label):
+                package = self.pack_bytes(archive, "--folder", self.path("out"))
+                rc, err = self.run_package(package)
+                self.assertEqual(rc, FAILURE, err)
+                self.assertIn(READ_ERROR, err)
+                self.assertEqual(self.tree(), {})
+                if label.startswith("locator") or "record" in label:
+                    # tovo-pack refuses what the stub refuses.
+                    z = self.path("hostile.zip")
+                    with open(z, "wb") as f:
+                        f.write(archive)
+                    r = subprocess.run([PACK, "--stub", STUB, "--stub-size", str(STUB_SIZE),
+                                        "-o", self.path("p"), "--zip", z],
+                                       capture_output=True, text=True)
+                    self.assertEqual(r.returncode, 2, r.stderr)
+
+    def test_entry_of_five_gib(self):
+        # An entry past 4 GiB: 64-bit sizes through the walk, the decoder and the
+        # output. Its output is written whole (5 GiB of disk for a moment).
+        self.posix_only("5 GiB through Wine takes too long for the table")
+        if os.path.basename(STUB) != "tovo":
+            self.skipTest("the 5 GiB entry runs with the default build's stub only")
+        size = 5 << 30
+        chunk = bytes(1 << 24)
+        crc = 0
+        compressor = zlib.compressobj(1, zlib.DEFLATED, -15)
+        packed = bytearray()
+        for _ in range(size // len(chunk)):
+            crc = zlib.crc32(chunk, crc)
+            packed += compressor.compress(chunk)
+        packed += compressor.flush()
+        e = zipcraft.entry("big.bin", b"", packed=bytes(packed), crc=crc)
+        archive = bytearray(zipcraft.build([e], zip64=True))
+        # The entry's uncompressed size in its local and central ZIP64 fields.
+        struct.pack_into("<Q", archive, 30 + len("big.bin") + 4, size)
+        central = archive.rindex(b"PK\1\2")
+        struct.pack_into("<Q", archive, central + 46 + len("big.bin") + 4, size)
+        package = self.pack_bytes(bytes(archive), "--folder", self.path("out"))
+        # Writing 5 GiB may take a slow disk longer than a run of the table may.
+        r = subprocess.run([package], capture_output=True, text=True, cwd=self.root,
+                           env=self.env, timeout=900)
+        self.assertEqual(r.returncode, SUCCESS, r.stderr)
+        out = self.path("out", "big.bin")
+        try:
+            self.assertEqual(os.path.getsize(out), size)
+            got = 0
+            with open(out, "rb") as f:
+                while block := f.read(1 << 24):
+                    got = zlib.crc32(block, got)
+            self.assertEqual(got, crc)
+        finally:
+            os.remove(out)
+
+
 class Interrupted(PackageCase):
     """Failing closes and runs ended by a signal leave nothing half done behind."""
 
@@ -1648,7 +1797,10 @@ class Command(PackageCase):
         rc, err = self.run_package(package)
         self.assertEqual(rc, SUCCESS, err)
         kit = self.native(self.path("kit"))
-        self.assertEqual(self.wait_for(result), [kit, kit + RUNNER.separator + "data.txt"])
+        # Windows hands over a named file in its short form.
+        data = (RUNNER.short_path(self.path("kit", "data.txt")) if self.on_windows
+                else kit + RUNNER.separator + "data.txt")
+        self.assertEqual(self.wait_for(result), [kit, data])
         self.assertEqual(err, self.finished(kit) + "\n")
 
     def test_commands_that_cannot_start(self):
