@@ -1563,6 +1563,9 @@ class Zip64(PackageCase):
         central = archive.rindex(b"PK\1\2")
         struct.pack_into("<Q", archive, central + 46 + len("big.bin") + 4, size)
         package = self.pack_bytes(bytes(archive), "--folder", self.path("out"))
+        listed = subprocess.run([package, "--list"], capture_output=True, text=True,
+                                env=self.env, timeout=60)
+        self.assertEqual(listed.stdout, "%d  big.bin\n" % size, listed.stderr)
         # Writing 5 GiB may take a slow disk longer than a run of the table may.
         r = subprocess.run([package], capture_output=True, text=True, cwd=self.root,
                            env=self.env, timeout=900)
