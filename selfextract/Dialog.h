@@ -98,7 +98,7 @@ struct ArchiveDirectory {
     std::uint64_t base;          // file position that the directory's offsets count from
     std::uint64_t next;          // offset in records of the next record to read
     std::uint64_t read;          // entries read so far
-    EntrySpan* spans;            // where each entry read lies
+    EntrySpan* spans;            // where each entry read lies; records and window follow
     std::uint8_t* window;        // kWalkWindowSize bytes, behind the records
     std::uint64_t windowStart;   // file position of window[0]
     std::uint32_t windowFill;    // bytes of the window read from there

@@ -214,14 +214,15 @@ bool OpenDirectory(ArchiveDirectory* directory) {
         size < kRecordsSize ? static_cast<std::uint32_t>(size) : kRecordsSize;
     const std::uint64_t bytes = part + kWalkWindowSize + entries * sizeof(EntrySpan);
     if (bytes != static_cast<std::size_t>(bytes)) return false;
-    directory->records = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(bytes)));
-    if (directory->records == nullptr) return false;
+    // The spans first, where malloc's alignment holds for them.
+    directory->spans = static_cast<EntrySpan*>(std::malloc(static_cast<std::size_t>(bytes)));
+    if (directory->spans == nullptr) return false;
+    directory->records = reinterpret_cast<std::uint8_t*>(directory->spans + entries);
     directory->size = size;
     directory->entries = entries;
     directory->position = position;
     directory->base = position - start;
     directory->window = directory->records + part;
-    directory->spans = reinterpret_cast<EntrySpan*>(directory->window + kWalkWindowSize);
     // The records must fill the directory exactly, as many as the end record counts.
     std::uint64_t at = 0, i = 0;
     std::uint32_t length;
@@ -235,7 +236,8 @@ bool OpenDirectory(ArchiveDirectory* directory) {
 }
 
 void CloseDirectory(ArchiveDirectory* directory) {
-    std::free(directory->records);
+    std::free(directory->spans);
+    directory->spans = nullptr;
     directory->records = nullptr;
 }
 
