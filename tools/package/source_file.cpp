@@ -1,0 +1,136 @@
+#include "source_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace tovo_pack {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+FileIdentity IdentityOfStat(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), true};
+}
+
+std::string Refused(const fs::path& path, const std::string& why) {
+    return "cannot pack " + path.string() + ": " + why;
+}
+
+std::string NotPlainReason(mode_t mode) {
+    if (S_ISDIR(mode)) return "it is a folder";
+    return "it is " + NotPlainKind(mode) + ", not a plain file";
+}
+
+// Whether inner lies in folder or below it, both canonical.
+bool LiesIn(const fs::path& inner, const fs::path& folder) {
+    const fs::path relative = inner.lexically_relative(folder);
+    return !relative.empty() && *relative.begin() != ".." && relative != ".";
+}
+
+}  // namespace
+
+FileIdentity IdentityOf(const fs::path& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return IdentityOfStat(st);
+}
+
+std::string NotPlainKind(mode_t mode) {
+    if (S_ISREG(mode) || S_ISDIR(mode)) return {};
+    if (S_ISFIFO(mode)) return "a pipe (FIFO)";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "no plain file";
+}
+
+bool CheckPackableFile(const fs::path& path, const fs::path& folder, FileIdentity* identity,
+                       std::string* error) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) {
+        *error = "cannot read " + path.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    const bool link = S_ISLNK(st.st_mode);
+    if (link && ::stat(path.c_str(), &st) != 0) {
+        *error = Refused(path, "it is a link that leads to no file");
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *error = Refused(path, NotPlainReason(st.st_mode));
+        return false;
+    }
+    if (link && !folder.empty()) {
+        std::error_code ec;
+        const fs::path target = fs::canonical(path, ec);
+        if (ec || !LiesIn(target, fs::canonical(folder, ec))) {
+            *error = Refused(path, "it is a link to " + target.string() +
+                                       ", outside the folder it is packed from");
+            return false;
+        }
+    }
+    *identity = IdentityOfStat(st);
+    return true;
+}
+
+SourceFile::~SourceFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool SourceFile::Open(const fs::path& path, const FileIdentity& expected, std::string* error) {
+    // O_NONBLOCK: opening a pipe would otherwise wait for a writer; what was opened is
+    // judged by fstat on the descriptor, never again by its name.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = "cannot read " + path.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st;
+    std::string why;
+    if (::fstat(fd, &st) != 0)
+        why = std::strerror(errno);
+    else if (!S_ISREG(st.st_mode))
+        why = NotPlainReason(st.st_mode);
+    else if (expected.known && !(IdentityOfStat(st) == expected))
+        why = "it was replaced by another file while the package was made";
+    if (!why.empty()) {
+        ::close(fd);
+        *error = "cannot read " + path.string() + ": " + why;
+        return false;
+    }
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+    size_ = static_cast<std::uint64_t>(st.st_size);
+    modified_ = st.st_mtime;
+    permissions_ = static_cast<std::uint32_t>(st.st_mode & 07777);
+    return true;
+}
+
+long SourceFile::Read(void* buffer, std::size_t size) {
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer, size);
+        if (n >= 0 || errno != EINTR) return static_cast<long>(n);
+    }
+}
+
+bool SourceFile::Rewind() {
+    return ::lseek(fd_, 0, SEEK_SET) == 0;
+}
+
+bool SourceFile::ReadWhole(std::vector<std::uint8_t>* bytes) {
+    bytes->resize(static_cast<std::size_t>(size_));
+    std::size_t done = 0;
+    while (done < bytes->size()) {
+        const long n = Read(bytes->data() + done, bytes->size() - done);
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    std::uint8_t more;
+    return Read(&more, 1) == 0;
+}
+
+}  // namespace tovo_pack
