@@ -334,8 +334,10 @@ TEST_F(CompilerTest, HostileInputsAreRefusedByNameAndNothingIsWritten) {
         ::alarm(0);
         EXPECT_EQ(run.status, 2) << run.err;
         EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
-        EXPECT_EQ(ReadWholeFile(root_ / "player"), ReadWholeFile(STAND_IN_PLAYER));
-        EXPECT_EQ(ReadWholeFile(root_ / "stub"), ReadWholeFile(STUB));
+        EXPECT_TRUE(ReadWholeFile(root_ / "player") == ReadWholeFile(STAND_IN_PLAYER))
+            << "the player was replaced";
+        EXPECT_TRUE(ReadWholeFile(root_ / "stub") == ReadWholeFile(STUB))
+            << "the stub was replaced";
         EXPECT_FALSE(fs::exists(root_ / "out.package"));
     }
 }
@@ -385,9 +387,16 @@ TEST_F(CompilerTest, LargeFilesPackInBoundedMemoryAndTooLargeOnesAreRefusedUnrea
             const rlimit limit{256u << 20, 256u << 20};
             ::setrlimit(RLIMIT_AS, &limit);
             ::alarm(120);
-            const Outcome run = Compile({"--pages", pages_, "--first", "intro.qmx", "-o", package});
-            ::write(pipe_ends[1], run.err.data(), run.err.size());
-            ::_exit(run.status);
+            // Running out of memory is what comp.exe ends in (an abort): the child must
+            // not go on into the other tests.
+            try {
+                const Outcome run =
+                    Compile({"--pages", pages_, "--first", "intro.qmx", "-o", package});
+                ::write(pipe_ends[1], run.err.data(), run.err.size());
+                ::_exit(run.status);
+            } catch (...) {
+                ::abort();
+            }
         }
         ::close(pipe_ends[1]);
         std::string err;
