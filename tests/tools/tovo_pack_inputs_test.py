@@ -161,6 +161,35 @@ class Inputs(unittest.TestCase):
         with zipfile.ZipFile(self.path("p")) as z:
             self.assertEqual(z.read("show/sea.bmp"), b"sea")
 
+    def test_folder_swapped_for_a_link_while_packing_is_not_followed(self):
+        # Regression: files were opened by their path when their turn came, so a folder
+        # swapped for a link after the walk (while a large file before it was packed)
+        # pulled a file from elsewhere into the package under the walked name.
+        self.write("src/show/a-large.bin", os.urandom(48 << 20))
+        self.write("src/show/sub/key", b"harmless")
+        self.write("private/key", b"secret")
+        output = self.path("p")
+        run = subprocess.Popen([PACK, "--stub", self.stub, "-o", output,
+                                self.path("src", "show")],
+                               stderr=subprocess.PIPE, text=True)
+        large = self.path("src", "show", "a-large.bin")
+
+        def reading_large():
+            fds = "/proc/%d/fd" % run.pid
+            try:
+                return any(os.readlink(os.path.join(fds, fd)) == large
+                           for fd in os.listdir(fds))
+            except OSError:
+                return False
+        while run.poll() is None and not reading_large():
+            pass
+        os.rename(self.path("src", "show", "sub"), self.path("src", "sub-away"))
+        os.symlink(self.path("private"), self.path("src", "show", "sub"))
+        _, err = run.communicate(timeout=120)
+        self.assertEqual(run.returncode, 2, err)
+        self.assertIn("sub/key: it was replaced by another file", err)
+        self.assertFalse(os.path.exists(output))
+
     def test_file_of_4_gib_or_more_is_refused_before_it_is_read(self):
         # Regression: the file was read whole first, which ended in std::bad_alloc and
         # an abort (or minutes of reading) instead of the refusal.
