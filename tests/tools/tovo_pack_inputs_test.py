@@ -13,6 +13,7 @@ import argparse
 import os
 import resource
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -189,6 +190,26 @@ class Inputs(unittest.TestCase):
         self.assertEqual(run.returncode, 2, err)
         self.assertIn("sub/key: it was replaced by another file", err)
         self.assertFalse(os.path.exists(output))
+
+    def test_run_ended_by_a_signal_leaves_no_temporary_file(self):
+        # Regression: the package grows in a hidden temporary file beside its name for
+        # as long as packing takes; Ctrl-C or a kill left it behind, as large as the
+        # package so far.
+        self.write("src/large.bin", os.urandom(48 << 20))
+        for sig in (signal.SIGINT, signal.SIGTERM):
+            with self.subTest(sig.name):
+                run = subprocess.Popen([PACK, "--stub", self.stub, "-o", self.path("p"),
+                                        self.path("src", "large.bin")])
+
+                def temporary():
+                    return [n for n in os.listdir(self.root) if n.startswith(".p.")]
+                while run.poll() is None and not temporary():
+                    pass
+                self.assertTrue(temporary(), "no temporary file appeared")
+                run.send_signal(sig)
+                self.assertEqual(run.wait(timeout=60), -sig)
+                self.assertEqual(temporary(), [])
+                self.assertFalse(os.path.exists(self.path("p")))
 
     def test_file_of_4_gib_or_more_is_refused_before_it_is_read(self):
         # Regression: the file was read whole first, which ended in std::bad_alloc and

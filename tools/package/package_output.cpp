@@ -5,15 +5,60 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 namespace tovo_pack {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Ctrl-C, a closed terminal or a kill while a package is written must not leave its
+// hidden temporary file (as large as the package so far) behind: the handler removes it
+// and ends the program by the signal as it would have ended. One package is watched at
+// a time; the handlers the program had come back when it is done.
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+struct sigaction signalsBefore[std::size(kSignals)];
+char pendingTemp[4096];
+volatile sig_atomic_t tempPending = 0;
+
+void OnInterrupt(int signal) {
+    if (tempPending) ::unlink(pendingTemp);
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+bool WatchInterrupts(const std::string& temp) {
+    if (tempPending || temp.size() >= sizeof pendingTemp) return false;
+    temp.copy(pendingTemp, temp.size());
+    pendingTemp[temp.size()] = '\0';
+    tempPending = 1;
+    struct sigaction action = {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+        // A signal the program ignores (nohup) stays ignored.
+        if (::sigaction(kSignals[i], nullptr, &signalsBefore[i]) == 0 &&
+            signalsBefore[i].sa_handler != SIG_IGN) {
+            ::sigaction(kSignals[i], &action, nullptr);
+        }
+    }
+    return true;
+}
+
+void StopWatching() {
+    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+        ::sigaction(kSignals[i], &signalsBefore[i], nullptr);
+    tempPending = 0;
+}
+
+}  // namespace
+
 PackageOutput::~PackageOutput() {
     if (fd_ >= 0) ::close(fd_);
     if (!temp_.empty()) ::unlink(temp_.c_str());
+    if (watching_) StopWatching();
 }
 
 bool PackageOutput::Failed(int err) {
@@ -49,6 +94,7 @@ bool PackageOutput::Open(std::string* error) {
         return false;
     }
     temp_ = std::move(temp);
+    watching_ = WatchInterrupts(temp_);
     return true;
 }
 
@@ -96,6 +142,8 @@ bool PackageOutput::Commit(bool runnable, std::string* error) {
         return false;
     }
     temp_.clear();
+    if (watching_) StopWatching();
+    watching_ = false;
     return true;
 }
 

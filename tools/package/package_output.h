@@ -15,7 +15,8 @@ namespace tovo_pack {
 class PackageOutput {
   public:
     explicit PackageOutput(std::filesystem::path target) : target_(std::move(target)) {}
-    // Removes the temporary file unless Commit put it in place.
+    // Removes the temporary file unless Commit put it in place. A signal that ends the
+    // program meanwhile (Ctrl-C, a kill) removes it too.
     ~PackageOutput();
     PackageOutput(const PackageOutput&) = delete;
     PackageOutput& operator=(const PackageOutput&) = delete;
@@ -47,6 +48,7 @@ class PackageOutput {
     std::string temp_;
     int fd_ = -1;
     int error_ = 0;
+    bool watching_ = false;  // the signal handlers remove temp_
     std::uint64_t position_ = 0;
 };
 
