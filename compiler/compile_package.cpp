@@ -50,8 +50,11 @@ std::string CheckCompileOptions(const CompileOptions& options) {
     if (options.output.empty()) return "no package file chosen";
     if (fs::is_directory(options.output, ec))
         return "the package file " + options.output.string() + " is a folder";
-    if (!fs::is_regular_file(options.player, ec))
+    if (!fs::exists(options.player, ec))
         return "the player " + options.player.string() + " does not exist";
+    tovo_pack::FileIdentity player;
+    std::string why;
+    if (!tovo_pack::CheckPackableFile(options.player, {}, &player, &why)) return why;
     if (options.stub.empty()) return "no Tovo stub found";
     const std::pair<const char*, const std::string*> texts[] = {
         {"caption", &options.caption},

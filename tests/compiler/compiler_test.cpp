@@ -309,7 +309,7 @@ TEST_F(CompilerTest, HostileInputsAreRefusedByNameAndNothingIsWritten) {
              ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0600), 0);
          },
          {"-o", "out.package", "--player", "pipe"},
-         "the player"},
+         "pipe: it is a pipe"},
         {"the stub is a device",
          nullptr,
          {"-o", "out.package", "--stub", "/dev/zero"},
