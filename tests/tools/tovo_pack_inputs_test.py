@@ -15,9 +15,11 @@ import resource
 import shutil
 import signal
 import socket
+import stat
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 import zipfile
 import zlib
@@ -162,13 +164,32 @@ class Inputs(unittest.TestCase):
         with zipfile.ZipFile(self.path("p")) as z:
             self.assertEqual(z.read("show/sea.bmp"), b"sea")
 
-    def test_folder_swapped_for_a_link_while_packing_is_not_followed(self):
-        # Regression: files were opened by their path when their turn came, so a folder
+    def test_files_swapped_while_packing_are_neither_followed_nor_opened(self):
+        # Regressions: files were opened by their path when their turn came, so a folder
         # swapped for a link after the walk (while a large file before it was packed)
-        # pulled a file from elsewhere into the package under the walked name.
-        self.write("src/show/a-large.bin", os.urandom(48 << 20))
-        self.write("src/show/sub/key", b"harmless")
-        self.write("private/key", b"secret")
+        # pulled a file from elsewhere into the package under the walked name; a file
+        # swapped for a pipe was opened for reading (which a writer waiting on the pipe
+        # sees), where it must only be looked at.
+        def swap_folder_for_link():
+            os.rename(self.path("src", "show", "sub"), self.path("src", "sub-away"))
+            os.symlink(self.path("private"), self.path("src", "show", "sub"))
+
+        def swap_file_for_pipe():
+            os.remove(self.path("src", "show", "sub", "key"))
+            os.mkfifo(self.path("src", "show", "sub", "key"))
+        for label, swap, message in (
+                ("folder for a link", swap_folder_for_link, "it was replaced by another file"),
+                ("file for a pipe", swap_file_for_pipe, "it is a pipe")):
+            with self.subTest(label):
+                shutil.rmtree(self.path("src"))
+                self.write("src/show/a-large.bin", os.urandom(48 << 20))
+                self.write("src/show/sub/key", b"harmless")
+                self.write("private/key", b"secret")
+                self.swapped_while_packing(swap, "sub/key: " + message)
+
+    def swapped_while_packing(self, swap, message):
+        """Packs src/show, calls swap once tovo-pack reads its first, large file, and
+        expects the refusal message with no package and no pipe opened for reading."""
         output = self.path("p")
         run = subprocess.Popen([PACK, "--stub", self.stub, "-o", output,
                                 self.path("src", "show")],
@@ -184,11 +205,25 @@ class Inputs(unittest.TestCase):
                 return False
         while run.poll() is None and not reading_large():
             pass
-        os.rename(self.path("src", "show", "sub"), self.path("src", "sub-away"))
-        os.symlink(self.path("private"), self.path("src", "show", "sub"))
+        swap()
+        key = self.path("src", "show", "sub", "key")
+        opened = []
+        if stat.S_ISFIFO(os.lstat(key).st_mode):
+            # Opening a pipe for writing waits until someone opens it for reading.
+            writer = threading.Thread(target=lambda: opened.append(os.open(key, os.O_WRONLY)))
+            writer.start()
         _, err = run.communicate(timeout=120)
+        if stat.S_ISFIFO(os.lstat(key).st_mode):
+            writer.join(1)
+            if not opened:  # let the writer go
+                os.close(os.open(key, os.O_RDONLY | os.O_NONBLOCK))
+                writer.join()
+                os.close(opened.pop())
+            else:
+                os.close(opened[0])
+                self.fail("the pipe was opened for reading")
         self.assertEqual(run.returncode, 2, err)
-        self.assertIn("sub/key: it was replaced by another file", err)
+        self.assertIn(message, err)
         self.assertFalse(os.path.exists(output))
 
     def test_run_ended_by_a_signal_leaves_no_temporary_file(self):

@@ -81,24 +81,57 @@ SourceFile::~SourceFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-bool SourceFile::Open(const fs::path& path, const FileIdentity& expected, std::string* error) {
-    // O_NONBLOCK: opening a pipe would otherwise wait for a writer; what was opened is
-    // judged by fstat on the descriptor, never again by its name.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        *error = "cannot read " + path.string() + ": " + std::strerror(errno);
-        return false;
+namespace {
+
+// Why the file of st may not be read as the one expected; empty when it may.
+std::string Unfit(const struct stat& st, const FileIdentity& expected) {
+    if (!S_ISREG(st.st_mode)) return NotPlainReason(st.st_mode);
+    if (expected.known && !(IdentityOfStat(st) == expected))
+        return "it was replaced by another file while the package was made";
+    return {};
+}
+
+// Opens the file at path for reading only once it is known to be a plain file: where
+// the system can, the path is first opened without reading (O_PATH, which opens no
+// device and waits on no pipe), judged, and the very file it found opened through its
+// descriptor. Elsewhere O_NONBLOCK keeps a pipe from waiting, and the caller judges the
+// open file. -1 with the reason in why.
+int OpenPlainFile(const fs::path& path, const FileIdentity& expected, std::string* why) {
+    constexpr int kRead = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+#ifdef O_PATH
+    const int probe = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+    if (probe < 0) {
+        *why = std::strerror(errno);
+        return -1;
     }
     struct stat st;
+    *why = ::fstat(probe, &st) != 0 ? std::strerror(errno) : Unfit(st, expected);
+    int fd = -1;
+    if (why->empty()) {
+        fd = ::open(("/proc/self/fd/" + std::to_string(probe)).c_str(), kRead);
+        // Without /proc, by its name again: the caller's fstat catches a swap.
+        if (fd < 0 && errno == ENOENT) fd = ::open(path.c_str(), kRead);
+        if (fd < 0) *why = std::strerror(errno);
+    }
+    ::close(probe);
+    return fd;
+#else
+    const int fd = ::open(path.c_str(), kRead);
+    if (fd < 0) *why = std::strerror(errno);
+    return fd;
+#endif
+}
+
+}  // namespace
+
+bool SourceFile::Open(const fs::path& path, const FileIdentity& expected, std::string* error) {
     std::string why;
-    if (::fstat(fd, &st) != 0)
-        why = std::strerror(errno);
-    else if (!S_ISREG(st.st_mode))
-        why = NotPlainReason(st.st_mode);
-    else if (expected.known && !(IdentityOfStat(st) == expected))
-        why = "it was replaced by another file while the package was made";
+    const int fd = OpenPlainFile(path, expected, &why);
+    // What was opened is judged again on the descriptor, never by its name.
+    struct stat st;
+    if (fd >= 0) why = ::fstat(fd, &st) != 0 ? std::strerror(errno) : Unfit(st, expected);
     if (!why.empty()) {
-        ::close(fd);
+        if (fd >= 0) ::close(fd);
         *error = "cannot read " + path.string() + ": " + why;
         return false;
     }

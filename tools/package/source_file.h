@@ -39,9 +39,10 @@ std::string NotPlainKind(mode_t mode);
 bool CheckPackableFile(const std::filesystem::path& path, const std::filesystem::path& folder,
                        FileIdentity* identity, std::string* error);
 
-// One file opened for reading. Open never waits on a pipe or a device and keeps the
-// file only when what it opened is a plain file, judged on the open file itself, so a
-// file swapped for another after it was looked at is caught.
+// One file opened for reading. Open reads only a plain file: it looks at what the path
+// leads to without opening it for reading (a pipe or a device is never opened so), and
+// judges the open file itself again, so a file swapped for another after it was looked
+// at is caught, not read.
 class SourceFile {
   public:
     SourceFile() = default;
