@@ -77,8 +77,8 @@ class Inputs(unittest.TestCase):
 
     def test_output_that_is_an_input_under_another_name_is_refused(self):
         # Regression: the stub was never compared with the output, so "-o tovo --stub
-        # tovo" replaced the stub it had read with the package; a link or ".." to an
-        # input got past a comparison of names.
+        # tovo" replaced the stub it had read with the package. Every input is compared
+        # as a file, whatever link, hard link or ".." leads to it.
         self.write("src/a.txt", b"a")
         with open(self.path("in.zip"), "wb") as f:
             with zipfile.ZipFile(f, "w") as z:
@@ -115,7 +115,7 @@ class Inputs(unittest.TestCase):
         # followed and that file packed (a shared folder pulling a private key into a
         # published package).
         secret = self.write("private/key", b"secret")
-        cases = []  # label, what to make in the folder, name it is refused by, message
+        cases = []  # label, how to make "x" in the folder, message
         cases.append(("pipe", lambda p: os.mkfifo(p), "pipe"))
         cases.append(("link to a device", lambda p: os.symlink("/dev/zero", p), "a device"))
         cases.append(("link to a pipe", lambda p: (os.mkfifo(p + ".real"),
