@@ -107,8 +107,8 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
         }
         sources.push_back(std::move(s));
     }
-    tovo_pack::ZipSource firstPage{kFirstPageName, first, false, {}};
-    tovo_pack::ZipSource player{kPlayerProgram, options.player, false, {}};
+    tovo_pack::ZipSource firstPage{kFirstPageName, first, false, {}, fs::canonical(root, ec)};
+    tovo_pack::ZipSource player{kPlayerProgram, options.player, false, {}, {}};
     if (!tovo_pack::CheckPackableFile(first, root, &firstPage.identity, error) ||
         !tovo_pack::CheckPackableFile(options.player, {}, &player.identity, error)) {
         return false;

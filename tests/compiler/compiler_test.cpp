@@ -272,7 +272,7 @@ TEST_F(CompilerTest, HostileInputsAreRefusedByNameAndNothingIsWritten) {
              fs::create_symlink(root / "notes.txt", pages / "sounds" / "key");
          },
          {"-o", "out.package"},
-         "sounds/key: it is a link to"},
+         "sounds/key: it leads to"},
         {"a pipe in the folder",
          [](const fs::path&, const fs::path& pages) {
              ASSERT_EQ(::mkfifo((pages / "sounds" / "pipe.wav").c_str(), 0600), 0);

@@ -36,7 +36,7 @@ bool WritePackageWith(const fs::path& output, const std::vector<std::uint8_t>& s
 bool ReadStub(const fs::path& stub, std::uint64_t stubSize, std::vector<std::uint8_t>* bytes,
               std::string* error) {
     SourceFile file;
-    if (!file.Open(stub, {}, error)) return false;
+    if (!file.Open(stub, {}, {}, error)) return false;
     // The stub finds its record at its own length; any other length breaks the package.
     if (file.Size() != stubSize) {
         *error = "the stub " + stub.string() + " is " + std::to_string(file.Size()) +
@@ -52,7 +52,7 @@ bool ReadStub(const fs::path& stub, std::uint64_t stubSize, std::vector<std::uin
 
 bool ReadArchive(const fs::path& archive, std::vector<std::uint8_t>* bytes, std::string* error) {
     SourceFile file;
-    if (!file.Open(archive, {}, error)) return false;
+    if (!file.Open(archive, {}, {}, error)) return false;
     if (file.Size() > kArchiveLimit) {
         *error = ArchiveTooLarge();
         return false;

@@ -55,8 +55,7 @@ bool CheckPackableFile(const fs::path& path, const fs::path& folder, FileIdentit
         *error = "cannot read " + path.string() + ": " + std::strerror(errno);
         return false;
     }
-    const bool link = S_ISLNK(st.st_mode);
-    if (link && ::stat(path.c_str(), &st) != 0) {
+    if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0) {
         *error = Refused(path, "it is a link that leads to no file");
         return false;
     }
@@ -64,12 +63,13 @@ bool CheckPackableFile(const fs::path& path, const fs::path& folder, FileIdentit
         *error = Refused(path, NotPlainReason(st.st_mode));
         return false;
     }
-    if (link && !folder.empty()) {
+    // Every file, not only a link: a folder on the way may be a link too.
+    if (!folder.empty()) {
         std::error_code ec;
-        const fs::path target = fs::canonical(path, ec);
-        if (ec || !LiesIn(target, fs::canonical(folder, ec))) {
-            *error = Refused(path, "it is a link to " + target.string() +
-                                       ", outside the folder it is packed from");
+        const fs::path real = fs::canonical(path, ec);
+        if (ec || !LiesIn(real, fs::canonical(folder, ec))) {
+            *error = Refused(
+                path, "it leads to " + real.string() + ", outside the folder it is packed from");
             return false;
         }
     }
@@ -96,7 +96,8 @@ std::string Unfit(const struct stat& st, const FileIdentity& expected) {
 // device and waits on no pipe), judged, and the very file it found opened through its
 // descriptor. Elsewhere O_NONBLOCK keeps a pipe from waiting, and the caller judges the
 // open file. -1 with the reason in why.
-int OpenPlainFile(const fs::path& path, const FileIdentity& expected, std::string* why) {
+int OpenPlainFile(const fs::path& path, const FileIdentity& expected, const fs::path& within,
+                  std::string* why) {
     constexpr int kRead = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 #ifdef O_PATH
     const int probe = ::open(path.c_str(), O_PATH | O_CLOEXEC);
@@ -106,6 +107,13 @@ int OpenPlainFile(const fs::path& path, const FileIdentity& expected, std::strin
     }
     struct stat st;
     *why = ::fstat(probe, &st) != 0 ? std::strerror(errno) : Unfit(st, expected);
+    // Where the file found really lies, told by the system for the descriptor: a folder
+    // swapped for a link during the walk cannot hide it. Without /proc the walk's own
+    // check stands.
+    std::error_code ec;
+    const fs::path real = fs::read_symlink("/proc/self/fd/" + std::to_string(probe), ec);
+    if (why->empty() && !within.empty() && !ec && !LiesIn(real, within))
+        *why = "it leads to " + real.string() + ", outside the folder it is packed from";
     int fd = -1;
     if (why->empty()) {
         fd = ::open(("/proc/self/fd/" + std::to_string(probe)).c_str(), kRead);
@@ -116,6 +124,7 @@ int OpenPlainFile(const fs::path& path, const FileIdentity& expected, std::strin
     ::close(probe);
     return fd;
 #else
+    (void)within;
     const int fd = ::open(path.c_str(), kRead);
     if (fd < 0) *why = std::strerror(errno);
     return fd;
@@ -124,9 +133,10 @@ int OpenPlainFile(const fs::path& path, const FileIdentity& expected, std::strin
 
 }  // namespace
 
-bool SourceFile::Open(const fs::path& path, const FileIdentity& expected, std::string* error) {
+bool SourceFile::Open(const fs::path& path, const FileIdentity& expected, const fs::path& within,
+                      std::string* error) {
     std::string why;
-    const int fd = OpenPlainFile(path, expected, &why);
+    const int fd = OpenPlainFile(path, expected, within, &why);
     // What was opened is judged again on the descriptor, never by its name.
     struct stat st;
     if (fd >= 0) why = ::fstat(fd, &st) != 0 ? std::strerror(errno) : Unfit(st, expected);

@@ -33,9 +33,9 @@ inline constexpr std::uint64_t kLargestEntry = 0xFFFFFFFEu;
 std::string NotPlainKind(mode_t mode);
 
 // Whether the file at path may be packed: a plain file, directly or through a link,
-// and, when folder is not empty, one that a link leaves inside folder (a shared folder
-// must not pull in a file from elsewhere). On success *identity is the file's, for
-// SourceFile::Open to hold it to; else false with a message naming path.
+// and, when folder is not empty, one that lies inside folder however links lead (a
+// shared folder must not pull in a file from elsewhere). On success *identity is the
+// file's, for SourceFile::Open to hold it to; else false with a message naming path.
 bool CheckPackableFile(const std::filesystem::path& path, const std::filesystem::path& folder,
                        FileIdentity* identity, std::string* error);
 
@@ -50,9 +50,11 @@ class SourceFile {
     SourceFile(const SourceFile&) = delete;
     SourceFile& operator=(const SourceFile&) = delete;
 
-    // Opens path; refuses anything but a plain file, and a file other than expected
-    // when expected is known. false with a message naming path in error.
-    bool Open(const std::filesystem::path& path, const FileIdentity& expected, std::string* error);
+    // Opens path; refuses anything but a plain file, a file other than expected when
+    // expected is known, and, when within (a canonical folder) is not empty, a file that
+    // really lies outside it. false with a message naming path in error.
+    bool Open(const std::filesystem::path& path, const FileIdentity& expected,
+              const std::filesystem::path& within, std::string* error);
 
     // Reads up to size bytes; the count read, 0 at the end, -1 on a failure (errno).
     long Read(void* buffer, std::size_t size);

@@ -76,7 +76,7 @@ bool Collect(const fs::path& given, std::vector<ZipSource>* sources, std::string
     }
     if (fs::is_directory(input, ec)) {
         const std::string prefix = input.filename().generic_string() + "/";
-        sources->push_back({prefix, input, true, {}});
+        sources->push_back({prefix, input, true, {}, {}});
         std::vector<ZipSource> below;
         if (!CollectFolderContents(input, &below, error)) return false;
         for (ZipSource& s : below) {
@@ -85,7 +85,7 @@ bool Collect(const fs::path& given, std::vector<ZipSource>* sources, std::string
         }
         return true;
     }
-    ZipSource file{input.filename().string(), input, false, {}};
+    ZipSource file{input.filename().string(), input, false, {}, {}};
     if (!CheckPackableFile(input, {}, &file.identity, error)) return false;
     sources->push_back(std::move(file));
     return true;
@@ -328,7 +328,7 @@ bool WriteEntry(const ZipSource& e, const ZipOptions& options, std::random_devic
         h->unixMode = static_cast<std::uint32_t>(fs::status(e.path, ec).permissions()) | 0040000u;
         modified = ModifiedTime(e.path);
     } else {
-        if (!file.Open(e.path, e.identity, error)) return false;
+        if (!file.Open(e.path, e.identity, e.within, error)) return false;
         // Refused before it is read: sizes of an archive without its 64-bit extension
         // count to 32 bits.
         if (file.Size() > kLargestEntry) {
@@ -417,6 +417,7 @@ bool CollectFolderContents(const fs::path& folder, std::vector<ZipSource>* sourc
         return false;
     }
     std::sort(below.begin(), below.end());
+    const fs::path within = fs::canonical(base, ec);
     for (const fs::path& p : below) {
         // A link to a folder would be packed as an empty folder: its contents are not
         // walked, and following it could leave the folder or loop.
@@ -425,7 +426,8 @@ bool CollectFolderContents(const fs::path& folder, std::vector<ZipSource>* sourc
             return false;
         }
         // Named by the path as given, not by where links lead.
-        ZipSource s{p.lexically_relative(base).generic_string(), p, fs::is_directory(p, ec), {}};
+        ZipSource s{
+            p.lexically_relative(base).generic_string(), p, fs::is_directory(p, ec), {}, within};
         if (s.folder)
             s.name += "/";
         else if (!CheckPackableFile(p, base, &s.identity, error))

@@ -31,6 +31,9 @@ struct ZipSource {
     // The file found when the entries were collected; a file found under the path
     // when it is packed must be the same one.
     FileIdentity identity;
+    // The canonical folder the file must really lie in when it is packed; empty for a
+    // file named on its own.
+    std::filesystem::path within;
 };
 
 // Called before each entry is written: how many are done, of how many, and the name.

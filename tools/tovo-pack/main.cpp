@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
     // The package must not replace a file it is made of.
     std::vector<tovo_pack::ZipSource> sources;
     if (!zipPath.empty()) {
-        sources.push_back({zipPath, zipPath, false, {}});
+        sources.push_back({zipPath, zipPath, false, {}, {}});
     } else if (!tovo_pack::CollectSources(inputs, &sources, &error)) {
         return Fail(error);
     }
