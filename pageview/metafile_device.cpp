@@ -507,6 +507,14 @@ void Device::Text(const QPointF& at, const QString& text, const std::vector<qrea
     font.setItalic(dc.font.italic);
     font.setUnderline(dc.font.underline);
     font.setStrikeOut(dc.font.strike);
+    if (dc.font.width != 0) {
+        // A given average width narrows or widens the letters, not their spacing.
+        const qreal average = QFontMetricsF(font).averageCharWidth();
+        if (average > 0) {
+            font.setStretch(
+                std::clamp(qRound(100 * std::abs(dc.font.width) * x_scale / average), 25, 400));
+        }
+    }
     const QFontMetricsF metrics(font);
 
     std::vector<qreal> steps;
@@ -532,10 +540,11 @@ void Device::Text(const QPointF& at, const QString& text, const std::vector<qrea
     } else if (dc.text_align & kAlignBottom) {
         baseline = -metrics.descent();
     }
-    // The text runs along the world's x axis, turned by the escapement, and stays
-    // upright whatever way the mapping turns y.
-    const QLineF world_x = dc.world.map(QLineF(0, 0, 1, 0));
-    const qreal angle = -world_x.angle() - dc.font.escapement / 10.0;
+    // The escapement turns the baseline counterclockwise in logical units as if y ran
+    // downward, so a mapping that turns y upward turns it the other way; the letters
+    // stay upright along it.
+    const qreal escapement = dc.font.escapement / 10.0 * M_PI / 180;
+    const qreal angle = -t.map(QLineF(0, 0, std::cos(escapement), -std::sin(escapement))).angle();
     QTransform frame;
     frame.translate(origin.x(), origin.y());
     frame.rotate(angle);

@@ -60,6 +60,7 @@ struct PenSpec {
 // the character height, positive for the cell height), angles in tenths of a degree.
 struct FontSpec {
     int height = 0;
+    int width = 0;  // the average character width; 0 for the font's own
     int escapement = 0;
     int weight = 400;
     bool italic = false;

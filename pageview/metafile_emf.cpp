@@ -450,6 +450,7 @@ bool PlayRecord(Device& device, std::string_view record) {
         case emr::kCreateFont: {
             GdiObject font{GdiObject::Type::Font, {}, {}, {}};
             font.font.height = f.I32(12);
+            font.font.width = f.I32(16);
             font.font.escapement = f.I32(20);
             font.font.weight = f.I32(28);
             font.font.italic = f.U8(32) != 0;

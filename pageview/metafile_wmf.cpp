@@ -217,6 +217,7 @@ void Record(Device& device, const Fields& f, std::string_view record, uint32_t f
         case meta::kCreateFont: {
             GdiObject font{GdiObject::Type::Font, {}, {}, {}};
             font.font.height = f.I16(p);
+            font.font.width = f.I16(p + 2);
             font.font.escapement = f.I16(p + 4);
             font.font.weight = f.I16(p + 8);
             font.font.italic = f.U8(p + 10) != 0;
