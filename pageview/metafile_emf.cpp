@@ -503,15 +503,17 @@ bool PlayRecord(Device& device, std::string_view record) {
 void PlayEmf(std::string_view bytes, QImage& image) {
     const Fields header(bytes);
     if (header.U32(0) != emr::kHeader) return;
-    // The reference device's pixels per millimetre, and the frame (0.01 mm) in them.
-    QSizeF per_mm(96 / 25.4, 96 / 25.4);
+    // The reference device's pixels per millimetre, and the frame (0.01 mm) in them,
+    // reckoned in one division so that whole pixels stay whole.
+    double pixels_x = 96, mm_x = 25.4, pixels_y = 96, mm_y = 25.4;
     if (header.I32(72) > 0 && header.I32(76) > 0 && header.I32(80) > 0 && header.I32(84) > 0) {
-        per_mm = QSizeF(double(header.I32(72)) / header.I32(80),
-                        double(header.I32(76)) / header.I32(84));
+        pixels_x = header.I32(72), pixels_y = header.I32(76);
+        mm_x = header.I32(80), mm_y = header.I32(84);
     }
-    QRectF frame(
-        QPointF(header.I32(24) * per_mm.width() / 100, header.I32(28) * per_mm.height() / 100),
-        QPointF(header.I32(32) * per_mm.width() / 100, header.I32(36) * per_mm.height() / 100));
+    const QSizeF per_mm(pixels_x / mm_x, pixels_y / mm_y);
+    auto x = [&](std::size_t at) { return header.I32(at) * pixels_x / (mm_x * 100); };
+    auto y = [&](std::size_t at) { return header.I32(at) * pixels_y / (mm_y * 100); };
+    QRectF frame(QPointF(x(24), y(28)), QPointF(x(32), y(36)));
     if (frame.width() <= 0 || frame.height() <= 0) {
         frame = QRectF(QPointF(header.I32(8), header.I32(12)),
                        QPointF(header.I32(16) + 1.0, header.I32(20) + 1.0));

@@ -256,6 +256,8 @@ void Bitmaps(HDC dc) {
     dib.header.biHeight = 8;
     dib.header.biPlanes = 1;
     dib.header.biBitCount = 32;
+    // Wine's recorder copies biSizeImage bytes of bits, none when it is left 0.
+    dib.header.biSizeImage = sizeof dib.pixels;
     for (int i = 0; i < 64; ++i) dib.pixels[i] = ((i / 8 + i % 8) % 2) ? 0x002040C0 : 0x00FFFFFF;
     StretchDIBits(dc, 20, 20, 160, 120, 0, 0, 8, 8, dib.pixels,
                   reinterpret_cast<BITMAPINFO*>(&dib.header), DIB_RGB_COLORS, SRCCOPY);

@@ -7,11 +7,13 @@ overlap with GDI's (metafile_overlap compare) is printed in a table, with the me
 over the real EMF files.
 
 usage: measure.py --overlap BIN --gdi EXE --corpus DIR --work DIR
-                  [--session session.json] [--check] [--require-library]
+                  [--session session.json | --session-dir DIR] [--check]
+                  [--require-library]
 
 --corpus is the folder holding emf/ and emf-corrupted/; when it is missing the run
 says so and exits 77 (skipped). Without --session a Wine session of its own is
-started in --work and ended afterwards. With --check the exit status is 1 when the
+started in --session-dir (beside --work by default; its prefix is kept for the next
+run) and ended afterwards. With --check the exit status is 1 when the
 median is below 0.80, a file is more than 0.1 below the library's figure, a file made
 the kit's drawing crash or hang, or a recorded WMF is below its floor.
 """
@@ -92,7 +94,7 @@ def start_session(args):
             print("SKIPPED: " + state["skip"])
             sys.exit(SKIPPED)
         return state, None
-    directory = os.path.join(args.work, "wine")
+    directory = os.path.abspath(args.session_dir or args.work.rstrip("/") + "-wine")
     try:
         wine_session.start(directory)
     except SystemExit as e:
@@ -121,6 +123,7 @@ def main():
     p.add_argument("--corpus", required=True)
     p.add_argument("--work", required=True)
     p.add_argument("--session")
+    p.add_argument("--session-dir")
     p.add_argument("--check", action="store_true")
     p.add_argument("--require-library", action="store_true")
     args = p.parse_args()
