@@ -17,6 +17,12 @@ namespace {
 // would otherwise hold the program for minutes.
 constexpr int kMaxRecords = 250000;
 constexpr qint64 kMaxTouchedPixels = qint64{1} << 29;
+// What a point of a shape, a character of a text and a rectangle of a clip region
+// cost, in pixels: drawing them costs more than their area says, and a file of a
+// million points or characters would otherwise hold the program for minutes.
+constexpr qreal kPointCost = 16;
+constexpr qreal kCharacterCost = 256;
+constexpr qreal kRegionRectCost = 16;
 
 // Pen styles (PS_*) and brush styles (BS_*).
 constexpr uint32_t kPenStyleMask = 0x0F, kPenNull = 5, kPenUserStyle = 7, kPenAlternate = 8;
@@ -136,6 +142,7 @@ void Device::RestoreState(int level) {
     }
     dc = saved_[keep];
     saved_.resize(keep);
+    ++clip_serial_;
 }
 
 void Device::Select(const GdiObject& object) {
@@ -251,11 +258,19 @@ QPen Device::ImagePen() const {
 
 void Device::Prepare() {
     painter_.resetTransform();
-    if (dc.clip) {
-        painter_.setClipPath(*dc.clip);
-    } else {
-        painter_.setClipping(false);
+    // A clip is handed to the painter once, when it changed: a region of thousands of
+    // rectangles costs that much again at every drawing call.
+    if (applied_clip_ != clip_serial_) {
+        if (dc.clip) {
+            painter_.setClipPath(*dc.clip);
+        } else {
+            painter_.setClipping(false);
+        }
+        applied_clip_ = clip_serial_;
+        clip_cost_ = dc.clip ? kPointCost * dc.clip->elementCount() : 0;
     }
+    // Each call under a clip of many pieces costs those pieces again.
+    Spend(clip_cost_);
     painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
@@ -266,7 +281,7 @@ bool Device::Spend(qreal pixels) {
 
 bool Device::SpendArea(const QRectF& image_box, qsizetype points) {
     const QRectF box = image_box.normalized().intersected(ImageBounds(image_));
-    return Spend(box.width() * box.height() + points);
+    return Spend(box.width() * box.height() + kPointCost * qreal(points));
 }
 
 void Device::Draw(const QPainterPath& logical, bool stroke, bool fill) {
@@ -289,7 +304,9 @@ void Device::Draw(const QPainterPath& logical, bool stroke, bool fill) {
             length += std::min(QLineF(a, b).length(), image.width() + image.height());
         }
         const qreal width = std::max<qreal>(pen.widthF(), 1);
-        if (!Spend(std::min(length * width, image.width() * image.height()) + points)) return;
+        if (!Spend(std::min(length * width, image.width() * image.height()) +
+                   kPointCost * qreal(points)))
+            return;
     }
     Prepare();
     painter_.setPen(pen);
@@ -487,6 +504,7 @@ void Device::Text(const QPointF& at, const QString& text, const std::vector<qrea
         QPainterPath clip;
         clip.addPolygon(t.map(QPolygonF(box.normalized())));
         painter_.setClipPath(clip, dc.clip ? Qt::IntersectClip : Qt::ReplaceClip);
+        applied_clip_ = -1;  // the text's own clip is undone at the next call
     }
 
     // The font's height is in logical units: the character's (negative) or the
@@ -550,7 +568,9 @@ void Device::Text(const QPointF& at, const QString& text, const std::vector<qrea
     frame.rotate(angle);
 
     const QRectF text_box(x, baseline - metrics.ascent(), width, metrics.height());
-    if (!SpendArea(frame.mapRect(text_box), text.size())) return;
+    if (!SpendArea(frame.mapRect(text_box), text.size() * qsizetype(kCharacterCost / kPointCost))) {
+        return;
+    }
     painter_.setTransform(frame);
     if (dc.opaque_background) painter_.fillRect(text_box, dc.background);
     painter_.setFont(font);
@@ -695,11 +715,13 @@ void Device::ClipRect(const QRectF& box, ClipMode mode) {
 }
 
 void Device::ClipRegion(const QPainterPath& device_region, ClipMode mode) {
+    if (!Spend(kRegionRectCost * device_region.elementCount() / 5)) return;
     CombineClip(device_.map(device_region), mode);
 }
 
 void Device::ResetClip() {
     dc.clip.reset();
+    ++clip_serial_;
 }
 
 void Device::OffsetClip(const QPointF& logical_offset) {
@@ -707,9 +729,11 @@ void Device::OffsetClip(const QPointF& logical_offset) {
     const QTransform t = Transform();
     const QPointF d = t.map(logical_offset) - t.map(QPointF(0, 0));
     dc.clip->translate(d);
+    ++clip_serial_;
 }
 
 void Device::CombineClip(const QPainterPath& region, ClipMode mode) {
+    ++clip_serial_;
     QPainterPath everything;
     everything.addRect(ImageBounds(image_).adjusted(-1, -1, 1, 1));
     const QPainterPath current = dc.clip ? *dc.clip : everything;

@@ -205,6 +205,10 @@ class Device {
     QPainterPath path_;  // in image pixels
     int records_ = 0;
     qint64 touched_ = 0;
+    // Changes of the clip, and the change the painter has.
+    int clip_serial_ = 0;
+    int applied_clip_ = -1;
+    qreal clip_cost_ = 0;
 };
 
 }  // namespace quom::metafile

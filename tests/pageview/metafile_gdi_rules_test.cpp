@@ -1,6 +1,7 @@
 // The metafile player draws as GDI does: mappings that turn y upward, text alignment,
 // escapement and character advances, pen dashes, world transforms, clipping, paths,
 // curves and bitmaps. Each case is a small EMF or WMF built record by record.
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <cstring>
@@ -333,6 +334,46 @@ class MetafileGdiRulesTest : public QObject {
         QCOMPARE(image.pixelColor(30, 30), QColor(255, 0, 0));  // top left: second row's first
         QCOMPARE(image.pixelColor(70, 70), QColor(0, 255, 0));  // bottom right: first row's second
         QCOMPARE(image.pixelColor(5, 5).alpha(), 0);
+    }
+
+    // Characters and clip pieces cost more than their area: a file of millions of
+    // characters, or of many drawings under a clip of thousands of rectangles, once held
+    // the program for minutes. Past the budget the rest is left out.
+    void CharactersAndClipPiecesCountTowardsTheBudget_data() {
+        QTest::addColumn<int>("case_number");
+        QTest::newRow("many characters") << 0;
+        QTest::newRow("many drawings under a clip of many pieces") << 1;
+    }
+    void CharactersAndClipPiecesCountTowardsTheBudget() {
+        QFETCH(int, case_number);
+        EmfBuilder b;
+        b << EmfSolidBrush(1, Rgb(0, 255, 0)) << EmfSelect(1) << Emf(18, {kTransparent});
+        if (case_number == 0) {
+            const std::u16string text(20000, u'H');
+            for (int i = 0; i < 150; ++i) b << EmfText(0, 0, text);
+        } else {
+            Bytes region;  // RGNDATA of 20000 one-pixel rectangles
+            region.U32(32).U32(1).U32(20000).U32(16 * 20000).I32(0).I32(0).I32(200).I32(200);
+            for (int i = 0; i < 20000; ++i) {
+                const int x = (2 * i) % 200, y = (2 * i) / 200;
+                region.I32(x).I32(y).I32(x + 1).I32(y + 1);
+            }
+            b << Bytes().U32(75)
+                         .U32(16 + static_cast<std::uint32_t>(region.size()))
+                         .U32(static_cast<std::uint32_t>(region.size()))
+                         .U32(5)
+                         .str() +
+                     region.str();
+            for (int i = 0; i < 30000; ++i)
+                b << EmfRectangle(i % 190, i % 190, i % 190 + 5, i % 190 + 5);
+            b << Emf(75, {0, 5});  // the clip undone for the last rectangle
+        }
+        b << EmfRectangle(190, 190, 200, 200);
+        QElapsedTimer timer;
+        timer.start();
+        const QImage image = b.Play(200, 200);
+        QVERIFY(timer.elapsed() < 30000);
+        QCOMPARE(image.pixelColor(195, 195).alpha(), 0);
     }
 };
 
