@@ -126,6 +126,9 @@ class Device {
 
     // Counts a record; false once the metafile has cost all it may.
     bool NextRecord();
+    // Spends some of the budget, false once it is spent: decoding a bitmap costs the
+    // pixels its header claims.
+    bool Afford(qreal pixels) { return Spend(pixels); }
 
     void SaveState();
     // A negative level counts back from the latest saved state, a positive one is

@@ -1,5 +1,6 @@
 #include "metafile_dib.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -25,20 +26,22 @@ void Put32(std::string& out, std::size_t at, std::uint32_t v) {
 
 }  // namespace
 
-QImage DibImage(std::string_view info, std::string_view bits) {
-    if (info.size() < 12) return QImage();
+std::int64_t DibPixels(std::string_view info) {
+    if (info.size() < 12) return 0;
     const std::uint32_t header = U32(info, 0);
-    std::int64_t width, height;
     if (header == 12) {  // BITMAPCOREHEADER
-        width = static_cast<std::uint16_t>(U32(info, 4));
-        height = static_cast<std::uint16_t>(U32(info, 4) >> 16);
-    } else if (header >= 40 && info.size() >= 40) {
-        width = static_cast<std::int32_t>(U32(info, 4));
-        height = std::llabs(static_cast<std::int32_t>(U32(info, 8)));
-    } else {
-        return QImage();
+        return std::int64_t{static_cast<std::uint16_t>(U32(info, 4))} *
+               static_cast<std::uint16_t>(U32(info, 4) >> 16);
     }
-    if (width <= 0 || height <= 0 || width * height > kMaxBitmapPixels) return QImage();
+    if (header < 40 || info.size() < 40) return 0;
+    const std::int64_t width = static_cast<std::int32_t>(U32(info, 4));
+    const std::int64_t height = std::llabs(static_cast<std::int32_t>(U32(info, 8)));
+    return width > 0 ? width * height : 0;
+}
+
+QImage DibImage(std::string_view info, std::string_view bits, std::int64_t max_pixels) {
+    const std::int64_t pixels = DibPixels(info);
+    if (pixels <= 0 || pixels > std::min(kMaxBitmapPixels, max_pixels)) return QImage();
     // As a BMP file: the file header, then the record's header and bits.
     std::string file(14, '\0');
     file[0] = 'B';

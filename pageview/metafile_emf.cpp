@@ -81,14 +81,18 @@ QPainterPath Region(const Fields& f, std::size_t at, std::size_t size) {
     return region;
 }
 
-QImage RecordDib(const Fields& f, std::string_view record, std::size_t info_at,
-                 std::size_t bits_at) {
+// The bitmap of a record, its decoding paid from the budget; a pattern's is smaller.
+QImage RecordDib(Device& device, const Fields& f, std::string_view record, std::size_t info_at,
+                 std::size_t bits_at, bool pattern = false) {
     const uint32_t info_offset = f.U32(info_at), info_size = f.U32(info_at + 4);
     const uint32_t bits_offset = f.U32(bits_at), bits_size = f.U32(bits_at + 4);
     if (info_size == 0 || info_offset > record.size() || info_size > record.size() - info_offset ||
         bits_offset > record.size() || bits_size > record.size() - bits_offset)
         return QImage();
-    return DibImage(record.substr(info_offset, info_size), record.substr(bits_offset, bits_size));
+    const std::string_view info = record.substr(info_offset, info_size);
+    if (!device.Afford(qreal(DibPixels(info)))) return QImage();
+    return DibImage(info, record.substr(bits_offset, bits_size),
+                    pattern ? kMaxPatternPixels : DibPixels(info));
 }
 
 // The source box of a bitmap call, top-down; a bottom-up DIB counts ySrc from its
@@ -171,7 +175,7 @@ void DrawBlt(Device& device, const Fields& f, std::string_view record, bool stre
              uint32_t type) {
     const QRectF box(f.I32(24), f.I32(28), f.I32(32), f.I32(36));
     const uint32_t rop = f.U32(40);
-    QImage image = RecordDib(f, record, 84, 92);
+    QImage image = RecordDib(device, f, record, 84, 92);
     if (image.isNull()) {
         device.Fill(box, rop);
         return;
@@ -439,7 +443,7 @@ bool PlayRecord(Device& device, std::string_view record) {
         }
         case emr::kCreateMonoBrush:
         case emr::kCreateDibPatternBrush: {
-            const QImage pattern = RecordDib(f, record, 16, 24);
+            const QImage pattern = RecordDib(device, f, record, 16, 24, true);
             GdiObject brush{GdiObject::Type::Brush,
                             {},
                             pattern.isNull() ? QBrush(Qt::gray) : QBrush(pattern),
@@ -477,7 +481,7 @@ bool PlayRecord(Device& device, std::string_view record) {
             DrawBlt(device, f, record, type != emr::kBitBlt && type != emr::kMaskBlt, type);
             break;
         case emr::kStretchDiBits: {
-            const QImage image = RecordDib(f, record, 48, 56);
+            const QImage image = RecordDib(device, f, record, 48, 56);
             const QRectF box(f.I32(24), f.I32(28), f.I32(72), f.I32(76));
             device.Bitmap(
                 box, image,
@@ -486,7 +490,7 @@ bool PlayRecord(Device& device, std::string_view record) {
             break;
         }
         case emr::kSetDiBitsToDevice: {
-            const QImage image = RecordDib(f, record, 48, 56);
+            const QImage image = RecordDib(device, f, record, 48, 56);
             const QRectF source(f.I32(32), f.I32(36), f.I32(40), f.I32(44));
             device.Bitmap(QRectF(f.I32(24), f.I32(28), source.width(), source.height()), image,
                           SourceBox(f, record, 48, image, source), kSrcCopy);

@@ -67,6 +67,12 @@ QString Latin1(std::string_view bytes) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
+// The bitmap of a record, its decoding paid from the budget; a pattern's is smaller.
+QImage Dib(Device& device, std::string_view dib, bool pattern = false) {
+    if (!device.Afford(qreal(DibPixels(dib)))) return QImage();
+    return PackedDibImage(dib, pattern ? kMaxPatternPixels : DibPixels(dib));
+}
+
 // Whether a bitmap record carries its bitmap: one without has the smallest size.
 bool HasBitmap(const Fields& f) {
     return f.U32(0) != (f.U16(4) >> 8) + 3;
@@ -207,7 +213,7 @@ void Record(Device& device, const Fields& f, std::string_view record, uint32_t f
                 {GdiObject::Type::Brush, {}, MakeBrush(f.U16(p), f.U32(p + 2), f.U16(p + 6)), {}});
             break;
         case meta::kDibCreatePatternBrush: {
-            const QImage pattern = PackedDibImage(f.Bytes(p + 4, record.size()));
+            const QImage pattern = Dib(device, f.Bytes(p + 4, record.size()), true);
             Store(device, {GdiObject::Type::Brush,
                            {},
                            pattern.isNull() ? QBrush(Qt::gray) : QBrush(pattern),
@@ -262,7 +268,7 @@ void Record(Device& device, const Fields& f, std::string_view record, uint32_t f
             device.Fill(QRectF(f.I16(p + 10), f.I16(p + 8), f.I16(p + 6), f.I16(p + 4)), f.U32(p));
             break;
         case meta::kStretchDib: {
-            const QImage image = PackedDibImage(f.Bytes(p + 22, record.size()));
+            const QImage image = Dib(device, f.Bytes(p + 22, record.size()));
             QRectF source(f.I16(p + 12), f.I16(p + 10), f.I16(p + 8), f.I16(p + 6));
             if (!image.isNull()) source.moveTop(image.height() - source.top() - source.height());
             if (!QRectF(image.rect()).contains(source.normalized())) source = image.rect();
@@ -280,7 +286,7 @@ void Record(Device& device, const Fields& f, std::string_view record, uint32_t f
                 break;
             }
             const std::size_t at = p + (stretch ? 12 : 8);  // destination height
-            const QImage image = PackedDibImage(f.Bytes(at + 8, record.size()));
+            const QImage image = Dib(device, f.Bytes(at + 8, record.size()));
             QRectF box(f.I16(at + 6), f.I16(at + 4), f.I16(at + 2), f.I16(at));
             QRectF source(f.I16(p + (stretch ? 10 : 6)), f.I16(p + (stretch ? 8 : 4)),
                           stretch ? f.I16(p + 6) : box.width(),
@@ -290,7 +296,7 @@ void Record(Device& device, const Fields& f, std::string_view record, uint32_t f
             break;
         }
         case meta::kSetDibToDev: {
-            const QImage image = PackedDibImage(f.Bytes(p + 18, record.size()));
+            const QImage image = Dib(device, f.Bytes(p + 18, record.size()));
             QRectF source(f.I16(p + 8), f.I16(p + 6), f.I16(p + 12), f.I16(p + 10));
             if (!QRectF(image.rect()).contains(source.normalized())) source = image.rect();
             device.Bitmap(QRectF(f.I16(p + 16), f.I16(p + 14), source.width(), source.height()),
@@ -304,7 +310,7 @@ void Record(Device& device, const Fields& f, std::string_view record, uint32_t f
 
 }  // namespace
 
-QImage PackedDibImage(std::string_view dib) {
+QImage PackedDibImage(std::string_view dib, std::int64_t max_pixels) {
     const Fields f(dib);
     const uint32_t header = f.U32(0);
     std::size_t table = 0;
@@ -323,7 +329,7 @@ QImage PackedDibImage(std::string_view dib) {
     }
     const std::size_t info = header + table;
     if (info > dib.size()) return QImage();
-    return DibImage(dib.substr(0, info), dib.substr(info));
+    return DibImage(dib.substr(0, info), dib.substr(info), max_pixels);
 }
 
 void PlayWmf(std::string_view bytes, QImage& image) {

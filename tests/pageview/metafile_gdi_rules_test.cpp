@@ -375,6 +375,28 @@ class MetafileGdiRulesTest : public QObject {
         QVERIFY(timer.elapsed() < 30000);
         QCOMPARE(image.pixelColor(195, 195).alpha(), 0);
     }
+
+    // A run-length bitmap of a few bytes can claim 4096 x 4096 pixels; decoding it is
+    // paid from the budget, so a file of hundreds of them stops early.
+    void DecodedBitmapsCountTowardsTheBudget() {
+        Bytes info;  // 8 bits, BI_RLE8, two colours
+        info.U32(40).I32(4096).I32(4096).U16(1).U16(8).U32(1).U32(2).I32(0).I32(0).U32(2).U32(0);
+        info.U32(0x0000FF).U32(0xFFFFFF);
+        const std::string bits = Bytes().U16(0x0100).str();  // end of bitmap at once
+        Bytes r;
+        r.U32(81).U32(80 + 48 + 4).I32(0).I32(0).I32(-1).I32(-1);
+        r.I32(0).I32(0).I32(0).I32(0).I32(4096).I32(4096);
+        r.U32(80).U32(48).U32(128).U32(2).U32(0).U32(0x00CC0020).I32(10).I32(10);
+        const std::string record = r.str() + info.str() + bits + std::string(2, '\0');
+        EmfBuilder b;
+        for (int i = 0; i < 300; ++i) b << record;
+        b << EmfSolidBrush(1, Rgb(0, 255, 0)) << EmfSelect(1) << EmfRectangle(190, 190, 200, 200);
+        QElapsedTimer timer;
+        timer.start();
+        const QImage image = b.Play(200, 200);
+        QVERIFY(timer.elapsed() < 30000);
+        QCOMPARE(image.pixelColor(195, 195).alpha(), 0);
+    }
 };
 
 QTEST_MAIN(MetafileGdiRulesTest)
