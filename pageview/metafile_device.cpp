@@ -588,9 +588,7 @@ void Device::Text(const QPointF& at, const QString& text, const std::vector<qrea
         const qreal moved = (dc.text_align & kAlignCentre) == kAlignCentre ? 0
                             : (dc.text_align & kAlignRight)                ? -width
                                                                            : width;
-        const QTransform back = t.inverted();
-        dc.position =
-            back.map(frame.map(QPointF(moved + 0.0, 0)) - frame.map(QPointF(0, 0)) + origin);
+        dc.position = t.inverted().map(frame.map(QPointF(moved, 0)));
     }
 }
 

@@ -281,7 +281,7 @@ void Record(Device& device, const Fields& f, std::string_view record, uint32_t f
             const bool stretch = function == meta::kDibStretchBlt;
             const uint32_t rop = f.U32(p);
             if (!HasBitmap(f)) {
-                const std::size_t at = p + (stretch ? 10 : 10);
+                const std::size_t at = p + 10;  // destination height, after a reserved word
                 device.Fill(QRectF(f.I16(at + 6), f.I16(at + 4), f.I16(at + 2), f.I16(at)), rop);
                 break;
             }
