@@ -65,8 +65,8 @@ QColor ColourRef(uint32_t ref) {
     return QColor(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF);
 }
 
-PenSpec MakePen(uint32_t style, double width, uint32_t colour) {
-    PenSpec pen;
+GdiPen MakePen(uint32_t style, double width, uint32_t colour) {
+    GdiPen pen;
     pen.style = style;
     pen.width = std::min(std::abs(width), 1.0e6);
     pen.colour = ColourRef(colour);
@@ -216,12 +216,12 @@ void Device::ScaleViewportExtent(double x_num, double x_den, double y_num, doubl
 }
 
 QPen Device::ImagePen() const {
-    const PenSpec& spec = dc.pen;
-    if (spec.null) return QPen(Qt::NoPen);
+    const GdiPen& gdi = dc.pen;
+    if (gdi.null) return QPen(Qt::NoPen);
     const qreal scale = Scale(Transform());
-    const qreal width = spec.width * scale;
-    QPen pen(spec.colour);
-    const uint32_t kind = spec.style & kPenStyleMask;
+    const qreal width = gdi.width * scale;
+    QPen pen(gdi.colour);
+    const uint32_t kind = gdi.style & kPenStyleMask;
     const bool thin = width <= kThinPen;
     if (thin) {
         pen.setWidth(1);
@@ -229,11 +229,11 @@ QPen Device::ImagePen() const {
         pen.setCapStyle(Qt::FlatCap);
     } else {
         pen.setWidthF(width);
-        const uint32_t cap = spec.style & kPenCapMask;
+        const uint32_t cap = gdi.style & kPenCapMask;
         pen.setCapStyle(cap == kPenCapSquare ? Qt::SquareCap
                         : cap == kPenCapFlat ? Qt::FlatCap
                                              : Qt::RoundCap);
-        const uint32_t join = spec.style & kPenJoinMask;
+        const uint32_t join = gdi.style & kPenJoinMask;
         pen.setJoinStyle(join == kPenJoinBevel   ? Qt::BevelJoin
                          : join == kPenJoinMiter ? Qt::MiterJoin
                                                  : Qt::RoundJoin);
@@ -245,9 +245,9 @@ QPen Device::ImagePen() const {
         pen.setDashPattern(thin ? kThin[kind] : kWide[kind]);
     } else if (kind == kPenAlternate) {
         pen.setDashPattern({1, 1});
-    } else if (kind == kPenUserStyle && !spec.user_dashes.empty()) {
+    } else if (kind == kPenUserStyle && !gdi.user_dashes.empty()) {
         QList<qreal> dashes;
-        for (qreal d : spec.user_dashes) {
+        for (qreal d : gdi.user_dashes) {
             dashes << std::max<qreal>(thin ? d : d * scale / width, 0.5);
         }
         if (dashes.size() % 2) dashes << dashes.back();

@@ -48,7 +48,7 @@ QColor ColourRef(uint32_t ref);
 // A pen as the metafile gives it: its style bits (PS_*), width in logical units and
 // colour; the QPen is made when it is drawn with, as a cosmetic pen's width and dashes
 // are in image pixels whatever the mapping.
-struct PenSpec {
+struct GdiPen {
     uint32_t style = 0;
     double width = 0;
     QColor colour{Qt::black};
@@ -58,7 +58,7 @@ struct PenSpec {
 
 // A font as the metafile gives it (LOGFONT): height in logical units (negative for
 // the character height, positive for the cell height), angles in tenths of a degree.
-struct FontSpec {
+struct GdiFont {
     int height = 0;
     int width = 0;  // the average character width; 0 for the font's own
     int escapement = 0;
@@ -69,15 +69,15 @@ struct FontSpec {
     QString face;
 };
 
-PenSpec MakePen(uint32_t style, double width, uint32_t colour);
+GdiPen MakePen(uint32_t style, double width, uint32_t colour);
 QBrush MakeBrush(uint32_t style, uint32_t colour, uint32_t hatch);
 
 // A graphics object of the metafile's object table.
 struct GdiObject {
     enum class Type { Pen, Brush, Font, Other } type = Type::Other;
-    PenSpec pen;
+    GdiPen pen;
     QBrush brush;
-    FontSpec font;
+    GdiFont font;
 };
 
 std::optional<GdiObject> StockObject(uint32_t index);
@@ -91,9 +91,9 @@ constexpr int kMapAnisotropic = 8;
 struct DeviceContext {
     // GDI's default pen is the stock black pen: one device pixel wide under any
     // mapping, never a logical unit that a scaled picture would shrink away.
-    PenSpec pen = MakePen(0, 0, 0);
+    GdiPen pen = MakePen(0, 0, 0);
     QBrush brush{Qt::white};
-    FontSpec font;
+    GdiFont font;
     QColor text_colour{Qt::black};
     QColor background{Qt::white};
     bool opaque_background = true;
