@@ -14,6 +14,15 @@ namespace {
 using std::uint32_t;
 using std::uint64_t;
 
+// The editor's screen resolution: metafile extents are shown at 96 pixels per inch.
+constexpr std::int64_t kPixelsPerInch = 96;
+constexpr std::int64_t kHundredthsOfMmPerInch = 2540;
+
+// Hundredths of a millimetre to screen pixels, rounded to the nearest as MulDiv does.
+std::int64_t HundredthsOfMmToPixels(std::int64_t length) {
+    return (length * kPixelsPerInch + kHundredthsOfMmPerInch / 2) / kHundredthsOfMmPerInch;
+}
+
 std::optional<int> AsPixelCount(std::int64_t value) {
     if (value < 0 || value > std::numeric_limits<int>::max()) return std::nullopt;
     return static_cast<int>(value);
@@ -64,8 +73,6 @@ constexpr uint32_t kMetaVersion100 = 0x0100;  // without device-independent bitm
 constexpr uint32_t kMetaVersion300 = 0x0300;  // with them
 constexpr uint32_t kMetaEof = 0x0000;
 constexpr uint64_t kMinRecordWords = 3;  // rdSize and rdFunction alone
-// The editor's screen resolution: metafile extents are shown at 96 pixels per inch.
-constexpr std::int64_t kPixelsPerInch = 96;
 
 bool PlaceableChecksumMatches(FileFields& f) {
     uint32_t sum = 0;
@@ -118,6 +125,17 @@ std::optional<PictureSize> EnhancedMetafileSize(std::string_view bytes) {
     const std::optional<int> width = AsPixelCount(right - left + 1);
     const std::optional<int> height = AsPixelCount(bottom - top + 1);
     if (!width || !height) return std::nullopt;
+
+    // Windows sizes an EMF picture by its frame (hundredths of a millimetre) at the
+    // screen's resolution, not by the bounds of what was drawn: a chart with a margin
+    // keeps its margin. Writers that leave the frame empty or inverted get the bounds.
+    const std::int64_t frame_width = f.I32(32) - f.I32(24);
+    const std::int64_t frame_height = f.I32(36) - f.I32(28);
+    if (frame_width > 0 && frame_height > 0) {
+        const std::optional<int> w = AsPixelCount(HundredthsOfMmToPixels(frame_width));
+        const std::optional<int> h = AsPixelCount(HundredthsOfMmToPixels(frame_height));
+        if (w && h) return PictureSize{*w, *h};
+    }
     return PictureSize{*width, *height};
 }
 

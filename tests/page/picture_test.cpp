@@ -427,20 +427,57 @@ TEST(PictureFromBytes, SoundVariantsAreAccepted) {
           [](auto& b) { Put32(b, 46, 200); }},
          13,
          7},
-        {{"empty bounds", "drawing.emf", PictureKind::EnhancedMetafile,
+        {{"empty bounds and frame", "drawing.emf", PictureKind::EnhancedMetafile,
           [](auto& b) {
               Put32(b, 16, -1);
               Put32(b, 20, -1);
+              Put32(b, 32, 0);
+              Put32(b, 36, 0);
           }},
          0,
          0},
-        {{"bounds away from the origin", "drawing.emf", PictureKind::EnhancedMetafile,
+        // Windows sizes an EMF by its frame (0.01 mm) at 96 pixels per inch; the
+        // bounds of what was drawn only stand in for an empty or inverted frame.
+        {{"bounds away from the origin, frame as drawn", "drawing.emf",
+          PictureKind::EnhancedMetafile,
           [](auto& b) {
               Put32(b, 8, -10);
               Put32(b, 12, 5);
           }},
+         40,
+         30},
+        {{"frame larger than the bounds (a margin)", "drawing.emf", PictureKind::EnhancedMetafile,
+          [](auto& b) {
+              Put32(b, 32, 2540);
+              Put32(b, 36, 1270);
+          }},
+         96,
+         48},
+        {{"frame away from the origin", "drawing.emf", PictureKind::EnhancedMetafile,
+          [](auto& b) {
+              Put32(b, 24, -1270);
+              Put32(b, 28, 635);
+              Put32(b, 32, 1270);
+              Put32(b, 36, 1905);
+          }},
+         96,
+         48},
+        {{"empty frame: the bounds give the size", "drawing.emf", PictureKind::EnhancedMetafile,
+          [](auto& b) {
+              Put32(b, 8, -10);
+              Put32(b, 12, 5);
+              Put32(b, 32, 0);
+              Put32(b, 36, 0);
+          }},
          50,
          25},
+        {{"inverted frame: the bounds give the size", "drawing.emf", PictureKind::EnhancedMetafile,
+          [](auto& b) {
+              Put32(b, 24, 2000);
+              Put32(b, 28, 2000);
+          }},
+         40,
+         30},
         {{"720 units per inch", "drawing.wmf", PictureKind::Metafile,
           [](auto& b) {
               Put16(b, 14, 720);
