@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "atomic_file.h"
 #include "model_text.h"
 #include "statements.h"
 
@@ -26,15 +27,24 @@ QString Listed(const QStringList& lines) {
     return shown.join(u'\n');
 }
 
+// The whole line, also past a NUL a page put in an argument.
 void WriteToStandardError(const QString& line) {
-    std::fprintf(stderr, "run.exe: %s\n", line.toLocal8Bit().constData());
+    QByteArray bytes = line.toLocal8Bit();
+    bytes.replace(QByteArray(1, '\0'), QByteArrayLiteral("\\0"));
+    std::fprintf(stderr, "run.exe: ");
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+    std::fputc('\n', stderr);
     std::fflush(stderr);
 }
 
 }  // namespace
 
 ActionRunner::ActionRunner(PlayerHost& host, Devices devices, QObject* parent)
-    : QObject(parent), host_(host), devices_(devices), note_sink_(WriteToStandardError) {}
+    : QObject(parent), host_(host), devices_(devices), note_sink_(WriteToStandardError) {
+    // Statements write files: a file size limit must fail the write, which is then
+    // reported, and not end the player in the middle of an action.
+    ReportFileSizeLimitAsWriteError();
+}
 
 void ActionRunner::Run(const QString& source, const std::string& text) {
     if (stopped_) return;

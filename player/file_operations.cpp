@@ -1,5 +1,7 @@
 #include "file_operations.h"
 
+#include <filesystem>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +13,25 @@ namespace {
 
 constexpr qint64 kCopyChunk = 1 << 16;
 
+// What a path that is no plain file is, for the message that refuses it.
+QString KindOfNonFile(const QString& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    switch (fs::status(path.toStdU16String(), error).type()) {
+        case fs::file_type::directory:
+            return QStringLiteral("a folder");
+        case fs::file_type::fifo:
+            return QStringLiteral("a pipe");
+        case fs::file_type::socket:
+            return QStringLiteral("a socket");
+        case fs::file_type::block:
+        case fs::file_type::character:
+            return QStringLiteral("a device");
+        default:
+            return QStringLiteral("not a plain file");
+    }
+}
+
 QString NotFound(const QString& path) {
     return QStringLiteral("%1 does not exist").arg(QDir::toNativeSeparators(path));
 }
@@ -21,7 +42,7 @@ QString CopyFileOver(const QString& from, const QString& to) {
     const QFileInfo source(from);
     if (!source.exists()) return NotFound(from);
     if (!source.isFile())
-        return QStringLiteral("%1 is a folder").arg(QDir::toNativeSeparators(from));
+        return QStringLiteral("%1 is %2").arg(QDir::toNativeSeparators(from), KindOfNonFile(from));
     QFileInfo target(to);
     if (target.isDir()) target = QFileInfo(QDir(to), source.fileName());
     // Opening the target for writing would empty the very file being read.

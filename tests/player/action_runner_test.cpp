@@ -1,5 +1,11 @@
 // Carrying out action texts against a temporary page folder, with stand-ins for the
 // window and the devices.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -394,6 +400,79 @@ class ActionRunnerTest : public QObject {
         QVERIFY(bench.RunToEnd("Copy1(tool);Copy2(copy);CopyDone();"));
         QCOMPARE(QFile::permissions(bench.root().filePath(QStringLiteral("copy"))) & 0x0FFF,
                  QFile::permissions(tool) & 0x0FFF);
+    }
+
+    // Under a file size limit a copy once ended the player by its signal in the middle
+    // of the write: nothing was reported and the rest of the action never ran. Run in
+    // a child, so that the limit and a signal it may bring stay there.
+    void CopyPastAFileSizeLimitIsReported() {
+        Bench bench;
+        MakeEntries(bench.root(), {QStringLiteral("big=") + QString(256 * 1024, u'x')});
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            Bench inside;
+            rlimit limit{64 * 1024, 64 * 1024};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            const std::string folder = bench.dir.path().toStdString();
+            const bool idle = inside.RunToEnd("Copy1(" + folder + "/big);Copy2(" + folder +
+                                              "/copy);CopyDone();Mkdir(" + folder + "/after);");
+            const bool reported =
+                inside.host.failures().size() == 1 &&
+                inside.host.failures().front().contains(QStringLiteral("CopyDone"));
+            _exit(idle && reported ? 0 : 3);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY2(!WIFSIGNALED(status),
+                 qPrintable(QStringLiteral("signal %1").arg(WTERMSIG(status))));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QVERIFY(QFileInfo(bench.root().filePath(QStringLiteral("after"))).isDir());
+        QVERIFY(!QFileInfo::exists(bench.root().filePath(QStringLiteral("copy"))));
+    }
+
+    // A pipe as the file to copy was reported as a folder; it is named for what it is,
+    // and never opened (which would wait for a writer for ever).
+    void CopyOfAPipeNamesIt() {
+        Bench bench;
+        QCOMPARE(
+            mkfifo(bench.root().filePath(QStringLiteral("pipe")).toLocal8Bit().constData(), 0600),
+            0);
+        QVERIFY(bench.RunToEnd("Copy1(pipe);Copy2(b.txt);CopyDone();"));
+        QCOMPARE(bench.host.failures().size(), 1);
+        const QString failure = bench.host.failures().front();
+        QVERIFY2(failure.contains(QStringLiteral("is a pipe")), qPrintable(failure));
+        QVERIFY2(!failure.contains(QStringLiteral("folder")), qPrintable(failure));
+    }
+
+    // A NUL in an argument cut the line on standard error after it ("run.exe:
+    // Delete(a"); the whole line is written, the NUL shown as \0.
+    void NotesWithANulAreWrittenWhole() {
+        QTemporaryDir dir;
+        QFile captured(QDir(dir.path()).filePath(QStringLiteral("stderr")));
+        QVERIFY(captured.open(QIODevice::WriteOnly));
+        std::fflush(stderr);
+        const int saved = dup(2);
+        dup2(captured.handle(), 2);
+        {
+            EventLog log(dir.path());
+            quom_test::StandInHost host(log, dir.path());
+            quom_test::StandInSound sound(log);
+            quom_test::StandInMidi midi(log);
+            quom_test::StandInCd cd(log);
+            quom::ActionRunner runner(host, quom::Devices{sound, midi, cd});
+            QSignalSpy idle(&runner, &quom::ActionRunner::Idle);
+            runner.Run(QStringLiteral("Button1"), std::string("Delete(a\0b);", 12));
+            idle.wait(kActionTimeoutMs);
+        }
+        std::fflush(stderr);
+        dup2(saved, 2);
+        close(saved);
+        captured.close();
+        QVERIFY(captured.open(QIODevice::ReadOnly));
+        const QByteArray written = captured.readAll();
+        QVERIFY2(written.contains("run.exe: Delete(a\\0b): holds a NUL character\n"),
+                 written.constData());
     }
 
     // After Exit nothing more is run, also actions clicked later.
