@@ -14,6 +14,7 @@
 
 #include "action_runner.h"
 #include "action_vocabulary.h"
+#include "file_system.h"
 #include "stand_ins.h"
 #include "statements.h"
 
@@ -64,19 +65,31 @@ struct Bench {
     quom_test::StandInSound sound{log};
     quom_test::StandInMidi midi{log};
     quom_test::StandInCd cd{log};
-    quom::ActionRunner runner{host, quom::Devices{sound, midi, cd}};
+    quom::SystemFileSystem files;
+    quom::ActionRunner runner{host, quom::Devices{sound, midi, cd}, files};
     QStringList notes;
-    QSignalSpy idle{&runner, &quom::ActionRunner::Idle};
+    int idle = 0;
 
     Bench() {
-        runner.SetNoteSink([this](const QString& line) { notes << line; });
+        runner.SetNoteSink(
+            [this](const std::string& line) { notes << QString::fromStdString(line); });
+        runner.SetIdleHandler([this] { ++idle; });
     }
     QDir root() const { return QDir(dir.path()); }
     bool RunToEnd(const std::string& text) {
-        runner.Run(QStringLiteral("Button1"), text);
+        runner.Run("Button1", text);
         return WaitIdle();
     }
-    bool WaitIdle() { return idle.wait(kActionTimeoutMs); }
+    // Until the runner is idle once more.
+    bool WaitIdle() {
+        const int before = idle;
+        QElapsedTimer clock;
+        clock.start();
+        while (idle == before && clock.elapsed() < kActionTimeoutMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return idle != before;
+    }
 };
 
 }  // namespace
@@ -306,7 +319,7 @@ class ActionRunnerTest : public QObject {
         ticker.start(10);
         QElapsedTimer clock;
         clock.start();
-        bench.runner.Run(QStringLiteral("Button1"), "Wait(300);Beep();");
+        bench.runner.Run("Button1", "Wait(300);Beep();");
         QTRY_VERIFY_WITH_TIMEOUT(ticks >= 5, 250);
         QVERIFY(bench.log.lines().isEmpty());
         QVERIFY(bench.WaitIdle());
@@ -318,7 +331,7 @@ class ActionRunnerTest : public QObject {
     void WaitWavHoldsTheFollowingStatements() {
         Bench bench;
         MakeEntries(bench.root(), {"s.wav=RIFF"});
-        bench.runner.Run(QStringLiteral("Button1"), "WaitWav(s.wav);Beep();");
+        bench.runner.Run("Button1", "WaitWav(s.wav);Beep();");
         QTRY_VERIFY(bench.sound.playing());
         QTest::qWait(50);
         QCOMPARE(bench.log.lines(), QStringList{"sound s.wav"});
@@ -330,7 +343,7 @@ class ActionRunnerTest : public QObject {
     void WaitWavReportsASoundThatCannotPlay() {
         Bench bench;
         MakeEntries(bench.root(), {"s.wav=junk"});
-        bench.runner.Run(QStringLiteral("Button1"), "WaitWav(s.wav);Beep();");
+        bench.runner.Run("Button1", "WaitWav(s.wav);Beep();");
         QTRY_VERIFY(bench.sound.playing());
         bench.sound.EndSound(QStringLiteral("not a wave"));
         QVERIFY(bench.WaitIdle());
@@ -355,7 +368,7 @@ class ActionRunnerTest : public QObject {
     void MessageWaitsForItsBox() {
         Bench bench;
         bench.host.hold_boxes = true;
-        bench.runner.Run(QStringLiteral("Button1"), "Message(one);Message(two);");
+        bench.runner.Run("Button1", "Message(one);Message(two);");
         QTRY_COMPARE(bench.host.open_boxes(), std::size_t{1});
         QTest::qWait(30);
         QCOMPARE(bench.log.lines(), QStringList{"message one"});
@@ -371,8 +384,8 @@ class ActionRunnerTest : public QObject {
     void ActionsRunInTurn() {
         Bench bench;
         MakeEntries(bench.root(), {"a.txt=A"});
-        bench.runner.Run(QStringLiteral("Button1"), "Wait(50);Beep();Copy1(a.txt);Copy2(b.txt);");
-        bench.runner.Run(QStringLiteral("Button2"), "Minimize();CopyDone();");
+        bench.runner.Run("Button1", "Wait(50);Beep();Copy1(a.txt);Copy2(b.txt);");
+        bench.runner.Run("Button2", "Minimize();CopyDone();");
         QVERIFY(bench.WaitIdle());
         QCOMPARE(bench.log.lines(), (QStringList{"beep", "minimize", "failure box"}));
         QVERIFY(bench.host.failures().front().contains(QStringLiteral("Button2")));
@@ -460,10 +473,12 @@ class ActionRunnerTest : public QObject {
             quom_test::StandInSound sound(log);
             quom_test::StandInMidi midi(log);
             quom_test::StandInCd cd(log);
-            quom::ActionRunner runner(host, quom::Devices{sound, midi, cd});
-            QSignalSpy idle(&runner, &quom::ActionRunner::Idle);
-            runner.Run(QStringLiteral("Button1"), std::string("Delete(a\0b);", 12));
-            idle.wait(kActionTimeoutMs);
+            quom::SystemFileSystem files;
+            quom::ActionRunner runner(host, quom::Devices{sound, midi, cd}, files);
+            bool idle = false;
+            runner.SetIdleHandler([&idle] { idle = true; });
+            runner.Run("Button1", std::string("Delete(a\0b);", 12));
+            QTRY_VERIFY_WITH_TIMEOUT(idle, kActionTimeoutMs);
         }
         std::fflush(stderr);
         dup2(saved, 2);
@@ -479,7 +494,7 @@ class ActionRunnerTest : public QObject {
     void NothingRunsAfterExit() {
         Bench bench;
         QVERIFY(bench.RunToEnd("Exit();"));
-        bench.runner.Run(QStringLiteral("Button2"), "Beep();");
+        bench.runner.Run("Button2", "Beep();");
         QTest::qWait(50);
         QCOMPARE(bench.log.lines(), QStringList{"exit"});
     }
