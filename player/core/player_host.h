@@ -15,6 +15,9 @@
 
 namespace quom {
 
+// The title of the player's window on every system.
+inline constexpr const char* kPlayerTitle = "Quom Player";
+
 class PlayerHost {
   public:
     virtual ~PlayerHost() = default;

@@ -13,8 +13,6 @@
 
 namespace quom {
 
-inline constexpr const char* kPlayerTitle = "Quom Player";
-
 class PlayerWindow final : public QWidget, public PlayerHost {
     Q_OBJECT
   public:
