@@ -25,8 +25,15 @@ const char kUsage[] =
     "  --caption TEXT     title of the package's messages (default PROGRAM)\n"
     "  --message TEXT     start-up message (default none)\n"
     "  --folder TEXT      extraction folder (default >< , the temporary folder)\n"
-    "  --stub FILE        the Tovo stub (default: tovo beside comp.exe)\n"
-    "  --player FILE      the player to pack (default: run.exe of the kit)\n";
+    "  --target SYSTEM    where the package plays: linux (default) or windows\n"
+    "  --stub FILE        the Tovo stub (default: the target's stub beside comp.exe)\n"
+    "  --player FILE      the player to pack (default: the target's run.exe of the kit)\n"
+    "\n"
+    "A Windows package (--target windows) holds the 32-bit Windows stub and the Windows\n"
+    "player from the windows folder beside comp.exe. Its names are written in the\n"
+    "Windows code page 1252; names Windows cannot take (CON and the other device\n"
+    "names, a trailing dot or blank, < > : \" | ? *, characters without a code page\n"
+    "1252 form, two names differing only in case) are listed and nothing is written.\n";
 
 std::string Size(std::uintmax_t bytes) {
     char text[32];
@@ -43,8 +50,8 @@ std::string Size(std::uintmax_t bytes) {
 CompileOptions DefaultCompileOptions(const fs::path& program_folder) {
     CompileOptions options;
     options.first_page = kFirstPageName;
-    options.stub = tovo_pack::DefaultStub(program_folder);
-    options.player = (program_folder / ".." / kPlayerProgram).lexically_normal();
+    options.stub = DefaultStubFor(options.target, program_folder);
+    options.player = DefaultPlayerFor(options.target, program_folder);
     return options;
 }
 
@@ -65,12 +72,23 @@ int RunCommandLine(const std::vector<std::string>& args, const fs::path& program
         err << "comp.exe: " << message << "\n";
         return 2;
     };
+    bool stub_chosen = false;
+    bool player_chosen = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "-h" || arg == "--help") {
             out << kUsage;
             return 0;
         }
+        if (arg == "--target") {
+            if (i + 1 >= args.size()) return fail(arg + " needs a value");
+            const TargetInfo* target = FindTarget(args[++i]);
+            if (target == nullptr) return fail("unknown target " + args[i] + " (see --help)");
+            options.target = target->target;
+            continue;
+        }
+        stub_chosen = stub_chosen || arg == "--stub";
+        player_chosen = player_chosen || arg == "--player";
         std::string* text = arg == "--first"     ? &options.first_page
                             : arg == "--caption" ? &options.caption
                             : arg == "--message" ? &options.message
@@ -89,13 +107,15 @@ int RunCommandLine(const std::vector<std::string>& args, const fs::path& program
     }
     if (options.pages.empty() || options.output.empty())
         return fail("--pages and -o are required (see --help)");
+    if (!stub_chosen) options.stub = DefaultStubFor(options.target, program_folder);
+    if (!player_chosen) options.player = DefaultPlayerFor(options.target, program_folder);
 
     CompileSummary summary;
     std::string error;
     if (!CompilePackage(options, &summary, &error)) {
         err << "comp.exe: " << error;
         if (!error.ends_with("\n")) err << "\n";
-        return summary.check.Ok() ? 2 : 1;
+        return summary.check.Ok() && !summary.refused_names ? 2 : 1;
     }
     out << DescribeSummary(summary);
     return 0;

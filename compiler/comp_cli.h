@@ -15,7 +15,7 @@ namespace quom {
 CompileOptions DefaultCompileOptions(const std::filesystem::path& program_folder);
 
 // Runs comp.exe with args (without the program name). Exit status: 0 built, 1 refused
-// (pages need missing files), 2 wrong use or failure.
+// (pages need missing files, names the target cannot take), 2 wrong use or failure.
 int RunCommandLine(const std::vector<std::string>& args,
                    const std::filesystem::path& program_folder, std::ostream& out,
                    std::ostream& err);

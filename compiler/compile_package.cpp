@@ -1,7 +1,11 @@
 #include "compile_package.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "package_file.h"
 #include "record.h"
+#include "windows_names.h"
 
 namespace quom {
 
@@ -16,6 +20,16 @@ constexpr std::uint8_t kPackageFlags = tovo_pack::kHideOverwriteChoice |
                                        tovo_pack::kOverwriteAlways | 0x40 |
                                        tovo_pack::kNoFinishedMessage;
 constexpr std::uint32_t kPackagePadding = 2;
+
+// The names the package gives the player and the first page, which a file of the
+// folder must not take too; on Windows names differing only in case are one name.
+bool IsNameOf(const std::string& name, const char* reserved, bool windows_names) {
+    if (!windows_names) return name == reserved;
+    return name.size() == std::string_view(reserved).size() &&
+           std::equal(name.begin(), name.end(), reserved, [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
+}
 
 bool SameFile(const fs::path& a, const fs::path& b) {
     std::error_code ec;
@@ -79,6 +93,7 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
         return false;
     }
 
+    const TargetInfo& target = TargetOf(options.target);
     std::vector<tovo_pack::ZipSource> found, sources;
     if (!tovo_pack::CollectFolderContents(root, &found, error)) return false;
     for (tovo_pack::ZipSource& s : found) {
@@ -91,8 +106,8 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
                      " of the folder of pages; choose another name";
             return false;
         }
-        if (s.name == kPlayerProgram) continue;
-        if (s.name == kFirstPageName) {
+        if (IsNameOf(s.name, kPlayerProgram, target.windows_names)) continue;
+        if (IsNameOf(s.name, kFirstPageName, target.windows_names)) {
             summary->replaced_first_page = !SameFile(s.path, first);
             continue;
         }
@@ -100,10 +115,24 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
     }
     sources.push_back({kFirstPageName, first, false});
     sources.push_back({kPlayerProgram, options.player, false});
+    tovo_pack::ZipOptions zip_options;
+    if (target.windows_names) {
+        std::vector<std::string> names;
+        for (const tovo_pack::ZipSource& s : sources) names.push_back(s.name);
+        WindowsNames windows = ToWindowsNames(names);
+        if (!windows.refused.empty()) {
+            summary->refused_names = true;
+            *error = "no package built; Windows cannot take these names:\n";
+            for (const std::string& line : windows.refused) *error += line + "\n";
+            return false;
+        }
+        for (std::size_t i = 0; i < sources.size(); ++i) sources[i].name = windows.names[i];
+        zip_options.names_as_given = true;
+    }
 
     std::vector<std::uint8_t> stub, zip;
     if (!tovo_pack::ReadStub(options.stub, tovo_pack::kStubSize, &stub, error)) return false;
-    if (!tovo_pack::BuildZipOf(sources, {}, &zip, error, progress)) return false;
+    if (!tovo_pack::BuildZipOf(sources, zip_options, &zip, error, progress)) return false;
     tovo_pack::Record record;
     record.flags = kPackageFlags;
     record.caption = options.caption;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -57,6 +58,7 @@ CompilerWindow::CompilerWindow(const CompileOptions& defaults, const QString& st
       caption_(new QLineEdit(QString::fromStdString(defaults.caption))),
       message_(new QLineEdit),
       extraction_(new QLineEdit(QString::fromStdString(defaults.folder))),
+      target_(new QComboBox),
       output_(new QLineEdit),
       report_(new QPlainTextEdit),
       progress_(new QProgressBar),
@@ -88,6 +90,13 @@ CompilerWindow::CompilerWindow(const CompileOptions& defaults, const QString& st
     form->addRow(tr("Package caption:"), caption_);
     form->addRow(tr("Start-up message:"), message_);
     form->addRow(tr("Extraction folder:"), extraction_);
+    target_->setObjectName(QStringLiteral("target"));
+    for (const TargetInfo& target : PackageTargets()) {
+        target_->addItem(QString::fromUtf8(target.label.data(), qsizetype(target.label.size())),
+                         static_cast<int>(target.target));
+    }
+    target_->setCurrentIndex(target_->findData(static_cast<int>(defaults.target)));
+    form->addRow(tr("Plays on:"), target_);
     form->addRow(tr("Package file:"), WithButton(output_, browse_output));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(progress_, 1);
@@ -149,6 +158,13 @@ CompileOptions CompilerWindow::Options() const {
     options.message = message_->text().toStdString();
     options.folder = extraction_->text().toStdString();
     options.output = ToPath(output_->text());
+    options.target = static_cast<PackageTarget>(target_->currentData().toInt());
+    // Another target's stub and player are those beside comp.exe.
+    if (options.target != defaults_.target) {
+        const std::filesystem::path here = ToPath(QCoreApplication::applicationDirPath());
+        options.stub = DefaultStubFor(options.target, here);
+        options.player = DefaultPlayerFor(options.target, here);
+    }
     return options;
 }
 

@@ -42,6 +42,7 @@ class CompilerWindow final : public QWidget {
     QLineEdit* caption_;
     QLineEdit* message_;
     QLineEdit* extraction_;
+    QComboBox* target_;
     QLineEdit* output_;
     QPlainTextEdit* report_;
     QProgressBar* progress_;

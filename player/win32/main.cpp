@@ -4,8 +4,9 @@
 // reported in a box with the file, the line and the reader's message, and ends the
 // player with status 1.
 #define WIN32_LEAN_AND_MEAN
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <filesystem>
 

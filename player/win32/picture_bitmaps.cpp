@@ -10,6 +10,10 @@ namespace quom {
 namespace {
 
 constexpr long long kMaxPixels = 2048LL * 2048;
+// GDI decodes a bitmap or icon at its own size before stretching it: one claiming more
+// pixels than this (a few bytes of run-length data can) is not decoded at all, as Qt
+// refuses images above 256 MB on Linux.
+constexpr long long kMaxDecodedPixels = 8192LL * 8192;
 constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7u;
 constexpr std::size_t kPlaceableHeader = 22;
 
@@ -125,6 +129,10 @@ void DrawOldMetafile(HDC dc, const Picture& picture, SIZE size) {
 
 PictureBitmap::PictureBitmap(const Picture& picture) {
     if (picture.width <= 0 || picture.height <= 0) return;
+    const bool decoded = picture.kind == PictureKind::Bitmap || picture.kind == PictureKind::Icon;
+    if (decoded && static_cast<long long>(picture.width) * picture.height > kMaxDecodedPixels) {
+        return;
+    }
     const SIZE size = BitmapSize(picture.width, picture.height);
     HDC screen = ::GetDC(nullptr);
     HDC dc = ::CreateCompatibleDC(screen);

@@ -1,8 +1,9 @@
 // A picture item's picture drawn once into a bitmap, which the page's painting then
 // stretches to the item. A stranger's picture costs bounded memory and time: the page
 // library has checked its header, the bitmap holds at most 2048x2048 pixels (a larger
-// picture is drawn smaller, as on Linux) and a metafile plays at most a fixed number
-// of its records. Bitmaps and icons go through GDI; metafiles through GDI's playback.
+// picture is drawn smaller, as on Linux), a bitmap or icon claiming more than 8192x8192
+// pixels is not decoded and a metafile plays at most a fixed number of its records. Bitmaps and
+// icons go through GDI; metafiles through GDI's playback.
 #pragma once
 
 #define WIN32_LEAN_AND_MEAN

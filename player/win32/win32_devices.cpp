@@ -1,8 +1,9 @@
 #include "win32_devices.h"
 
 #define WIN32_LEAN_AND_MEAN
-#include <mmsystem.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <mmsystem.h>
 
 #include <cstdint>
 #include <cstring>

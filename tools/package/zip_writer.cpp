@@ -251,10 +251,11 @@ bool BuildZipOf(const std::vector<ZipSource>& entries, const ZipOptions& options
         } else {
             packed = data;
         }
-        const bool utf8 = IsUtf8BeyondAscii(e.name);
+        const bool utf8 = !options.names_as_given && IsUtf8BeyondAscii(e.name);
         // An unmarked name is read as code page 437, so a name that is neither ASCII
         // nor UTF-8 would come out as other characters.
-        if (!utf8 && std::any_of(e.name.begin(), e.name.end(), [](char c) { return c & 0x80; })) {
+        if (!utf8 && !options.names_as_given &&
+            std::any_of(e.name.begin(), e.name.end(), [](char c) { return c & 0x80; })) {
             *error = "cannot pack " + e.path.string() + ": its name is not UTF-8";
             return false;
         }

@@ -3,6 +3,9 @@
 //   make_test_pages DIR          two linked pages with an RGB label and a picture
 //   make_test_pages DIR full     a full page: 60 items, 20 pictures
 //   make_test_pages DIR damaged  a page whose colour line is not a number
+//   make_test_pages DIR empty    a page with nothing on it
+//   make_test_pages DIR hostile  a bitmap claiming 30000x30000 pixels in a few bytes and
+//                                a button showing its own page again 300 times
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -131,6 +134,56 @@ void FullPage(const std::filesystem::path& folder) {
     std::printf("{\"first\": {\"size\": [800, 600]}}\n");
 }
 
+// A run-length bitmap whose header claims a huge picture; its data ends at once.
+quom::Picture HugeClaimBitmap() {
+    std::string bytes = "BM";
+    const unsigned palette = 256 * 4;
+    Put32(bytes, 54 + palette + 2);
+    Put32(bytes, 0);
+    Put32(bytes, 54 + palette);
+    Put32(bytes, 40);
+    Put32(bytes, 30000);
+    Put32(bytes, 30000);
+    Put16(bytes, 1);
+    Put16(bytes, 8);
+    Put32(bytes, 1);  // BI_RLE8
+    Put32(bytes, 2);
+    Put32(bytes, 2835);
+    Put32(bytes, 2835);
+    Put32(bytes, 0);
+    Put32(bytes, 0);
+    bytes += std::string(palette, '\0');
+    bytes += std::string("\0\1", 2);  // end of bitmap
+    return quom::PictureFromBytes(quom::PictureKind::Bitmap, bytes);
+}
+
+void HostilePage(const std::filesystem::path& folder) {
+    quom::Page page;
+    page.Reset();
+    page.width = 300;
+    page.height = 200;
+    page.SetColour(quom::RgbColour(200, 0, 200));
+    bool huge = true;
+    try {
+        quom::PageItem& picture = page.Item(ItemKind::Picture, 1);
+        picture.picture = HugeClaimBitmap();
+        picture.slot_text = "huge.bmp";
+        Place(picture, 150, 100);
+    } catch (const std::exception&) {
+        huge = false;  // the page library refuses it already
+    }
+    quom::PageItem& again = page.Item(ItemKind::Button, 1);
+    Place(again, 10, 10);
+    again.caption = "Again";
+    again.action.clear();
+    for (int i = 0; i < 300; ++i) again.action += "StartPage(firstpag.qmx);";
+    again.action += "Mkdir(survived);";
+    Write(page, folder, "firstpag.qmx");
+    std::printf("{\"first\": {\"size\": [300, 200], \"colour\": [200, 0, 200], \"button\": [40, 30]},"
+                " \"huge\": %s}\n",
+                huge ? "true" : "false");
+}
+
 void DamagedPage(const std::filesystem::path& folder) {
     quom::Page page;
     page.Reset();
@@ -157,7 +210,7 @@ void DamagedPage(const std::filesystem::path& folder) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: make_test_pages DIR [full|damaged]\n");
+        std::fprintf(stderr, "usage: make_test_pages DIR [full|damaged|empty|hostile]\n");
         return 2;
     }
     const std::filesystem::path folder = argv[1];
@@ -165,6 +218,12 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 2 ? argv[2] : "";
     if (mode == "full") {
         FullPage(folder);
+    } else if (mode == "hostile") {
+        HostilePage(folder);
+    } else if (mode == "empty") {
+        quom::Page page;
+        page.Reset();
+        Write(page, folder, "firstpag.qmx");
     } else if (mode == "damaged") {
         DamagedPage(folder);
     } else {

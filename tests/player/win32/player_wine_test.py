@@ -6,10 +6,16 @@ and its BMP picture (named caf\\xe9.bmp in the page) at their places, as the Lin
 player draws them when one is given (--linux-player); a real click on its button makes a
 folder and shows the second page in the same window; a click there brings up the
 message box, which is answered, and Exit ends the player with status 0. A damaged page
-gives a box and status 1 with the file and line on standard error.
+gives a box and status 1 with the file and line on standard error. A hostile page (a
+picture claiming 30000x30000 pixels, an action showing its page 300 times) costs
+bounded time and memory.
 
 --smoke (the shipped 32-bit player, under emulation here): the first page's window and
 the damaged page only.
+
+--comp (comp.exe of the kit): the same two pages made into a Windows package with
+comp.exe --target windows, started under Wine as a Windows user would start it; the
+stub extracts and starts the shipped player, whose window is then used as above.
 """
 
 import argparse
@@ -43,6 +49,10 @@ class Screen:
         self.display = driver.Display(display)
 
     def windows(self, pid):
+        if pid is None:  # started by a package's stub: any window of that title
+            found = self.display.xdotool("search", "--onlyvisible", "--name",
+                                         "^" + re.escape(TITLE) + "$")
+            return found.split()
         return self.display.windows_named(TITLE, pid)
 
     def wait_windows(self, pid, count, timeout, process=None):
@@ -51,7 +61,7 @@ class Screen:
             found = self.windows(pid)
             if len(found) >= count:
                 return found
-            if process is not None and process.poll() is not None:
+            if process is not None and pid is not None and process.poll() is not None:
                 fail("the player ended (status %s) before its window came" % process.returncode)
             time.sleep(0.3)
         fail("no %d window(s) titled %r in %d s" % (count, TITLE, timeout))
@@ -162,16 +172,41 @@ def ends(process, timeout):
     return process.returncode
 
 
+def start_package(args, session, pages):
+    """Makes the Windows package of the pages and starts it; returns the stub's process
+    and the folder it extracts into."""
+    work = os.path.dirname(pages)
+    package = os.path.join(work, "pages.exe")
+    extracted = os.path.join(work, "extracted")
+    made = subprocess.run([args.comp, "--pages", pages, "--first", "firstpag.qmx", "-o", package,
+                           "--target", "windows", "--folder", driver.native_path(extracted)],
+                          capture_output=True, text=True)
+    if made.returncode != 0:
+        fail("comp.exe --target windows: status %d: %s" % (made.returncode, made.stderr))
+    runner = driver.WineRunner(session)
+    env = dict(runner.environment(os.environ), WINEDEBUG="-all")
+    stub = subprocess.Popen([runner.loader_for(package), package], cwd=work, env=env,
+                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    return stub, extracted
+
+
 def two_pages(args, session, timeout):
-    folder = tempfile.mkdtemp(prefix="quom-wine-player-")
-    layout = json.loads(subprocess.run([args.pages, folder], check=True, capture_output=True,
+    work = tempfile.mkdtemp(prefix="quom-wine-player-")
+    pages = os.path.join(work, "pages")
+    layout = json.loads(subprocess.run([args.pages, pages], check=True, capture_output=True,
                                        text=True).stdout)
     if args.linux_player:
-        linux_drawing(args.linux_player, folder, session["display"], layout)
+        linux_drawing(args.linux_player, pages, session["display"], layout)
     screen = Screen(session["display"])
-    process = run_player(session, args.player, folder)
+    if args.comp:
+        process, folder = start_package(args, session, pages)
+        pid = None
+    else:
+        process, folder = run_player(session, args.player, pages), pages
+        pid = process.pid
     try:
-        window = screen.wait_windows(process.pid, 1, timeout, process)[0]
+        window = screen.wait_windows(pid, 1, timeout, process)[0]
         first = layout["first"]
         area = wait_for_page(screen, window, first, timeout)
         check_spots(screen.pixels(window), area, first["spots"], "Windows player")
@@ -183,11 +218,18 @@ def two_pages(args, session, timeout):
         if not os.path.isdir(os.path.join(folder, "made")):
             fail("the click did not make the folder")
         click(screen, window, area, second["button"])
-        boxes = [w for w in screen.wait_windows(process.pid, 2, 30, process) if w != window]
+        boxes = [w for w in screen.wait_windows(pid, 2, 30, process) if w != window]
         screen.display.press(boxes[0], "Return")
-        status = ends(process, 30)
-        if status != 0:
-            fail("Exit ended the player with status %d" % status)
+        if pid is None:
+            deadline = time.monotonic() + 30
+            while screen.windows(None) and time.monotonic() < deadline:
+                time.sleep(0.3)
+            if screen.windows(None):
+                fail("Exit did not end the package's player")
+        else:
+            status = ends(process, 30)
+            if status != 0:
+                fail("Exit ended the player with status %d" % status)
     finally:
         if process.poll() is None:
             process.kill()
@@ -214,6 +256,36 @@ def damaged_page(args, session, timeout):
         fail("no file and line for the damaged page on standard error: %r" % error)
 
 
+def hostile_page(args, session, timeout):
+    """A picture claiming 30000x30000 pixels and an action showing its page 300 times:
+    the window comes, the action ends, the player stays within bounded memory."""
+    folder = tempfile.mkdtemp(prefix="quom-wine-hostile-")
+    layout = json.loads(subprocess.run([args.pages, folder, "hostile"], check=True,
+                                       capture_output=True, text=True).stdout)
+    screen = Screen(session["display"])
+    process = run_player(session, args.player, folder)
+    try:
+        window = screen.wait_windows(process.pid, 1, timeout, process)[0]
+        area = wait_for_page(screen, window, layout["first"], timeout)
+        click(screen, window, area, layout["first"]["button"])
+        deadline = time.monotonic() + 60
+        while not os.path.isdir(os.path.join(folder, "survived")):
+            if process.poll() is not None:
+                fail("the player ended (status %s) during the action" % process.returncode)
+            if time.monotonic() > deadline:
+                fail("300 pages were not shown in 60 s")
+            time.sleep(0.3)
+        with open("/proc/%d/status" % process.pid) as f:
+            peak = [line for line in f if line.startswith("VmHWM:")]
+        kib = int(peak[0].split()[1]) if peak else 0
+        if kib > 400 * 1024:
+            fail("the player took %d MiB at its peak" % (kib // 1024))
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--session", required=True)
@@ -221,14 +293,19 @@ def main():
     parser.add_argument("--pages", required=True)
     parser.add_argument("--linux-player", default="")
     parser.add_argument("--smoke", action="store_true")
+    parser.add_argument("--comp", default="")
     args = parser.parse_args()
-    bits = 64 if driver.is_64bit(args.player) else 32
+    # A package's stub is a 32-bit program, whatever player is given.
+    bits = 64 if driver.is_64bit(args.player) and not args.comp else 32
     driver.skip_unless_ready(args.session, bits)
     session = driver.load_session(args.session)
     SHOT_DISPLAY.append(session["display"])
     timeout = 30 if bits == 64 else 240
     two_pages(args, session, timeout)
-    damaged_page(args, session, timeout)
+    if not args.comp:
+        damaged_page(args, session, timeout)
+    if not args.comp and not args.smoke:
+        hostile_page(args, session, timeout)
     print("ok")
 
 
