@@ -179,9 +179,10 @@ void HostilePage(const std::filesystem::path& folder) {
     for (int i = 0; i < 300; ++i) again.action += "StartPage(firstpag.qmx);";
     again.action += "Mkdir(survived);";
     Write(page, folder, "firstpag.qmx");
-    std::printf("{\"first\": {\"size\": [300, 200], \"colour\": [200, 0, 200], \"button\": [40, 30]},"
-                " \"huge\": %s}\n",
-                huge ? "true" : "false");
+    std::printf(
+        "{\"first\": {\"size\": [300, 200], \"colour\": [200, 0, 200], \"button\": [40, 30]},"
+        " \"huge\": %s}\n",
+        huge ? "true" : "false");
 }
 
 void DamagedPage(const std::filesystem::path& folder) {
