@@ -1,20 +1,11 @@
 #include "page_loading.h"
 
-#include <cstdint>
-
 #include "code_page.h"
 #include "file_system.h"
 #include "page_file.h"
 #include "quom_error.h"
 
 namespace quom {
-
-namespace {
-
-// Far above any page: 343 lines, a few of them actions of some thousand characters.
-constexpr std::uintmax_t kLargestPage = std::uintmax_t{64} << 20;
-
-}  // namespace
 
 LoadedPage LoadPage(const std::filesystem::path& file, const std::string& shown_name) {
     namespace fs = std::filesystem;
@@ -24,7 +15,7 @@ LoadedPage LoadPage(const std::filesystem::path& file, const std::string& shown_
     const fs::file_status status = fs::status(whole, error);
     if (!fs::exists(status)) return {nullptr, shown + ": File not found."};
     // Devices and pipes never end; a page is a few kilobytes of text.
-    if (!fs::is_regular_file(status) || fs::file_size(whole, error) > kLargestPage) {
+    if (!fs::is_regular_file(status) || fs::file_size(whole, error) > kLargestPageFile) {
         return {nullptr, shown + " is not a page file."};
     }
     auto page = std::make_unique<Page>();
