@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "json_value.h"
@@ -44,11 +45,15 @@ quom_test::JsonValue ReadCases() {
     return quom_test::JsonReader(text.str()).ReadDocument();
 }
 
+// A fresh folder of the system's temporary folder, removed with everything in it.
 struct TemporaryFolder {
     fs::path path;
     TemporaryFolder() {
-        std::string name = (fs::temp_directory_path() / "quom-cases-XXXXXX").string();
-        path = mkdtemp(name.data());
+        std::random_device random;
+        for (;;) {
+            path = fs::temp_directory_path() / ("quom-cases-" + std::to_string(random()));
+            if (fs::create_directory(path)) break;
+        }
     }
     ~TemporaryFolder() {
         std::error_code ignored;
