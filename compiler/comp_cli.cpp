@@ -1,6 +1,7 @@
 #include "comp_cli.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "package_file.h"
 
@@ -10,30 +11,35 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Where the usage names the targets there are.
+constexpr const char* kTargetsMark = "TARGETS";
+
 const char kUsage[] =
     "usage: comp.exe --pages FOLDER --first PAGE -o PACKAGE [options]\n"
+    "       comp.exe --target windows --pages FOLDER --first PAGE -o PAGES.exe\n"
+    "       comp.exe --target web --pages FOLDER --first PAGE -o PAGES.html\n"
     "       comp.exe                (the window)\n"
     "\n"
     "Builds a Tovo package of a folder of pages: every file of the folder, the first\n"
     "page again as firstpag.qmx and the player run.exe, started after extraction.\n"
+    "With --target windows, a package for Windows: the Windows stub and player from\n"
+    "the windows folder beside comp.exe, names in the Windows code page 1252; names\n"
+    "Windows cannot take (CON and the other device names, a trailing dot or blank,\n"
+    "< > : \" | ? *, characters without a code page 1252 form, names differing only\n"
+    "in case) are listed and nothing is written.\n"
+    "With --target web, one HTML file that plays the pages in a browser instead.\n"
     "Every page is read first; a page that names a missing picture, page, sound or\n"
-    "program is reported and no package is written.\n"
+    "program is reported and nothing is written.\n"
     "\n"
+    "  --target NAME      what to build (default: the first of TARGETS)\n"
     "  --pages FOLDER     the folder of pages\n"
     "  --first PAGE       the page shown first (default firstpag.qmx)\n"
     "  -o PACKAGE         the package file to write\n"
     "  --caption TEXT     title of the package's messages (default PROGRAM)\n"
     "  --message TEXT     start-up message (default none)\n"
     "  --folder TEXT      extraction folder (default >< , the temporary folder)\n"
-    "  --target SYSTEM    where the package plays: linux (default) or windows\n"
-    "  --stub FILE        the Tovo stub (default: the target's stub beside comp.exe)\n"
-    "  --player FILE      the player to pack (default: the target's run.exe of the kit)\n"
-    "\n"
-    "A Windows package (--target windows) holds the 32-bit Windows stub and the Windows\n"
-    "player from the windows folder beside comp.exe. Its names are written in the\n"
-    "Windows code page 1252; names Windows cannot take (CON and the other device\n"
-    "names, a trailing dot or blank, < > : \" | ? *, characters without a code page\n"
-    "1252 form, two names differing only in case) are listed and nothing is written.\n";
+    "  --stub FILE        the Tovo stub (default: the target's beside comp.exe)\n"
+    "  --player FILE      the player to pack (default: the target's run.exe of the kit)\n";
 
 std::string Size(std::uintmax_t bytes) {
     char text[32];
@@ -50,8 +56,9 @@ std::string Size(std::uintmax_t bytes) {
 CompileOptions DefaultCompileOptions(const fs::path& program_folder) {
     CompileOptions options;
     options.first_page = kFirstPageName;
-    options.stub = DefaultStubFor(options.target, program_folder);
-    options.player = DefaultPlayerFor(options.target, program_folder);
+    options.stub = DefaultStubFor(PackageTarget::Linux, program_folder);
+    options.player = DefaultPlayerFor(PackageTarget::Linux, program_folder);
+    options.program_folder = program_folder;
     return options;
 }
 
@@ -66,30 +73,25 @@ std::string DescribeSummary(const CompileSummary& summary) {
 }
 
 int RunCommandLine(const std::vector<std::string>& args, const fs::path& program_folder,
-                   std::ostream& out, std::ostream& err) {
+                   std::ostream& out, std::ostream& err,
+                   const std::vector<CompileTarget>& targets) {
     CompileOptions options = DefaultCompileOptions(program_folder);
+    std::string target_name = targets.empty() ? std::string() : targets.front().name;
     auto fail = [&](const std::string& message) {
         err << "comp.exe: " << message << "\n";
         return 2;
     };
-    bool stub_chosen = false;
-    bool player_chosen = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "-h" || arg == "--help") {
-            out << kUsage;
+            std::string usage = kUsage;
+            usage.replace(usage.find(kTargetsMark), std::strlen(kTargetsMark),
+                          TargetNames(targets));
+            out << usage;
             return 0;
         }
-        if (arg == "--target") {
-            if (i + 1 >= args.size()) return fail(arg + " needs a value");
-            const TargetInfo* target = FindTarget(args[++i]);
-            if (target == nullptr) return fail("unknown target " + args[i] + " (see --help)");
-            options.target = target->target;
-            continue;
-        }
-        stub_chosen = stub_chosen || arg == "--stub";
-        player_chosen = player_chosen || arg == "--player";
-        std::string* text = arg == "--first"     ? &options.first_page
+        std::string* text = arg == "--target"    ? &target_name
+                            : arg == "--first"   ? &options.first_page
                             : arg == "--caption" ? &options.caption
                             : arg == "--message" ? &options.message
                             : arg == "--folder"  ? &options.folder
@@ -107,17 +109,18 @@ int RunCommandLine(const std::vector<std::string>& args, const fs::path& program
     }
     if (options.pages.empty() || options.output.empty())
         return fail("--pages and -o are required (see --help)");
-    if (!stub_chosen) options.stub = DefaultStubFor(options.target, program_folder);
-    if (!player_chosen) options.player = DefaultPlayerFor(options.target, program_folder);
 
-    CompileSummary summary;
-    std::string error;
-    if (!CompilePackage(options, &summary, &error)) {
-        err << "comp.exe: " << error;
-        if (!error.ends_with("\n")) err << "\n";
-        return summary.check.Ok() && !summary.refused_names ? 2 : 1;
+    const CompileTarget* target = ChosenTarget(targets, args);
+    if (target == nullptr)
+        return fail("unknown target " + target_name + " (" + TargetNames(targets) + ")");
+
+    const TargetResult result = target->build(options, {});
+    if (result.outcome != TargetOutcome::Built) {
+        err << "comp.exe: " << result.text;
+        if (!result.text.ends_with("\n")) err << "\n";
+        return result.outcome == TargetOutcome::Refused ? 1 : 2;
     }
-    out << DescribeSummary(summary);
+    out << result.text;
     return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include "package_file.h"
 #include "record.h"
+#include "source_file.h"
 #include "windows_names.h"
 
 namespace quom {
@@ -63,8 +64,11 @@ std::string CheckCompileOptions(const CompileOptions& options) {
     if (options.output.empty()) return "no package file chosen";
     if (fs::is_directory(options.output, ec))
         return "the package file " + options.output.string() + " is a folder";
-    if (!fs::is_regular_file(options.player, ec))
+    if (!fs::exists(options.player, ec))
         return "the player " + options.player.string() + " does not exist";
+    tovo_pack::FileIdentity player;
+    std::string why;
+    if (!tovo_pack::CheckPackableFile(options.player, {}, &player, &why)) return why;
     if (options.stub.empty()) return "no Tovo stub found";
     const std::pair<const char*, const std::string*> texts[] = {
         {"caption", &options.caption},
@@ -86,6 +90,13 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
     std::error_code ec;
     const fs::path root = fs::absolute(options.pages, ec).lexically_normal();
     const fs::path first = root / options.first_page;
+    // The folder is walked before the page check reads a page or a picture, so that a
+    // pipe, a device or a link out of the folder is refused before anything is opened.
+    std::vector<tovo_pack::ZipSource> found, sources;
+    if (!tovo_pack::CollectFolderContents(root, &found, error)) return false;
+    *error = tovo_pack::CheckOutputIsNoInput(
+        options.output, {}, {{"the player", options.player}, {"the stub", options.stub}});
+    if (!error->empty()) return false;
     summary->check = CheckPages(root, options.output);
     if (!summary->check.Ok()) {
         *error = "no package built; the pages cannot be read or need files that are not there:\n" +
@@ -93,9 +104,7 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
         return false;
     }
 
-    const TargetInfo& target = TargetOf(options.target);
-    std::vector<tovo_pack::ZipSource> found, sources;
-    if (!tovo_pack::CollectFolderContents(root, &found, error)) return false;
+    const bool windows_names = options.target == PackageTarget::Windows;
     for (tovo_pack::ZipSource& s : found) {
         // The kit's player and the chosen first page take these names; a package lying
         // in the folder is not packed into itself.
@@ -106,17 +115,23 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
                      " of the folder of pages; choose another name";
             return false;
         }
-        if (IsNameOf(s.name, kPlayerProgram, target.windows_names)) continue;
-        if (IsNameOf(s.name, kFirstPageName, target.windows_names)) {
+        if (IsNameOf(s.name, kPlayerProgram, windows_names)) continue;
+        if (IsNameOf(s.name, kFirstPageName, windows_names)) {
             summary->replaced_first_page = !SameFile(s.path, first);
             continue;
         }
         sources.push_back(std::move(s));
     }
-    sources.push_back({kFirstPageName, first, false});
-    sources.push_back({kPlayerProgram, options.player, false});
+    tovo_pack::ZipSource firstPage{kFirstPageName, first, false, {}, fs::canonical(root, ec)};
+    tovo_pack::ZipSource player{kPlayerProgram, options.player, false, {}, {}};
+    if (!tovo_pack::CheckPackableFile(first, root, &firstPage.identity, error) ||
+        !tovo_pack::CheckPackableFile(options.player, {}, &player.identity, error)) {
+        return false;
+    }
+    sources.push_back(std::move(firstPage));
+    sources.push_back(std::move(player));
     tovo_pack::ZipOptions zip_options;
-    if (target.windows_names) {
+    if (windows_names) {
         std::vector<std::string> names;
         for (const tovo_pack::ZipSource& s : sources) names.push_back(s.name);
         WindowsNames windows = ToWindowsNames(names);
@@ -130,9 +145,8 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
         zip_options.names_as_given = true;
     }
 
-    std::vector<std::uint8_t> stub, zip;
+    std::vector<std::uint8_t> stub;
     if (!tovo_pack::ReadStub(options.stub, tovo_pack::kStubSize, &stub, error)) return false;
-    if (!tovo_pack::BuildZipOf(sources, zip_options, &zip, error, progress)) return false;
     tovo_pack::Record record;
     record.flags = kPackageFlags;
     record.caption = options.caption;
@@ -140,7 +154,9 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
     record.command = kPackageCommand;
     record.startupMessage = options.message;
     record.padding = kPackagePadding;
-    if (!tovo_pack::WritePackage(options.output, stub, record, zip, error)) return false;
+    if (!tovo_pack::WritePackageOf(options.output, stub, record, sources, zip_options, error,
+                                   progress))
+        return false;
 
     summary->output = fs::absolute(options.output, ec);
     summary->bytes = fs::file_size(options.output, ec);

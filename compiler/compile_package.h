@@ -29,6 +29,7 @@ struct CompileOptions {
     std::string message;                          // start-up message, none when empty
     std::string folder = kTemporaryFolder;        // where the package extracts
     PackageTarget target = PackageTarget::Linux;  // the system the package plays on
+    std::filesystem::path program_folder;         // comp.exe's, where the defaults lie
 };
 
 struct CompileSummary {

@@ -5,6 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -69,9 +74,13 @@ class CompilerTest : public ::testing::Test {
         WriteFile(pages_ / "sounds" / "ding.wav", "RIFF");
     }
 
+    // Runs comp.exe's command line with the test's stub and player unless args names
+    // others.
     Outcome Compile(std::vector<std::string> args) {
-        for (std::string option : {"--stub", STUB}) args.push_back(option);
-        for (std::string option : {"--player", STAND_IN_PLAYER}) args.push_back(option);
+        for (const auto& [option, value] :
+             {std::pair{"--stub", STUB}, {"--player", STAND_IN_PLAYER}})
+            if (std::find(args.begin(), args.end(), option) == args.end())
+                args.insert(args.end(), {option, value});
         std::ostringstream out, err;
         const int status = RunCommandLine(args, root_, out, err);
         return {status, out.str(), err.str()};
@@ -225,6 +234,193 @@ TEST_F(CompilerTest, ChoicesThatLoseFilesOrBreakThePackageAreRefused) {
         }
     }
 }
+
+// What comp.exe reads must be a plain file of the folder or one the user named, and what
+// it writes must be none of them. Regressions: "-o p.exe --player p.exe" replaced the
+// player with the package (status 0), and the stub could be replaced the same way; a
+// pipe in the folder made comp.exe wait for ever; a link to /dev/zero was packed as an
+// empty file; a link to a file outside the folder was followed and that file packed (a
+// shared folder pulling a private key into a published package).
+TEST_F(CompilerTest, HostileInputsAreRefusedByNameAndNothingIsWritten) {
+    struct Case {
+        const char* label;
+        std::function<void(const fs::path& root, const fs::path& pages)> prepare;
+        std::vector<std::string> args;  // relative to the test's root
+        const char* said;
+    };
+    const Case cases[] = {
+        {"output is the player", nullptr, {"-o", "player", "--player", "player"}, "is the player"},
+        {"output reaches the player through ..",
+         nullptr,
+         {"-o", "show/../player", "--player", "player"},
+         "is the player"},
+        {"output is a link to the player",
+         [](const fs::path& root, const fs::path&) {
+             fs::create_symlink(root / "player", root / "link");
+         },
+         {"-o", "link", "--player", "player"},
+         "is the player"},
+        {"output is the stub", nullptr, {"-o", "stub", "--stub", "stub"}, "is the stub"},
+        {"stub named through a link",
+         [](const fs::path& root, const fs::path&) {
+             fs::create_symlink(root / "stub", root / "link");
+         },
+         {"-o", "stub", "--stub", "link"},
+         "is the stub"},
+        {"a link to a file outside the folder",
+         [](const fs::path& root, const fs::path& pages) {
+             fs::create_symlink(root / "notes.txt", pages / "sounds" / "key");
+         },
+         {"-o", "out.package"},
+         "sounds/key: it leads to"},
+        {"a pipe in the folder",
+         [](const fs::path&, const fs::path& pages) {
+             ASSERT_EQ(::mkfifo((pages / "sounds" / "pipe.wav").c_str(), 0600), 0);
+         },
+         {"-o", "out.package"},
+         "pipe.wav: it is a pipe"},
+        {"a pipe named as a page",
+         [](const fs::path&, const fs::path& pages) {
+             ASSERT_EQ(::mkfifo((pages / "third.qmx").c_str(), 0600), 0);
+         },
+         {"-o", "out.package"},
+         "third.qmx: it is a pipe"},
+        {"a link to a device",
+         [](const fs::path&, const fs::path& pages) {
+             fs::create_symlink("/dev/zero", pages / "zero.bmp");
+         },
+         {"-o", "out.package"},
+         "zero.bmp: it is a device"},
+        {"a socket",
+         [](const fs::path&, const fs::path& pages) {
+             const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             const std::string name = (pages / "socket").string();
+             ASSERT_LT(name.size(), sizeof address.sun_path);
+             name.copy(address.sun_path, name.size());
+             ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+             ::close(s);
+         },
+         {"-o", "out.package"},
+         "socket: it is a socket"},
+        {"the player is a pipe",
+         [](const fs::path& root, const fs::path&) {
+             ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0600), 0);
+         },
+         {"-o", "out.package", "--player", "pipe"},
+         "pipe: it is a pipe"},
+        {"the stub is a device",
+         nullptr,
+         {"-o", "out.package", "--stub", "/dev/zero"},
+         "it is a device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TearDown();
+        SetUp();
+        WriteShow();
+        WriteFile(root_ / "notes.txt", "private");
+        fs::copy_file(STAND_IN_PLAYER, root_ / "player");
+        fs::copy_file(STUB, root_ / "stub");
+        if (c.prepare) c.prepare(root_, pages_);
+        std::vector<std::string> args = {"--pages", pages_, "--first", "intro.qmx"};
+        for (const std::string& arg : c.args)
+            args.push_back(arg.starts_with("-") || arg.starts_with("/") ? arg
+                                                                        : (root_ / arg).string());
+        // A pipe opened for reading waits for a writer: a run that hangs is ended here.
+        ::alarm(30);
+        const Outcome run = Compile(args);
+        ::alarm(0);
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_TRUE(ReadWholeFile(root_ / "player") == ReadWholeFile(STAND_IN_PLAYER))
+            << "the player was replaced";
+        EXPECT_TRUE(ReadWholeFile(root_ / "stub") == ReadWholeFile(STUB))
+            << "the stub was replaced";
+        EXPECT_FALSE(fs::exists(root_ / "out.package"));
+    }
+}
+
+// A link that stays inside the folder is packed as the file it leads to.
+TEST_F(CompilerTest, LinkInsideTheFolderIsPackedAsItsFile) {
+    WriteShow();
+    fs::create_symlink("../sea.bmp", pages_ / "sounds" / "same.bmp");
+    const fs::path package = root_ / "show.package";
+    const Outcome run = Compile({"--pages", pages_, "--first", "intro.qmx", "-o", package});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const fs::path out = root_ / "out";
+    fs::create_directory(out);
+    RunPackage(package, out);
+    EXPECT_EQ(ReadWholeFile(out / "sounds" / "same.bmp"), ReadWholeFile(pages_ / "sea.bmp"));
+}
+
+#ifndef QUOM_SANITIZED
+// Regressions: every file was read whole before it was packed and copied twice more
+// (a 200 MB file cost about 660 MB), and a file of 4 GiB or more ended in
+// std::bad_alloc and an abort instead of its refusal. Each run is a child under a
+// 256 MB memory limit, with sparse files that take no room on disk. Not under the
+// sanitizers, whose shadow memory no such limit leaves room for.
+TEST_F(CompilerTest, LargeFilesPackInBoundedMemoryAndTooLargeOnesAreRefusedUnread) {
+    struct Case {
+        const char* label;
+        std::uintmax_t size;
+        int status;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"300 MB", 300u << 20, 0, ""},
+        {"4 GiB", std::uintmax_t{4} << 30, 2, "big.bin is 4 GiB or larger"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(pages_);
+        fs::create_directories(pages_ / "sounds");
+        WriteShow();
+        fs::resize_file((std::ofstream(pages_ / "big.bin"), pages_ / "big.bin"), c.size);
+        const fs::path package = root_ / "show.package";
+        fs::remove(package);
+        int pipe_ends[2];
+        ASSERT_EQ(::pipe(pipe_ends), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const rlimit limit{256u << 20, 256u << 20};
+            ::setrlimit(RLIMIT_AS, &limit);
+            ::alarm(120);
+            // Running out of memory is what comp.exe ends in (an abort): the child must
+            // not go on into the other tests.
+            try {
+                const Outcome run =
+                    Compile({"--pages", pages_, "--first", "intro.qmx", "-o", package});
+                ::write(pipe_ends[1], run.err.data(), run.err.size());
+                ::_exit(run.status);
+            } catch (...) {
+                ::abort();
+            }
+        }
+        ::close(pipe_ends[1]);
+        std::string err;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;)
+            err.append(buffer, n);
+        ::close(pipe_ends[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << err;
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << err;
+        EXPECT_NE(err.find(c.said), std::string::npos) << err;
+        EXPECT_EQ(fs::exists(package), c.status == 0);
+        if (c.status == 0) {
+            EXPECT_LT(fs::file_size(package), std::uintmax_t{4} << 20);
+            const fs::path out = root_ / "out";
+            fs::remove_all(out);
+            fs::create_directory(out);
+            RunPackage(package, out);
+            EXPECT_EQ(fs::file_size(out / "big.bin"), c.size);
+        }
+    }
+}
+#endif
 
 // A relative extraction folder is taken from the folder the package runs in, and the
 // player is still found there (the stub once looked for "show/run.exe" inside "show/"

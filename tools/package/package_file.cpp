@@ -3,25 +3,62 @@
 #include <cstring>
 #include <fstream>
 
-#include "atomic_file.h"
-#include "quom_error.h"
+#include "package_output.h"
+#include "source_file.h"
 #include "zip_check.h"
-#include "zip_writer.h"
 
 namespace tovo_pack {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Writes stub and record to a new package file, the archive by writeArchive behind
+// them, and puts the file in place.
+bool WritePackageWith(const fs::path& output, const std::vector<std::uint8_t>& stub,
+                      const Record& record,
+                      const std::function<bool(PackageOutput*, std::string*)>& writeArchive,
+                      std::string* error) {
+    std::vector<std::uint8_t> recordBytes;
+    if (!EncodeRecord(record, &recordBytes, error)) return false;
+    PackageOutput out(output);
+    if (!out.Open(error)) return false;
+    if (!out.Append(stub.data(), stub.size()) ||
+        !out.Append(recordBytes.data(), recordBytes.size())) {
+        *error = out.Error();
+        return false;
+    }
+    return writeArchive(&out, error) && out.Commit(true, error);
+}
+
+}  // namespace
+
 bool ReadStub(const fs::path& stub, std::uint64_t stubSize, std::vector<std::uint8_t>* bytes,
               std::string* error) {
-    if (!ReadAll(stub, bytes)) {
+    SourceFile file;
+    if (!file.Open(stub, {}, {}, error)) return false;
+    // The stub finds its record at its own length; any other length breaks the package.
+    if (file.Size() != stubSize) {
+        *error = "the stub " + stub.string() + " is " + std::to_string(file.Size()) +
+                 " bytes long; a Tovo stub is exactly " + std::to_string(stubSize);
+        return false;
+    }
+    if (!file.ReadWhole(bytes)) {
         *error = "cannot read the stub " + stub.string();
         return false;
     }
-    // The stub finds its record at its own length; any other length breaks the package.
-    if (bytes->size() != stubSize) {
-        *error = "the stub " + stub.string() + " is " + std::to_string(bytes->size()) +
-                 " bytes long; a Tovo stub is exactly " + std::to_string(stubSize);
+    return true;
+}
+
+bool ReadArchive(const fs::path& archive, std::vector<std::uint8_t>* bytes, std::string* error) {
+    SourceFile file;
+    if (!file.Open(archive, {}, {}, error)) return false;
+    if (file.Size() > kArchiveLimit) {
+        *error = ArchiveTooLarge();
+        return false;
+    }
+    if (!file.ReadWhole(bytes)) {
+        *error = "cannot read the archive " + archive.string();
         return false;
     }
     return true;
@@ -29,20 +66,26 @@ bool ReadStub(const fs::path& stub, std::uint64_t stubSize, std::vector<std::uin
 
 bool WritePackage(const fs::path& output, const std::vector<std::uint8_t>& stub,
                   const Record& record, const std::vector<std::uint8_t>& zip, std::string* error) {
-    std::vector<std::uint8_t> recordBytes;
-    if (!EncodeRecord(record, &recordBytes, error)) return false;
     if (!CheckArchive(zip, error)) return false;
-    std::string bytes;
-    bytes.reserve(stub.size() + recordBytes.size() + zip.size());
-    const std::vector<std::uint8_t>* parts[] = {&stub, &recordBytes, &zip};
-    for (const auto* part : parts) bytes.append(part->begin(), part->end());
-    try {
-        quom::WriteFileAtomically(output, bytes, true);
-    } catch (const quom::QuomError& e) {
-        *error = "cannot write " + output.string() + ": " + e.what();
-        return false;
-    }
-    return true;
+    return WritePackageWith(
+        output, stub, record,
+        [&](PackageOutput* out, std::string* failure) {
+            if (out->Append(zip.data(), zip.size())) return true;
+            *failure = out->Error();
+            return false;
+        },
+        error);
+}
+
+bool WritePackageOf(const fs::path& output, const std::vector<std::uint8_t>& stub,
+                    const Record& record, const std::vector<ZipSource>& sources,
+                    const ZipOptions& options, std::string* error, const ZipProgress& progress) {
+    return WritePackageWith(
+        output, stub, record,
+        [&](PackageOutput* out, std::string* failure) {
+            return WriteZipOf(sources, options, out, failure, progress);
+        },
+        error);
 }
 
 bool IsTovoPackage(const fs::path& file) {
@@ -53,11 +96,19 @@ bool IsTovoPackage(const fs::path& file) {
     return in && std::memcmp(signature, kRecordSignature, sizeof signature) == 0;
 }
 
-std::string CheckOutputIsNoInput(const fs::path& output, const std::vector<ZipSource>& sources) {
-    std::error_code ec;
-    if (!fs::exists(output, ec)) return {};
+std::string CheckOutputIsNoInput(const fs::path& output, const std::vector<ZipSource>& sources,
+                                 const std::vector<NamedInput>& others) {
+    // Compared as files, not as names: a link or a ".." leads to the same file.
+    const FileIdentity written = IdentityOf(output);
+    if (!written.known) return {};
+    for (const NamedInput& other : others) {
+        if (!other.path.empty() && IdentityOf(other.path) == written) {
+            return "the package file " + output.string() + " is " + other.what + " " +
+                   other.path.string() + ", which the package is made of; choose another name";
+        }
+    }
     for (const ZipSource& s : sources) {
-        if (!s.folder && fs::equivalent(s.path, output, ec)) {
+        if (!s.folder && IdentityOf(s.path) == written) {
             return "the package file " + output.string() + " is " + s.path.string() +
                    ", which goes into the package; choose another name";
         }

@@ -3,11 +3,16 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ctime>
-#include <fstream>
+#include <optional>
 #include <random>
 #include <set>
+
+#include "source_file.h"
+#include "zip_check.h"
 
 namespace tovo_pack {
 
@@ -33,12 +38,7 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     Put16(out, v >> 16);
 }
 
-void DosTimeOf(const fs::path& path, std::uint16_t* time, std::uint16_t* date) {
-    std::error_code ec;
-    auto written = fs::last_write_time(path, ec);
-    std::time_t t =
-        ec ? std::time(nullptr)
-           : std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
+void DosTime(std::time_t t, std::uint16_t* time, std::uint16_t* date) {
     std::tm local{};
     localtime_r(&t, &local);
     if (local.tm_year < 80) {  // DOS times start in 1980
@@ -49,6 +49,13 @@ void DosTimeOf(const fs::path& path, std::uint16_t* time, std::uint16_t* date) {
     *time = static_cast<std::uint16_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
     *date = static_cast<std::uint16_t>((local.tm_year - 80) << 9 | (local.tm_mon + 1) << 5 |
                                        local.tm_mday);
+}
+
+std::time_t ModifiedTime(const fs::path& path) {
+    std::error_code ec;
+    auto written = fs::last_write_time(path, ec);
+    return ec ? std::time(nullptr)
+              : std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
 }
 
 // The input as an absolute path without "." or ".." parts and without a trailing
@@ -69,7 +76,7 @@ bool Collect(const fs::path& given, std::vector<ZipSource>* sources, std::string
     }
     if (fs::is_directory(input, ec)) {
         const std::string prefix = input.filename().generic_string() + "/";
-        sources->push_back({prefix, input, true});
+        sources->push_back({prefix, input, true, {}, {}});
         std::vector<ZipSource> below;
         if (!CollectFolderContents(input, &below, error)) return false;
         for (ZipSource& s : below) {
@@ -78,12 +85,10 @@ bool Collect(const fs::path& given, std::vector<ZipSource>* sources, std::string
         }
         return true;
     }
-    if (fs::is_regular_file(input, ec)) {
-        sources->push_back({input.filename().string(), input, false});
-        return true;
-    }
-    *error = "cannot read " + given.string();
-    return false;
+    ZipSource file{input.filename().string(), input, false, {}, {}};
+    if (!CheckPackableFile(input, {}, &file.identity, error)) return false;
+    sources->push_back(std::move(file));
+    return true;
 }
 
 // True when name holds bytes above ASCII that form UTF-8; such names get general-purpose
@@ -105,20 +110,6 @@ bool IsUtf8BeyondAscii(const std::string& name) {
         i += length;
     }
     return beyond;
-}
-
-bool Deflate(const std::vector<std::uint8_t>& in, int level, std::vector<std::uint8_t>* out) {
-    z_stream z{};
-    if (deflateInit2(&z, level, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) return false;
-    out->resize(deflateBound(&z, in.size()));
-    z.next_in = const_cast<Bytef*>(in.data());
-    z.avail_in = static_cast<uInt>(in.size());
-    z.next_out = out->data();
-    z.avail_out = static_cast<uInt>(out->size());
-    const int rc = deflate(&z, Z_FINISH);
-    out->resize(z.total_out);
-    deflateEnd(&z);
-    return rc == Z_STREAM_END;
 }
 
 // Traditional PKWARE encryption as the zip application note describes it.
@@ -146,15 +137,263 @@ class ZipCrypto {
     std::uint32_t key0_ = 0x12345678, key1_ = 0x23456789, key2_ = 0x34567890;
 };
 
+// Reading and writing an entry's data a piece at a time keeps packing a file of any
+// size in this much memory.
+constexpr std::size_t kPiece = 64 * 1024;
+
+// An entry's data on its way into the package: encrypted when a password is set, held
+// to the archive's limit.
+class DataWriter {
+  public:
+    DataWriter(PackageOutput* out, std::uint64_t end, ZipCrypto* crypto)
+        : out_(out), end_(end), crypto_(crypto) {}
+
+    bool Write(const std::uint8_t* data, std::size_t size, std::string* error) {
+        if (out_->Position() + size > end_) {
+            *error = ArchiveTooLarge();
+            return false;
+        }
+        if (crypto_ != nullptr) {
+            sealed_.resize(size);
+            for (std::size_t i = 0; i < size; ++i) sealed_[i] = crypto_->Encrypt(data[i]);
+            data = sealed_.data();
+        }
+        if (!out_->Append(data, size)) {
+            *error = out_->Error();
+            return false;
+        }
+        written_ += size;
+        return true;
+    }
+    std::uint64_t Written() const { return written_; }
+
+  private:
+    PackageOutput* out_;
+    std::uint64_t end_;
+    ZipCrypto* crypto_;
+    std::uint64_t written_ = 0;
+    std::vector<std::uint8_t> sealed_;
+};
+
+std::string TooLarge(const fs::path& path) {
+    return path.string() + " is 4 GiB or larger; a package holds smaller files only";
+}
+
+// Reads the next piece of file, counting it into *size and *crc; the count read, 0 at
+// the end, -1 with a message in error.
+long ReadPiece(SourceFile& file, const fs::path& path, std::uint8_t* piece, std::uint64_t* size,
+               std::uint32_t* crc, std::string* error) {
+    const long n = file.Read(piece, kPiece);
+    if (n < 0) {
+        *error = "cannot read " + path.string() + ": " + std::strerror(errno);
+        return -1;
+    }
+    *size += static_cast<std::uint64_t>(n);
+    // The file may have grown since its size was looked at.
+    if (*size > kLargestEntry) {
+        *error = TooLarge(path);
+        return -1;
+    }
+    *crc = static_cast<std::uint32_t>(crc32(*crc, piece, static_cast<uInt>(n)));
+    return n;
+}
+
+// The CRC of the whole file, read once before it is packed.
+bool CrcOf(SourceFile& file, const fs::path& path, std::uint32_t* crc, std::string* error) {
+    std::vector<std::uint8_t> piece(kPiece);
+    std::uint64_t size = 0;
+    *crc = 0;
+    for (long n; (n = ReadPiece(file, path, piece.data(), &size, crc, error)) != 0;) {
+        if (n < 0) return false;
+    }
+    if (file.Rewind()) return true;
+    *error = "cannot read " + path.string() + ": " + std::strerror(errno);
+    return false;
+}
+
+// Copies file into out as it is (method 0), counting its size and CRC.
+bool Store(SourceFile& file, const fs::path& path, DataWriter& out, std::uint64_t* size,
+           std::uint32_t* crc, std::string* error) {
+    std::vector<std::uint8_t> piece(kPiece);
+    for (long n; (n = ReadPiece(file, path, piece.data(), size, crc, error)) != 0;) {
+        if (n < 0 || !out.Write(piece.data(), static_cast<std::size_t>(n), error)) return false;
+    }
+    return true;
+}
+
+// Deflates file into out (method 8, raw deflate), counting its size and CRC.
+bool Deflate(SourceFile& file, const fs::path& path, int level, DataWriter& out,
+             std::uint64_t* size, std::uint32_t* crc, std::string* error) {
+    z_stream z{};
+    if (deflateInit2(&z, level, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) {
+        *error = "cannot deflate " + path.string();
+        return false;
+    }
+    struct End {
+        z_stream* z;
+        ~End() { deflateEnd(z); }
+    } end{&z};
+    std::vector<std::uint8_t> piece(kPiece), packed(kPiece);
+    for (int flush = Z_NO_FLUSH; flush != Z_FINISH;) {
+        const long n = ReadPiece(file, path, piece.data(), size, crc, error);
+        if (n < 0) return false;
+        flush = n == 0 ? Z_FINISH : Z_NO_FLUSH;
+        z.next_in = piece.data();
+        z.avail_in = static_cast<uInt>(n);
+        do {
+            z.next_out = packed.data();
+            z.avail_out = static_cast<uInt>(packed.size());
+            if (deflate(&z, flush) == Z_STREAM_ERROR) {
+                *error = "cannot deflate " + path.string();
+                return false;
+            }
+            if (!out.Write(packed.data(), packed.size() - z.avail_out, error)) return false;
+        } while (z.avail_out == 0);
+    }
+    return true;
+}
+
+// Fields of a local or central header.
+struct Header {
+    std::uint16_t flags = 0, method = 0, dosTime = 0, dosDate = 0;
+    std::uint32_t crc = 0, packedSize = 0, size = 0, unixMode = 0, offset = 0;
+};
+
+void PutHeader(std::vector<std::uint8_t>& out, const Header& h, const std::string& name,
+               bool isCentral) {
+    Put32(out, isCentral ? kCentralSignature : kLocalSignature);
+    if (isCentral) Put16(out, kVersionMadeByUnix);
+    Put16(out, kVersionNeeded);
+    Put16(out, h.flags);
+    Put16(out, h.method);
+    Put16(out, h.dosTime);
+    Put16(out, h.dosDate);
+    Put32(out, h.crc);
+    Put32(out, h.packedSize);
+    Put32(out, h.size);
+    Put16(out, static_cast<std::uint32_t>(name.size()));
+    Put16(out, 0);  // extra field
+    if (isCentral) {
+        Put16(out, 0);  // comment
+        Put16(out, 0);  // disk
+        Put16(out, 0);  // internal attributes
+        Put32(out, h.unixMode << 16);
+        Put32(out, h.offset);
+    }
+    out.insert(out.end(), name.begin(), name.end());
+}
+
+// Where the CRC and sizes lie in a local header: they are written there once the
+// entry's data is behind it.
+constexpr std::uint64_t kLocalCrcOffset = 14;
+
+// Names every entry may take: not two under one name, and each one the stub writes.
+bool CheckNames(const std::vector<ZipSource>& entries, const ZipOptions& options,
+                std::string* error) {
+    if (entries.size() > 0xFFFF) {
+        *error = "too many entries for a zip archive without its 64-bit extension";
+        return false;
+    }
+    // Two entries under one name (two inputs of the same name, or a file and a folder
+    // such as the player run.exe and a folder run.exe/) extract as one of them only.
+    std::set<std::string> names;
+    for (const ZipSource& e : entries) {
+        const std::string name = e.folder ? e.name.substr(0, e.name.size() - 1) : e.name;
+        if (!names.insert(name).second) {
+            *error = "two entries would be named " + name + " (" + e.path.string() + ")";
+            return false;
+        }
+        // An unmarked name is read as code page 437, so a name that is neither ASCII
+        // nor UTF-8 would come out as other characters.
+        if (!options.names_as_given && !IsUtf8BeyondAscii(e.name) &&
+            std::any_of(e.name.begin(), e.name.end(), [](char c) { return c & 0x80; })) {
+            *error = "cannot pack " + e.path.string() + ": its name is not UTF-8";
+            return false;
+        }
+        if (const char* reason = RefusedNameReason(e.name)) {
+            *error = "the entry \"" + e.name + "\" has a name the stub refuses: " + reason;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Writes one entry's local header and data into out, and fills *h for its central
+// header. base is where the archive starts in out.
+bool WriteEntry(const ZipSource& e, const ZipOptions& options, std::random_device& random,
+                PackageOutput* out, std::uint64_t base, Header* h, std::string* error) {
+    SourceFile file;
+    std::time_t modified = 0;
+    if (e.folder) {
+        std::error_code ec;
+        h->unixMode = static_cast<std::uint32_t>(fs::status(e.path, ec).permissions()) | 0040000u;
+        modified = ModifiedTime(e.path);
+    } else {
+        if (!file.Open(e.path, e.identity, e.within, error)) return false;
+        // Refused before it is read: sizes of an archive without its 64-bit extension
+        // count to 32 bits.
+        if (file.Size() > kLargestEntry) {
+            *error = TooLarge(e.path);
+            return false;
+        }
+        h->unixMode = file.Permissions() | 0100000u;
+        modified = file.ModifiedTime();
+    }
+    DosTime(modified, &h->dosTime, &h->dosDate);
+    h->offset = static_cast<std::uint32_t>(out->Position() - base);
+    h->method = e.folder || options.store || file.Size() == 0 ? 0 : 8;
+    h->flags = !options.names_as_given && IsUtf8BeyondAscii(e.name) ? 0x0800 : 0;
+    const bool encrypt = !options.password.empty() && !e.folder;
+    // The encryption header ends with the CRC's top byte, which the stub checks the
+    // password against: the CRC must be known before the data is written.
+    std::uint32_t crcBefore = 0;
+    if (encrypt) {
+        h->flags |= 1;
+        if (!CrcOf(file, e.path, &crcBefore, error)) return false;
+    }
+    std::vector<std::uint8_t> local;
+    PutHeader(local, *h, e.name, false);
+    if (!out->Append(local.data(), local.size())) {
+        *error = out->Error();
+        return false;
+    }
+    std::optional<ZipCrypto> crypto;
+    if (encrypt) crypto.emplace(options.password);
+    DataWriter data(out, base + kArchiveLimit, crypto ? &*crypto : nullptr);
+    if (encrypt) {
+        std::uint8_t check[12];
+        for (int i = 0; i < 11; ++i) check[i] = random() & 0xFF;
+        check[11] = static_cast<std::uint8_t>(crcBefore >> 24);
+        if (!data.Write(check, sizeof check, error)) return false;
+    }
+    std::uint64_t size = 0;
+    if (!e.folder) {
+        const bool packed = h->method == 8
+                                ? Deflate(file, e.path, options.level, data, &size, &h->crc, error)
+                                : Store(file, e.path, data, &size, &h->crc, error);
+        if (!packed) return false;
+    }
+    if (encrypt && h->crc != crcBefore) {
+        *error = "cannot pack " + e.path.string() + ": it changed while it was packed";
+        return false;
+    }
+    h->size = static_cast<std::uint32_t>(size);
+    h->packedSize = static_cast<std::uint32_t>(data.Written());
+    std::vector<std::uint8_t> sizes;
+    Put32(sizes, h->crc);
+    Put32(sizes, h->packedSize);
+    Put32(sizes, h->size);
+    if (!out->Patch(base + h->offset + kLocalCrcOffset, sizes.data(), sizes.size())) {
+        *error = out->Error();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-bool ReadAll(const fs::path& path, std::vector<std::uint8_t>* data) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    data->resize(static_cast<std::size_t>(in.tellg()));
-    in.seekg(0);
-    return static_cast<bool>(
-        in.read(reinterpret_cast<char*>(data->data()), static_cast<std::streamsize>(data->size())));
+std::string ArchiveTooLarge() {
+    return "the archive is larger than the stub reads (2 GiB)";
 }
 
 bool CollectSources(const std::vector<fs::path>& inputs, std::vector<ZipSource>* sources,
@@ -179,6 +418,7 @@ bool CollectFolderContents(const fs::path& folder, std::vector<ZipSource>* sourc
         return false;
     }
     std::sort(below.begin(), below.end());
+    const fs::path within = fs::canonical(base, ec);
     for (const fs::path& p : below) {
         // A link to a folder would be packed as an empty folder: its contents are not
         // walked, and following it could leave the folder or loop.
@@ -187,131 +427,49 @@ bool CollectFolderContents(const fs::path& folder, std::vector<ZipSource>* sourc
             return false;
         }
         // Named by the path as given, not by where links lead.
-        const bool isFolder = fs::is_directory(p, ec);
-        std::string name = p.lexically_relative(base).generic_string();
-        if (isFolder) name += "/";
-        sources->push_back({std::move(name), p, isFolder});
+        ZipSource s{
+            p.lexically_relative(base).generic_string(), p, fs::is_directory(p, ec), {}, within};
+        if (s.folder)
+            s.name += "/";
+        else if (!CheckPackableFile(p, base, &s.identity, error))
+            return false;
+        sources->push_back(std::move(s));
     }
     return true;
 }
 
-bool BuildZip(const std::vector<fs::path>& inputs, const ZipOptions& options,
-              std::vector<std::uint8_t>* zip, std::string* error) {
-    std::vector<ZipSource> sources;
-    return CollectSources(inputs, &sources, error) && BuildZipOf(sources, options, zip, error);
-}
-
-bool BuildZipOf(const std::vector<ZipSource>& entries, const ZipOptions& options,
-                std::vector<std::uint8_t>* zip, std::string* error, const ZipProgress& progress) {
-    if (entries.size() > 0xFFFF) {
-        *error = "too many entries for a zip archive without its 64-bit extension";
-        return false;
-    }
-    // Two entries under one name (two inputs of the same name, or a file and a folder
-    // such as the player run.exe and a folder run.exe/) extract as one of them only.
-    std::set<std::string> names;
-    for (const ZipSource& e : entries) {
-        const std::string name = e.folder ? e.name.substr(0, e.name.size() - 1) : e.name;
-        if (!names.insert(name).second) {
-            *error = "two entries would be named " + name + " (" + e.path.string() + ")";
-            return false;
-        }
-    }
+bool WriteZipOf(const std::vector<ZipSource>& entries, const ZipOptions& options,
+                PackageOutput* out, std::string* error, const ZipProgress& progress) {
+    if (!CheckNames(entries, options, error)) return false;
+    const std::uint64_t base = out->Position();
     std::vector<std::uint8_t> central;
     std::random_device random;
-    std::error_code ec;
     for (const ZipSource& e : entries) {
         if (progress)
             progress(static_cast<std::size_t>(&e - entries.data()), entries.size(), e.name);
-        std::vector<std::uint8_t> data, packed;
-        if (!e.folder && !ReadAll(e.path, &data)) {
-            *error = "cannot read " + e.path.string();
-            return false;
-        }
-        // Sizes and checksums of an archive without its 64-bit extension count to 32
-        // bits; a larger file would be packed cut short without a word.
-        if (data.size() >= 0xFFFFFFFFu) {
-            *error = e.path.string() + " is 4 GiB or larger; a package holds smaller files only";
-            return false;
-        }
-        std::uint16_t dosTime = 0, dosDate = 0;
-        DosTimeOf(e.path, &dosTime, &dosDate);
-        const std::uint32_t unixMode =
-            static_cast<std::uint32_t>(fs::status(e.path, ec).permissions()) |
-            (e.folder ? 0040000u : 0100000u);
-        const std::uint32_t crc =
-            static_cast<std::uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size())));
-        std::uint16_t method = 0;
-        if (!options.store && !data.empty()) {
-            if (!Deflate(data, options.level, &packed)) {
-                *error = "cannot deflate " + e.path.string();
-                return false;
-            }
-            method = 8;
-        } else {
-            packed = data;
-        }
-        const bool utf8 = !options.names_as_given && IsUtf8BeyondAscii(e.name);
-        // An unmarked name is read as code page 437, so a name that is neither ASCII
-        // nor UTF-8 would come out as other characters.
-        if (!utf8 && !options.names_as_given &&
-            std::any_of(e.name.begin(), e.name.end(), [](char c) { return c & 0x80; })) {
-            *error = "cannot pack " + e.path.string() + ": its name is not UTF-8";
-            return false;
-        }
-        std::uint16_t flags = utf8 ? 0x0800 : 0;
-        const bool encrypt = !options.password.empty() && !e.folder;
-        if (encrypt) {
-            flags |= 1;
-            ZipCrypto crypto(options.password);
-            std::vector<std::uint8_t> sealed;
-            for (int i = 0; i < 11; ++i) sealed.push_back(crypto.Encrypt(random() & 0xFF));
-            sealed.push_back(crypto.Encrypt(crc >> 24));  // the password check byte
-            for (std::uint8_t b : packed) sealed.push_back(crypto.Encrypt(b));
-            packed.swap(sealed);
-        }
-        if (zip->size() + packed.size() + 1024 > 0xFFFFFFF0u) {
-            *error = "archive larger than 4 GiB";
-            return false;
-        }
-        const std::uint32_t offset = static_cast<std::uint32_t>(zip->size());
-        auto header = [&](std::vector<std::uint8_t>& out, bool isCentral) {
-            Put32(out, isCentral ? kCentralSignature : kLocalSignature);
-            if (isCentral) Put16(out, kVersionMadeByUnix);
-            Put16(out, kVersionNeeded);
-            Put16(out, flags);
-            Put16(out, method);
-            Put16(out, dosTime);
-            Put16(out, dosDate);
-            Put32(out, crc);
-            Put32(out, static_cast<std::uint32_t>(packed.size()));
-            Put32(out, static_cast<std::uint32_t>(data.size()));
-            Put16(out, static_cast<std::uint32_t>(e.name.size()));
-            Put16(out, 0);  // extra field
-            if (isCentral) {
-                Put16(out, 0);  // comment
-                Put16(out, 0);  // disk
-                Put16(out, 0);  // internal attributes
-                Put32(out, unixMode << 16);
-                Put32(out, offset);
-            }
-            out.insert(out.end(), e.name.begin(), e.name.end());
-        };
-        header(*zip, false);
-        zip->insert(zip->end(), packed.begin(), packed.end());
-        header(central, true);
+        Header h;
+        if (!WriteEntry(e, options, random, out, base, &h, error)) return false;
+        PutHeader(central, h, e.name, true);
     }
     if (progress) progress(entries.size(), entries.size(), {});
-    const std::uint32_t centralOffset = static_cast<std::uint32_t>(zip->size());
-    zip->insert(zip->end(), central.begin(), central.end());
-    Put32(*zip, kEndSignature);
-    Put16(*zip, 0);
-    Put16(*zip, 0);
-    Put16(*zip, static_cast<std::uint32_t>(entries.size()));
-    Put16(*zip, static_cast<std::uint32_t>(entries.size()));
-    Put32(*zip, static_cast<std::uint32_t>(central.size()));
-    Put32(*zip, centralOffset);
-    Put16(*zip, 0);
+    const std::uint64_t centralOffset = out->Position() - base;
+    const std::size_t centralSize = central.size();
+    Put32(central, kEndSignature);
+    Put16(central, 0);
+    Put16(central, 0);
+    Put16(central, static_cast<std::uint32_t>(entries.size()));
+    Put16(central, static_cast<std::uint32_t>(entries.size()));
+    Put32(central, static_cast<std::uint32_t>(centralSize));
+    Put32(central, static_cast<std::uint32_t>(centralOffset));
+    Put16(central, 0);
+    if (centralOffset + central.size() > kArchiveLimit) {
+        *error = ArchiveTooLarge();
+        return false;
+    }
+    if (!out->Append(central.data(), central.size())) {
+        *error = out->Error();
+        return false;
+    }
     return true;
 }
 

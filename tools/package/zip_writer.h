@@ -8,7 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "package_output.h"
+#include "source_file.h"
+
 namespace tovo_pack {
+
+// The largest archive a package carries: the stub seeks with signed 32-bit offsets,
+// and keeps room for its reads beyond the archive's end.
+inline constexpr std::uint64_t kArchiveLimit = 0x7FFFFFFF - 0x20000;
 
 struct ZipOptions {
     bool store = false;    // method 0 instead of deflate
@@ -24,33 +31,37 @@ struct ZipSource {
     std::string name;            // with "/" separators; a folder's ends with "/"
     std::filesystem::path path;  // the file (or folder) on disk
     bool folder = false;
+    // The file found when the entries were collected; a file found under the path
+    // when it is packed must be the same one.
+    FileIdentity identity;
+    // The canonical folder the file must really lie in when it is packed; empty for a
+    // file named on its own.
+    std::filesystem::path within;
 };
 
 // Called before each entry is written: how many are done, of how many, and the name.
 using ZipProgress = std::function<void(std::size_t done, std::size_t total, const std::string&)>;
 
 // The entries of the given files and folders: a folder adds itself and everything
-// below it, named relative to the folder's parent. Returns false with a message in
-// error.
+// below it, named relative to the folder's parent. Anything but a plain file or a
+// folder is refused, as is a link inside a folder that leads out of it. Returns false
+// with a message in error.
 bool CollectSources(const std::vector<std::filesystem::path>& inputs,
                     std::vector<ZipSource>* sources, std::string* error);
 
 // The entries of everything below folder, named relative to it (the folder itself
-// gets no entry), in name order.
+// gets no entry), in name order; refused as CollectSources refuses.
 bool CollectFolderContents(const std::filesystem::path& folder, std::vector<ZipSource>* sources,
                            std::string* error);
 
-// Builds the archive of the entries in their order. Returns false with a message in
-// error.
-bool BuildZipOf(const std::vector<ZipSource>& sources, const ZipOptions& options,
-                std::vector<std::uint8_t>* zip, std::string* error,
-                const ZipProgress& progress = {});
+// Writes the archive of the entries, in their order, to out from where it stands,
+// reading each file a piece at a time; a file of 4 GiB or more is refused before it is
+// read, an archive larger than kArchiveLimit when it grows beyond it. Returns false
+// with a message in error; out is then not to be committed.
+bool WriteZipOf(const std::vector<ZipSource>& sources, const ZipOptions& options,
+                PackageOutput* out, std::string* error, const ZipProgress& progress = {});
 
-// CollectSources and BuildZipOf in one.
-bool BuildZip(const std::vector<std::filesystem::path>& inputs, const ZipOptions& options,
-              std::vector<std::uint8_t>* zip, std::string* error);
-
-// Reads a whole file. Returns false when it cannot be read.
-bool ReadAll(const std::filesystem::path& path, std::vector<std::uint8_t>* data);
+// The refusal of an archive larger than kArchiveLimit.
+std::string ArchiveTooLarge();
 
 }  // namespace tovo_pack

@@ -195,17 +195,19 @@ int main(int argc, char** argv) {
     // The package must not replace a file it is made of.
     std::vector<tovo_pack::ZipSource> sources;
     if (!zipPath.empty()) {
-        sources.push_back({zipPath, zipPath, false});
+        sources.push_back({zipPath, zipPath, false, {}, {}});
     } else if (!tovo_pack::CollectSources(inputs, &sources, &error)) {
         return Fail(error);
     }
-    error = tovo_pack::CheckOutputIsNoInput(output, sources);
+    error = tovo_pack::CheckOutputIsNoInput(output, sources, {{"the stub", stub}});
     if (!error.empty()) return Fail(error);
     if (!zipPath.empty()) {
-        if (!tovo_pack::ReadAll(zipPath, &zip)) return Fail("cannot read the archive " + zipPath);
-    } else if (!tovo_pack::BuildZipOf(sources, zipOptions, &zip, &error)) {
+        if (!tovo_pack::ReadArchive(zipPath, &zip, &error) ||
+            !tovo_pack::WritePackage(output, stubBytes, record, zip, &error)) {
+            return Fail(error);
+        }
+    } else if (!tovo_pack::WritePackageOf(output, stubBytes, record, sources, zipOptions, &error)) {
         return Fail(error);
     }
-    if (!tovo_pack::WritePackage(output, stubBytes, record, zip, &error)) return Fail(error);
     return 0;
 }

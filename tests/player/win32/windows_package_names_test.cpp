@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "comp_cli.h"
+#include "compile_targets.h"
 #include "windows_names.h"
 
 namespace {
@@ -84,7 +85,7 @@ TEST(WindowsPackageNames, RefusedBeforeWriting) {
         {"--pages", pages.string(), "--first", "start.qmx", "-o", output.string(), "--target",
          "windows", "--stub", (work.path / "stub").string(), "--player",
          (work.path / "run.exe").string()},
-        work.path, out, err);
+        work.path, out, err, {quom::LinuxPackageTarget(), quom::WindowsPackageTarget()});
     EXPECT_EQ(status, 1) << err.str();
     for (const char* name : {"CON.txt", "a.", "notes.TXT"}) {
         EXPECT_NE(err.str().find(std::string("\n") + name + ":"), std::string::npos)
@@ -95,8 +96,10 @@ TEST(WindowsPackageNames, RefusedBeforeWriting) {
 
 TEST(WindowsPackageNames, UnknownTargetsAreWrongUse) {
     std::ostringstream out, err;
-    EXPECT_EQ(quom::RunCommandLine({"--target", "amiga"}, ".", out, err), 2);
-    EXPECT_NE(err.str().find("unknown target amiga"), std::string::npos);
+    EXPECT_EQ(quom::RunCommandLine({"--target", "amiga", "--pages", ".", "-o", "x.exe"}, ".", out,
+                                   err, {quom::LinuxPackageTarget(), quom::WindowsPackageTarget()}),
+              2);
+    EXPECT_NE(err.str().find("unknown target amiga"), std::string::npos) << err.str();
 }
 
 }  // namespace

@@ -1,0 +1,55 @@
+// A package file being written: bytes appended in order into a private temporary file
+// beside the package's name, earlier bytes patched once they are known (an entry's
+// sizes behind its data), and the whole renamed over the name only when every byte is
+// on disk. A package never exists half written, and a failure leaves any earlier file
+// under the name as it was.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace tovo_pack {
+
+class PackageOutput {
+  public:
+    explicit PackageOutput(std::filesystem::path target) : target_(std::move(target)) {}
+    // Removes the temporary file unless Commit put it in place. A signal that ends the
+    // program meanwhile (Ctrl-C, a kill) removes it too.
+    ~PackageOutput();
+    PackageOutput(const PackageOutput&) = delete;
+    PackageOutput& operator=(const PackageOutput&) = delete;
+
+    // Creates the temporary file. Refuses a target that exists and is no plain file (a
+    // rename would replace a pipe or a device instead of writing to it) or may not be
+    // written. false with the reason in error.
+    bool Open(std::string* error);
+
+    // Appends size bytes. false on a failure (a full disk, a file size limit), after
+    // which every call fails and Error() says why.
+    bool Append(const void* data, std::size_t size);
+    // Writes size bytes over earlier ones at position.
+    bool Patch(std::uint64_t position, const void* data, std::size_t size);
+    // How many bytes have been appended.
+    std::uint64_t Position() const { return position_; }
+
+    // Puts the file in place under the target's name, runnable by everyone who may
+    // read it when runnable. false with the reason in error.
+    bool Commit(bool runnable, std::string* error);
+
+    // "cannot write TARGET: reason" for the first failure.
+    std::string Error() const;
+
+  private:
+    bool Failed(int err);
+
+    std::filesystem::path target_;
+    std::string temp_;
+    int fd_ = -1;
+    int error_ = 0;
+    bool watching_ = false;  // the signal handlers remove temp_
+    std::uint64_t position_ = 0;
+};
+
+}  // namespace tovo_pack
