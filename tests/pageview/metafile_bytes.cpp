@@ -42,8 +42,9 @@ std::string EmfFile(int width, int height, const std::string& records, int recor
     header.I32(0).I32(0).I32(width - 1).I32(height - 1);                   // rclBounds
     header.I32(0).I32(0).I32(width * 26).I32(height * 26);                 // rclFrame, 0.01 mm
     header.U32(0x464D4520).U32(0x10000).U32(total).U32(record_count + 2);  // signature .. nRecords
-    header.U16(4).U16(0).U32(0).U32(0).U32(0);    // nHandles, reserved, description, palette
-    header.I32(1024).I32(768).I32(320).I32(240);  // szlDevice, szlMillimeters
+    header.U16(4).U16(0).U32(0).U32(0).U32(0);  // nHandles, reserved, description, palette
+    // szlDevice, szlMillimeters: 100 pixels per 26 mm, so that the frame is the bounds.
+    header.I32(1000).I32(1000).I32(260).I32(260);
     const std::string eof = Bytes().U32(kEmrEof).U32(kEmfEofSize).U32(0).U32(16).U32(20).str();
     return header.str() + records + eof;
 }
