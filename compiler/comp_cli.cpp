@@ -16,11 +16,17 @@ constexpr const char* kTargetsMark = "TARGETS";
 
 const char kUsage[] =
     "usage: comp.exe --pages FOLDER --first PAGE -o PACKAGE [options]\n"
+    "       comp.exe --target windows --pages FOLDER --first PAGE -o PAGES.exe\n"
     "       comp.exe --target web --pages FOLDER --first PAGE -o PAGES.html\n"
     "       comp.exe                (the window)\n"
     "\n"
     "Builds a Tovo package of a folder of pages: every file of the folder, the first\n"
     "page again as firstpag.qmx and the player run.exe, started after extraction.\n"
+    "With --target windows, a package for Windows: the Windows stub and player from\n"
+    "the windows folder beside comp.exe, names in the Windows code page 1252; names\n"
+    "Windows cannot take (CON and the other device names, a trailing dot or blank,\n"
+    "< > : \" | ? *, characters without a code page 1252 form, names differing only\n"
+    "in case) are listed and nothing is written.\n"
     "With --target web, one HTML file that plays the pages in a browser instead.\n"
     "Every page is read first; a page that names a missing picture, page, sound or\n"
     "program is reported and nothing is written.\n"
@@ -32,8 +38,8 @@ const char kUsage[] =
     "  --caption TEXT     title of the package's messages (default PROGRAM)\n"
     "  --message TEXT     start-up message (default none)\n"
     "  --folder TEXT      extraction folder (default >< , the temporary folder)\n"
-    "  --stub FILE        the Tovo stub (default: tovo beside comp.exe)\n"
-    "  --player FILE      the player to pack (default: run.exe of the kit)\n";
+    "  --stub FILE        the Tovo stub (default: the target's beside comp.exe)\n"
+    "  --player FILE      the player to pack (default: the target's run.exe of the kit)\n";
 
 std::string Size(std::uintmax_t bytes) {
     char text[32];
@@ -50,8 +56,9 @@ std::string Size(std::uintmax_t bytes) {
 CompileOptions DefaultCompileOptions(const fs::path& program_folder) {
     CompileOptions options;
     options.first_page = kFirstPageName;
-    options.stub = tovo_pack::DefaultStub(program_folder);
-    options.player = (program_folder / ".." / kPlayerProgram).lexically_normal();
+    options.stub = DefaultStubFor(PackageTarget::Linux, program_folder);
+    options.player = DefaultPlayerFor(PackageTarget::Linux, program_folder);
+    options.program_folder = program_folder;
     return options;
 }
 

@@ -1,8 +1,12 @@
 #include "compile_package.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "package_file.h"
 #include "record.h"
 #include "source_file.h"
+#include "windows_names.h"
 
 namespace quom {
 
@@ -17,6 +21,16 @@ constexpr std::uint8_t kPackageFlags = tovo_pack::kHideOverwriteChoice |
                                        tovo_pack::kOverwriteAlways | 0x40 |
                                        tovo_pack::kNoFinishedMessage;
 constexpr std::uint32_t kPackagePadding = 2;
+
+// The names the package gives the player and the first page, which a file of the
+// folder must not take too; on Windows names differing only in case are one name.
+bool IsNameOf(const std::string& name, const char* reserved, bool windows_names) {
+    if (!windows_names) return name == reserved;
+    return name.size() == std::string_view(reserved).size() &&
+           std::equal(name.begin(), name.end(), reserved, [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
+}
 
 bool SameFile(const fs::path& a, const fs::path& b) {
     std::error_code ec;
@@ -90,6 +104,7 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
         return false;
     }
 
+    const bool windows_names = options.target == PackageTarget::Windows;
     for (tovo_pack::ZipSource& s : found) {
         // The kit's player and the chosen first page take these names; a package lying
         // in the folder is not packed into itself.
@@ -100,8 +115,8 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
                      " of the folder of pages; choose another name";
             return false;
         }
-        if (s.name == kPlayerProgram) continue;
-        if (s.name == kFirstPageName) {
+        if (IsNameOf(s.name, kPlayerProgram, windows_names)) continue;
+        if (IsNameOf(s.name, kFirstPageName, windows_names)) {
             summary->replaced_first_page = !SameFile(s.path, first);
             continue;
         }
@@ -115,6 +130,20 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
     }
     sources.push_back(std::move(firstPage));
     sources.push_back(std::move(player));
+    tovo_pack::ZipOptions zip_options;
+    if (windows_names) {
+        std::vector<std::string> names;
+        for (const tovo_pack::ZipSource& s : sources) names.push_back(s.name);
+        WindowsNames windows = ToWindowsNames(names);
+        if (!windows.refused.empty()) {
+            summary->refused_names = true;
+            *error = "no package built; Windows cannot take these names:\n";
+            for (const std::string& line : windows.refused) *error += line + "\n";
+            return false;
+        }
+        for (std::size_t i = 0; i < sources.size(); ++i) sources[i].name = windows.names[i];
+        zip_options.names_as_given = true;
+    }
 
     std::vector<std::uint8_t> stub;
     if (!tovo_pack::ReadStub(options.stub, tovo_pack::kStubSize, &stub, error)) return false;
@@ -125,7 +154,8 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
     record.command = kPackageCommand;
     record.startupMessage = options.message;
     record.padding = kPackagePadding;
-    if (!tovo_pack::WritePackageOf(options.output, stub, record, sources, {}, error, progress))
+    if (!tovo_pack::WritePackageOf(options.output, stub, record, sources, zip_options, error,
+                                   progress))
         return false;
 
     summary->output = fs::absolute(options.output, ec);

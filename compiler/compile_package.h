@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "package_target.h"
 #include "page_check.h"
 #include "player_interface.h"
 #include "zip_writer.h"
@@ -19,14 +20,16 @@ inline constexpr const char* kPackageCommand = "><run.exe";
 inline constexpr const char* kTemporaryFolder = "><";
 
 struct CompileOptions {
-    std::filesystem::path pages;            // the folder of pages
-    std::string first_page;                 // a page file in it, relative to it
-    std::filesystem::path output;           // the package to write
-    std::filesystem::path stub;             // the Tovo stub
-    std::filesystem::path player;           // run.exe to put in the package
-    std::string caption = "PROGRAM";        // title of the package's messages
-    std::string message;                    // start-up message, none when empty
-    std::string folder = kTemporaryFolder;  // where the package extracts
+    std::filesystem::path pages;                  // the folder of pages
+    std::string first_page;                       // a page file in it, relative to it
+    std::filesystem::path output;                 // the package to write
+    std::filesystem::path stub;                   // the Tovo stub
+    std::filesystem::path player;                 // run.exe to put in the package
+    std::string caption = "PROGRAM";              // title of the package's messages
+    std::string message;                          // start-up message, none when empty
+    std::string folder = kTemporaryFolder;        // where the package extracts
+    PackageTarget target = PackageTarget::Linux;  // the system the package plays on
+    std::filesystem::path program_folder;         // comp.exe's, where the defaults lie
 };
 
 struct CompileSummary {
@@ -34,12 +37,14 @@ struct CompileSummary {
     std::uintmax_t bytes = 0;  // the package's size
     std::filesystem::path output;
     bool replaced_first_page = false;  // the folder's own firstpag.qmx was another page
+    bool refused_names = false;        // names the target's system cannot take
     PageCheck check;
 };
 
 // Checks the pages (CheckPages) and, when nothing is missing, writes the package.
 // Returns false with the reason in error; a refusal for missing files lists them one
-// a line. progress is called before each archive entry.
+// a line, as does a Windows package's refusal of names Windows cannot take. progress is called
+// before each archive entry.
 bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std::string* error,
                     const tovo_pack::ZipProgress& progress = {});
 

@@ -20,6 +20,29 @@ CompileTarget LinuxPackageTarget() {
             }};
 }
 
+CompileTarget WindowsPackageTarget() {
+    return {
+        "windows",
+        "Tovo package for Windows",
+        ".exe",
+        true,
+        false,
+        [](CompileOptions options, const tovo_pack::ZipProgress& progress) {
+            const auto& folder = options.program_folder;
+            if (options.stub == DefaultStubFor(PackageTarget::Linux, folder))
+                options.stub = DefaultStubFor(PackageTarget::Windows, folder);
+            if (options.player == DefaultPlayerFor(PackageTarget::Linux, folder))
+                options.player = DefaultPlayerFor(PackageTarget::Windows, folder);
+            options.target = PackageTarget::Windows;
+            CompileSummary summary;
+            std::string error;
+            if (CompilePackage(options, &summary, &error, progress))
+                return TargetResult{TargetOutcome::Built, DescribeSummary(summary)};
+            const bool refused = !summary.check.Ok() || summary.refused_names;
+            return TargetResult{refused ? TargetOutcome::Refused : TargetOutcome::Failed, error};
+        }};
+}
+
 const CompileTarget* FindTarget(const std::vector<CompileTarget>& targets, std::string_view name) {
     for (const CompileTarget& target : targets) {
         if (target.name == name) return &target;

@@ -37,6 +37,10 @@ struct CompileTarget {
 
 // The Tovo package with the Linux player inside (CompilePackage).
 CompileTarget LinuxPackageTarget();
+// The Tovo package for Windows: the Windows stub and player, names in code page 1252
+// (CompilePackage). A stub or player left at the Linux defaults of the options'
+// program folder is replaced by the Windows one beside comp.exe.
+CompileTarget WindowsPackageTarget();
 
 // The row named name, or nullptr.
 const CompileTarget* FindTarget(const std::vector<CompileTarget>& targets, std::string_view name);

@@ -12,8 +12,8 @@
 
 int main(int argc, char** argv) {
     quom::ReportFileSizeLimitAsWriteError();
-    const std::vector<quom::CompileTarget> targets{quom::LinuxPackageTarget(),
-                                                   quom::web::WebPageTarget()};
+    const std::vector<quom::CompileTarget> targets{
+        quom::LinuxPackageTarget(), quom::WindowsPackageTarget(), quom::web::WebPageTarget()};
     if (argc > 1) {
         const std::vector<std::string> args(argv + 1, argv + argc);
         const quom::CompileTarget* target = quom::ChosenTarget(targets, args);

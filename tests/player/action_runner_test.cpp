@@ -1,5 +1,11 @@
 // Carrying out action texts against a temporary page folder, with stand-ins for the
 // window and the devices.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -8,6 +14,7 @@
 
 #include "action_runner.h"
 #include "action_vocabulary.h"
+#include "file_system.h"
 #include "stand_ins.h"
 #include "statements.h"
 
@@ -58,19 +65,31 @@ struct Bench {
     quom_test::StandInSound sound{log};
     quom_test::StandInMidi midi{log};
     quom_test::StandInCd cd{log};
-    quom::ActionRunner runner{host, quom::Devices{sound, midi, cd}};
+    quom::SystemFileSystem files;
+    quom::ActionRunner runner{host, quom::Devices{sound, midi, cd}, files};
     QStringList notes;
-    QSignalSpy idle{&runner, &quom::ActionRunner::Idle};
+    int idle = 0;
 
     Bench() {
-        runner.SetNoteSink([this](const QString& line) { notes << line; });
+        runner.SetNoteSink(
+            [this](const std::string& line) { notes << QString::fromStdString(line); });
+        runner.SetIdleHandler([this] { ++idle; });
     }
     QDir root() const { return QDir(dir.path()); }
     bool RunToEnd(const std::string& text) {
-        runner.Run(QStringLiteral("Button1"), text);
+        runner.Run("Button1", text);
         return WaitIdle();
     }
-    bool WaitIdle() { return idle.wait(kActionTimeoutMs); }
+    // Until the runner is idle once more.
+    bool WaitIdle() {
+        const int before = idle;
+        QElapsedTimer clock;
+        clock.start();
+        while (idle == before && clock.elapsed() < kActionTimeoutMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return idle != before;
+    }
 };
 
 }  // namespace
@@ -300,7 +319,7 @@ class ActionRunnerTest : public QObject {
         ticker.start(10);
         QElapsedTimer clock;
         clock.start();
-        bench.runner.Run(QStringLiteral("Button1"), "Wait(300);Beep();");
+        bench.runner.Run("Button1", "Wait(300);Beep();");
         QTRY_VERIFY_WITH_TIMEOUT(ticks >= 5, 250);
         QVERIFY(bench.log.lines().isEmpty());
         QVERIFY(bench.WaitIdle());
@@ -312,7 +331,7 @@ class ActionRunnerTest : public QObject {
     void WaitWavHoldsTheFollowingStatements() {
         Bench bench;
         MakeEntries(bench.root(), {"s.wav=RIFF"});
-        bench.runner.Run(QStringLiteral("Button1"), "WaitWav(s.wav);Beep();");
+        bench.runner.Run("Button1", "WaitWav(s.wav);Beep();");
         QTRY_VERIFY(bench.sound.playing());
         QTest::qWait(50);
         QCOMPARE(bench.log.lines(), QStringList{"sound s.wav"});
@@ -324,7 +343,7 @@ class ActionRunnerTest : public QObject {
     void WaitWavReportsASoundThatCannotPlay() {
         Bench bench;
         MakeEntries(bench.root(), {"s.wav=junk"});
-        bench.runner.Run(QStringLiteral("Button1"), "WaitWav(s.wav);Beep();");
+        bench.runner.Run("Button1", "WaitWav(s.wav);Beep();");
         QTRY_VERIFY(bench.sound.playing());
         bench.sound.EndSound(QStringLiteral("not a wave"));
         QVERIFY(bench.WaitIdle());
@@ -349,7 +368,7 @@ class ActionRunnerTest : public QObject {
     void MessageWaitsForItsBox() {
         Bench bench;
         bench.host.hold_boxes = true;
-        bench.runner.Run(QStringLiteral("Button1"), "Message(one);Message(two);");
+        bench.runner.Run("Button1", "Message(one);Message(two);");
         QTRY_COMPARE(bench.host.open_boxes(), std::size_t{1});
         QTest::qWait(30);
         QCOMPARE(bench.log.lines(), QStringList{"message one"});
@@ -365,8 +384,8 @@ class ActionRunnerTest : public QObject {
     void ActionsRunInTurn() {
         Bench bench;
         MakeEntries(bench.root(), {"a.txt=A"});
-        bench.runner.Run(QStringLiteral("Button1"), "Wait(50);Beep();Copy1(a.txt);Copy2(b.txt);");
-        bench.runner.Run(QStringLiteral("Button2"), "Minimize();CopyDone();");
+        bench.runner.Run("Button1", "Wait(50);Beep();Copy1(a.txt);Copy2(b.txt);");
+        bench.runner.Run("Button2", "Minimize();CopyDone();");
         QVERIFY(bench.WaitIdle());
         QCOMPARE(bench.log.lines(), (QStringList{"beep", "minimize", "failure box"}));
         QVERIFY(bench.host.failures().front().contains(QStringLiteral("Button2")));
@@ -396,11 +415,86 @@ class ActionRunnerTest : public QObject {
                  QFile::permissions(tool) & 0x0FFF);
     }
 
+    // Under a file size limit a copy once ended the player by its signal in the middle
+    // of the write: nothing was reported and the rest of the action never ran. Run in
+    // a child, so that the limit and a signal it may bring stay there.
+    void CopyPastAFileSizeLimitIsReported() {
+        Bench bench;
+        MakeEntries(bench.root(), {QStringLiteral("big=") + QString(256 * 1024, u'x')});
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            Bench inside;
+            rlimit limit{64 * 1024, 64 * 1024};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            const std::string folder = bench.dir.path().toStdString();
+            const bool idle = inside.RunToEnd("Copy1(" + folder + "/big);Copy2(" + folder +
+                                              "/copy);CopyDone();Mkdir(" + folder + "/after);");
+            const bool reported =
+                inside.host.failures().size() == 1 &&
+                inside.host.failures().front().contains(QStringLiteral("CopyDone"));
+            _exit(idle && reported ? 0 : 3);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY2(!WIFSIGNALED(status),
+                 qPrintable(QStringLiteral("signal %1").arg(WTERMSIG(status))));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QVERIFY(QFileInfo(bench.root().filePath(QStringLiteral("after"))).isDir());
+        QVERIFY(!QFileInfo::exists(bench.root().filePath(QStringLiteral("copy"))));
+    }
+
+    // A pipe as the file to copy was reported as a folder; it is named for what it is,
+    // and never opened (which would wait for a writer for ever).
+    void CopyOfAPipeNamesIt() {
+        Bench bench;
+        QCOMPARE(
+            mkfifo(bench.root().filePath(QStringLiteral("pipe")).toLocal8Bit().constData(), 0600),
+            0);
+        QVERIFY(bench.RunToEnd("Copy1(pipe);Copy2(b.txt);CopyDone();"));
+        QCOMPARE(bench.host.failures().size(), 1);
+        const QString failure = bench.host.failures().front();
+        QVERIFY2(failure.contains(QStringLiteral("is a pipe")), qPrintable(failure));
+        QVERIFY2(!failure.contains(QStringLiteral("folder")), qPrintable(failure));
+    }
+
+    // A NUL in an argument cut the line on standard error after it ("run.exe:
+    // Delete(a"); the whole line is written, the NUL shown as \0.
+    void NotesWithANulAreWrittenWhole() {
+        QTemporaryDir dir;
+        QFile captured(QDir(dir.path()).filePath(QStringLiteral("stderr")));
+        QVERIFY(captured.open(QIODevice::WriteOnly));
+        std::fflush(stderr);
+        const int saved = dup(2);
+        dup2(captured.handle(), 2);
+        {
+            EventLog log(dir.path());
+            quom_test::StandInHost host(log, dir.path());
+            quom_test::StandInSound sound(log);
+            quom_test::StandInMidi midi(log);
+            quom_test::StandInCd cd(log);
+            quom::SystemFileSystem files;
+            quom::ActionRunner runner(host, quom::Devices{sound, midi, cd}, files);
+            bool idle = false;
+            runner.SetIdleHandler([&idle] { idle = true; });
+            runner.Run("Button1", std::string("Delete(a\0b);", 12));
+            QTRY_VERIFY_WITH_TIMEOUT(idle, kActionTimeoutMs);
+        }
+        std::fflush(stderr);
+        dup2(saved, 2);
+        close(saved);
+        captured.close();
+        QVERIFY(captured.open(QIODevice::ReadOnly));
+        const QByteArray written = captured.readAll();
+        QVERIFY2(written.contains("run.exe: Delete(a\\0b): holds a NUL character\n"),
+                 written.constData());
+    }
+
     // After Exit nothing more is run, also actions clicked later.
     void NothingRunsAfterExit() {
         Bench bench;
         QVERIFY(bench.RunToEnd("Exit();"));
-        bench.runner.Run(QStringLiteral("Button2"), "Beep();");
+        bench.runner.Run("Button2", "Beep();");
         QTest::qWait(50);
         QCOMPARE(bench.log.lines(), QStringList{"exit"});
     }

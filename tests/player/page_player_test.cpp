@@ -136,7 +136,8 @@ class PagePlayerTest : public QObject {
     void ShowsEveryKindOfItemAsPlaced() {
         Player player;
         const QDir folder(player.dir.path());
-        QCOMPARE(player.window.ShowPage(WritePage(folder, FirstPage(), "firstpag.qmx")), QString());
+        QCOMPARE(player.window.ShowPageFile(WritePage(folder, FirstPage(), "firstpag.qmx")),
+                 QString());
         player.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&player.window));
 
@@ -167,7 +168,8 @@ class PagePlayerTest : public QObject {
     void ButtonsCarryOutTheirActions() {
         Player player;
         const QDir folder(player.dir.path());
-        QCOMPARE(player.window.ShowPage(WritePage(folder, FirstPage(), "firstpag.qmx")), QString());
+        QCOMPARE(player.window.ShowPageFile(WritePage(folder, FirstPage(), "firstpag.qmx")),
+                 QString());
         WritePage(folder, SecondPage(), "second.qmx");
         player.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&player.window));
@@ -214,7 +216,7 @@ class PagePlayerTest : public QObject {
         quom::WritePagePictures(second, quom::ToPath(folder.path()));
         quom::WritePageFile(second, quom::ToPath(folder.filePath(QStringLiteral(u"café.qmx"))));
         QVERIFY(QFileInfo::exists(folder.filePath(QStringLiteral(u"café.bmp"))));
-        QCOMPARE(player.window.ShowPage(WritePage(folder, first, "firstpag.qmx")), QString());
+        QCOMPARE(player.window.ShowPageFile(WritePage(folder, first, "firstpag.qmx")), QString());
         player.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&player.window));
 
@@ -233,7 +235,7 @@ class PagePlayerTest : public QObject {
         std::string action;
         for (int i = 0; i < 40; ++i) action += "StartPage(self.qmx);";
         page.Item(ItemKind::Button, 1).action = action;
-        QCOMPARE(player.window.ShowPage(WritePage(folder, page, "self.qmx")), QString());
+        QCOMPARE(player.window.ShowPageFile(WritePage(folder, page, "self.qmx")), QString());
         player.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&player.window));
 
@@ -283,19 +285,21 @@ class PagePlayerTest : public QObject {
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(bytes.data(), static_cast<qint64>(bytes.size()));
         out.close();
-        const quom::LoadedPage loaded = quom::LoadPage(file);
+        const quom::LoadedPage loaded = quom::LoadPage(quom::ToPath(file));
         QVERIFY(loaded.page == nullptr);
-        QVERIFY2(loaded.error.contains(message), qPrintable(loaded.error));
+        QVERIFY2(QString::fromStdString(loaded.error).contains(message), loaded.error.c_str());
     }
 
     void UnreadablePagesAreReported() {
         QTemporaryDir dir;
         const QDir folder(dir.path());
-        QVERIFY(quom::LoadPage(folder.filePath(QStringLiteral("none.qmx")))
-                    .error.contains(QStringLiteral("File not found")));
-        QVERIFY(quom::LoadPage(dir.path()).error.contains(QStringLiteral("not a page file")));
-        QVERIFY(quom::LoadPage(QStringLiteral("/dev/zero"))
-                    .error.contains(QStringLiteral("not a page file")));
+        auto error = [](const QString& file) {
+            return QString::fromStdString(quom::LoadPage(quom::ToPath(file)).error);
+        };
+        QVERIFY(error(folder.filePath(QStringLiteral("none.qmx")))
+                    .contains(QStringLiteral("File not found")));
+        QVERIFY(error(dir.path()).contains(QStringLiteral("not a page file")));
+        QVERIFY(error(QStringLiteral("/dev/zero")).contains(QStringLiteral("not a page file")));
     }
 };
 

@@ -7,9 +7,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringList>
+#include <QTimer>
 
 #include "devices.h"
+#include "model_text.h"
 #include "player_host.h"
 
 namespace quom_test {
@@ -19,6 +22,7 @@ class EventLog {
     explicit EventLog(QString root) : root_(std::move(root)) {}
     void Add(const QString& line) { lines_ << line; }
     // path relative to the root, "/"-separated; paths outside it stay absolute.
+    QString Shown(const std::filesystem::path& path) const { return Shown(quom::FromPath(path)); }
     QString Shown(const QString& path) const {
         const QString relative = QDir(root_).relativeFilePath(path);
         return relative.startsWith(QStringLiteral("..")) ? path : relative;
@@ -34,7 +38,7 @@ class EventLog {
 class StandInHost final : public quom::PlayerHost {
   public:
     StandInHost(EventLog& log, QString page_folder)
-        : log_(log), page_folder_(std::move(page_folder)) {}
+        : log_(log), page_folder_(quom::ToPath(page_folder)) {}
 
     // When set, boxes stay open until CloseBox is called.
     bool hold_boxes = false;
@@ -46,34 +50,52 @@ class StandInHost final : public quom::PlayerHost {
     std::size_t open_boxes() const { return open_boxes_.size(); }
     const QStringList& failures() const { return failures_; }
 
-    QString PageFolder() const override { return page_folder_; }
-    QString ShowPage(const QString& file) override {
+    std::filesystem::path PageFolder() const override { return page_folder_; }
+    quom::Answer ShowPage(const std::filesystem::path& file) override {
         log_.Add(QStringLiteral("page ") + log_.Shown(file));
-        if (!QFileInfo(file).isFile()) return QStringLiteral("no page there");
-        page_folder_ = QFileInfo(file).absolutePath();
-        return {};
+        if (!QFileInfo(quom::FromPath(file)).isFile()) return quom::Answer::Error("no page there");
+        page_folder_ = file.parent_path();
+        return quom::Answer::Ok();
     }
-    void ShowMessage(const QString& text, std::function<void()> closed) override {
-        log_.Add(QStringLiteral("message ") + text);
+    void ShowMessage(std::string_view text, std::function<void()> closed) override {
+        log_.Add(QStringLiteral("message ") + quom::FromModelText(text));
         Box(std::move(closed));
     }
-    void ShowFailure(const QString& text, std::function<void()> closed) override {
+    void ShowFailure(const std::string& text, std::function<void()> closed) override {
         log_.Add(QStringLiteral("failure box"));
-        failures_ << text;
+        failures_ << QString::fromStdString(text);
         Box(std::move(closed));
     }
-    void Minimize() override { log_.Add(QStringLiteral("minimize")); }
+    quom::Answer Minimize() override {
+        log_.Add(QStringLiteral("minimize"));
+        return quom::Answer::Ok();
+    }
     void Beep() override { log_.Add(QStringLiteral("beep")); }
     void Exit() override { log_.Add(QStringLiteral("exit")); }
-    QString StartProgram(const QString& program, const QStringList& arguments,
-                         const QString& folder) override {
-        log_.Add(QStringLiteral("start %1 [%2] in %3")
-                     .arg(log_.Shown(program), arguments.join(u'|'), log_.Shown(folder)));
-        return {};
+    void After(int ms, std::function<void()> then) override {
+        QTimer::singleShot(ms, &context_, std::move(then));
     }
-    QString OpenDocument(const QString& file) override {
+    quom::Answer Open(const std::filesystem::path& file,
+                      const std::filesystem::path& folder) override {
+        const QFileInfo info(quom::FromPath(file));
+        if (info.isExecutable()) return StartProgram(file, {}, folder);
         log_.Add(QStringLiteral("open ") + log_.Shown(file));
-        return {};
+        return quom::Answer::Ok();
+    }
+    quom::Answer StartProgram(const std::filesystem::path& program,
+                              const std::vector<std::string>& arguments,
+                              const std::filesystem::path& folder) override {
+        // As the front ends do: a bare name is looked for on the search path.
+        if (!program.has_parent_path() &&
+            QStandardPaths::findExecutable(quom::FromPath(program)).isEmpty()) {
+            return quom::Answer::Error("no program " + program.string() +
+                                       " in the page's folder or on the search path");
+        }
+        QStringList words;
+        for (const std::string& word : arguments) words << QString::fromStdString(word);
+        log_.Add(QStringLiteral("start %1 [%2] in %3")
+                     .arg(log_.Shown(program), words.join(u'|'), log_.Shown(folder)));
+        return quom::Answer::Ok();
     }
 
   private:
@@ -81,14 +103,16 @@ class StandInHost final : public quom::PlayerHost {
         if (hold_boxes) {
             open_boxes_.push_back(std::move(closed));
         } else {
-            closed();
+            // A box is answered from the event loop, never inside the call that opened it.
+            QTimer::singleShot(0, &context_, std::move(closed));
         }
     }
 
     EventLog& log_;
-    QString page_folder_;
+    std::filesystem::path page_folder_;
     QStringList failures_;
     std::vector<std::function<void()>> open_boxes_;
+    QObject context_;  // the timers end with the stand-in
 };
 
 // A sound output whose sounds play until the test ends them.
@@ -97,8 +121,9 @@ class StandInSound final : public quom::SoundOutput {
     explicit StandInSound(EventLog& log) : log_(log) {}
     bool available = true;
 
-    quom::DeviceResult Play(const QString& file, std::function<void(QString)> ended) override {
-        if (!available) return quom::DeviceResult::NotHere(QStringLiteral("no sound output"));
+    quom::DeviceResult Play(const std::filesystem::path& file,
+                            std::function<void(std::string)> ended) override {
+        if (!available) return quom::DeviceResult::NotHere("no sound output");
         EndSound({});
         log_.Add(QStringLiteral("sound ") + log_.Shown(file));
         ended_ = std::move(ended);
@@ -109,18 +134,18 @@ class StandInSound final : public quom::SoundOutput {
         if (!ended_) return;
         auto ended = std::move(ended_);
         ended_ = nullptr;
-        ended(failure);
+        ended(failure.toStdString());
     }
 
   private:
     EventLog& log_;
-    std::function<void(QString)> ended_;
+    std::function<void(std::string)> ended_;
 };
 
 class StandInMidi final : public quom::MidiOutput {
   public:
     explicit StandInMidi(EventLog& log) : log_(log) {}
-    quom::DeviceResult Play(const QString& file) override {
+    quom::DeviceResult Play(const std::filesystem::path& file) override {
         log_.Add(QStringLiteral("midi ") + log_.Shown(file));
         return quom::DeviceResult::Ok();
     }
@@ -150,7 +175,7 @@ class StandInCd final : public quom::CdDrive {
 
   private:
     quom::DeviceResult Did(const QString& what) {
-        if (!present) return quom::DeviceResult::NotHere(QStringLiteral("no CD drive"));
+        if (!present) return quom::DeviceResult::NotHere("no CD drive");
         log_.Add(QStringLiteral("cd ") + what);
         return quom::DeviceResult::Ok();
     }

@@ -1,6 +1,7 @@
 // The Linux player's drawing of a page, for comparison with the browser's: the page
 // view the player shows, grabbed into a PNG on the offscreen platform.
 //   grab_player_page PAGE OUTPUT.png
+#include <filesystem>
 #include <iostream>
 
 #include <QApplication>
@@ -18,9 +19,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     quom::InstallItemFontSubstitutes();
-    quom::LoadedPage loaded = quom::LoadPage(QString::fromLocal8Bit(argv[1]));
+    quom::LoadedPage loaded = quom::LoadPage(std::filesystem::path(argv[1]));
     if (loaded.page == nullptr) {
-        std::cerr << loaded.error.toStdString() << "\n";
+        std::cerr << loaded.error << "\n";
         return 1;
     }
     const QSize size(std::max(loaded.page->width, 1), std::max(loaded.page->height, 1));

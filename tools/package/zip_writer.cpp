@@ -288,7 +288,8 @@ void PutHeader(std::vector<std::uint8_t>& out, const Header& h, const std::strin
 constexpr std::uint64_t kLocalCrcOffset = 14;
 
 // Names every entry may take: not two under one name, and each one the stub writes.
-bool CheckNames(const std::vector<ZipSource>& entries, std::string* error) {
+bool CheckNames(const std::vector<ZipSource>& entries, const ZipOptions& options,
+                std::string* error) {
     if (entries.size() > 0xFFFF) {
         *error = "too many entries for a zip archive without its 64-bit extension";
         return false;
@@ -304,7 +305,7 @@ bool CheckNames(const std::vector<ZipSource>& entries, std::string* error) {
         }
         // An unmarked name is read as code page 437, so a name that is neither ASCII
         // nor UTF-8 would come out as other characters.
-        if (!IsUtf8BeyondAscii(e.name) &&
+        if (!options.names_as_given && !IsUtf8BeyondAscii(e.name) &&
             std::any_of(e.name.begin(), e.name.end(), [](char c) { return c & 0x80; })) {
             *error = "cannot pack " + e.path.string() + ": its name is not UTF-8";
             return false;
@@ -341,7 +342,7 @@ bool WriteEntry(const ZipSource& e, const ZipOptions& options, std::random_devic
     DosTime(modified, &h->dosTime, &h->dosDate);
     h->offset = static_cast<std::uint32_t>(out->Position() - base);
     h->method = e.folder || options.store || file.Size() == 0 ? 0 : 8;
-    h->flags = IsUtf8BeyondAscii(e.name) ? 0x0800 : 0;
+    h->flags = !options.names_as_given && IsUtf8BeyondAscii(e.name) ? 0x0800 : 0;
     const bool encrypt = !options.password.empty() && !e.folder;
     // The encryption header ends with the CRC's top byte, which the stub checks the
     // password against: the CRC must be known before the data is written.
@@ -439,7 +440,7 @@ bool CollectFolderContents(const fs::path& folder, std::vector<ZipSource>* sourc
 
 bool WriteZipOf(const std::vector<ZipSource>& entries, const ZipOptions& options,
                 PackageOutput* out, std::string* error, const ZipProgress& progress) {
-    if (!CheckNames(entries, error)) return false;
+    if (!CheckNames(entries, options, error)) return false;
     const std::uint64_t base = out->Position();
     std::vector<std::uint8_t> central;
     std::random_device random;

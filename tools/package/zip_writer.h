@@ -21,6 +21,9 @@ struct ZipOptions {
     bool store = false;    // method 0 instead of deflate
     int level = 9;         // zlib level for deflate
     std::string password;  // traditional zip encryption when not empty
+    // Names are written as given, without the UTF-8 flag: 8-bit names a reader takes
+    // as its system's code page (a Windows package's code page 1252 names).
+    bool names_as_given = false;
 };
 
 // One entry of an archive and where its bytes come from.

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QMessageBox>
 
 #include "item_fonts.h"
@@ -41,7 +40,7 @@ int main(int argc, char* argv[]) {
     const auto midi = quom::MakeSystemMidi();
     const auto cd = quom::MakeSystemCdDrive();
     quom::PlayerWindow window(quom::Devices{*sound, *midi, *cd});
-    const QString error = window.ShowPage(QFileInfo(page).absoluteFilePath());
+    const QString error = window.ShowPageFile(page);
     if (!error.isEmpty()) {
         std::fprintf(stderr, "run.exe: %s\n", error.toLocal8Bit().constData());
         QMessageBox::critical(nullptr, QString::fromLatin1(quom::kPlayerTitle), error);

@@ -6,6 +6,8 @@
 #include <QSoundEffect>
 #include <QUrl>
 
+#include "model_text.h"
+#include "qt_answer.h"
 #include "system_devices.h"
 
 namespace quom {
@@ -16,9 +18,11 @@ class QtSound final : public SoundOutput {
   public:
     ~QtSound() override { delete effect_; }
 
-    DeviceResult Play(const QString& file, std::function<void(QString)> ended) override {
+    DeviceResult Play(const std::filesystem::path& path,
+                      std::function<void(std::string)> ended) override {
+        const QString file = FromPath(path);
         if (QMediaDevices::audioOutputs().isEmpty()) {
-            return DeviceResult::NotHere(QStringLiteral("no sound output"));
+            return UnavailableAnswer(QStringLiteral("no sound output"));
         }
         End({});
         // A fresh effect for each sound, so signals of the last one cannot end this one.
@@ -47,14 +51,14 @@ class QtSound final : public SoundOutput {
   private:
     void End(const QString& failure) {
         if (!ended_) return;
-        std::function<void(QString)> ended = std::move(ended_);
+        std::function<void(std::string)> ended = std::move(ended_);
         ended_ = nullptr;
         if (effect_ != nullptr) effect_->stop();
-        ended(failure);
+        ended(failure.toStdString());
     }
 
     QSoundEffect* effect_ = nullptr;
-    std::function<void(QString)> ended_;
+    std::function<void(std::string)> ended_;
     bool started_ = false;
 };
 

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "model_text.h"
+#include "qt_answer.h"
 #include "system_devices.h"
 
 namespace quom {
@@ -31,17 +33,18 @@ class FluidMidi final : public MidiOutput {
         if (settings_ != nullptr) delete_fluid_settings(settings_);
     }
 
-    DeviceResult Play(const QString& file) override {
+    DeviceResult Play(const std::filesystem::path& path) override {
+        const QString file = FromPath(path);
         if (DeviceResult ready = Prepare(); ready.status != DeviceResult::Status::Done) {
             return ready;
         }
         DropPlayer();
         player_ = new_fluid_player(synth_);
-        if (player_ == nullptr) return DeviceResult::Error(QStringLiteral("MIDI player failed"));
+        if (player_ == nullptr) return FailedAnswer(QStringLiteral("MIDI player failed"));
         if (fluid_player_add(player_, QFile::encodeName(file).constData()) != FLUID_OK ||
             fluid_player_play(player_) != FLUID_OK) {
             DropPlayer();
-            return DeviceResult::Error(QStringLiteral("cannot play %1 as MIDI").arg(file));
+            return FailedAnswer(QStringLiteral("cannot play %1 as MIDI").arg(file));
         }
         paused_ = false;
         return DeviceResult::Ok();
@@ -68,7 +71,7 @@ class FluidMidi final : public MidiOutput {
   private:
     DeviceResult Prepare() {
         if (driver_ != nullptr) return DeviceResult::Ok();
-        if (failed_) return DeviceResult::NotHere(why_);
+        if (failed_) return UnavailableAnswer(why_);
         // FluidSynth reports its own failures over several lines; the player says in
         // one what it means for the statement.
         for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) {
@@ -108,7 +111,7 @@ class FluidMidi final : public MidiOutput {
     DeviceResult Unavailable(const QString& why) {
         failed_ = true;
         why_ = why;
-        return DeviceResult::NotHere(why);
+        return UnavailableAnswer(why);
     }
 
     void DropPlayer() {

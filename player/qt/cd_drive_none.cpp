@@ -1,4 +1,5 @@
 // Systems without a CD back end here: every CD statement is skipped.
+#include "qt_answer.h"
 #include "system_devices.h"
 
 namespace quom {
@@ -15,7 +16,7 @@ class NoCdDrive final : public CdDrive {
 
   private:
     static DeviceResult Missing() {
-        return DeviceResult::NotHere(QStringLiteral("no CD support on this system"));
+        return UnavailableAnswer(QStringLiteral("no CD support on this system"));
     }
 };
 

@@ -3,17 +3,16 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
-
-#include <QString>
+#include <vector>
 
 #include "action_runner.h"
 
 namespace quom {
 
-// Carries out one statement with its argument as written (decoded from the page's
-// code page).
-using StatementHandler = Flow (*)(ActionRunner& run, const QString& argument);
+// Carries out one statement with its argument as written (code page 1252 bytes).
+using StatementHandler = Flow (*)(ActionRunner& run, const std::string& argument);
 
 struct StatementRow {
     std::string_view name;
@@ -24,5 +23,9 @@ std::span<const StatementRow> StatementTable();
 
 // The row named exactly name (names are case-sensitive), or nullptr.
 const StatementRow* FindStatement(std::string_view name);
+
+// A command line split into words as a shell would: blanks separate words, double
+// quotes hold blanks, and two double quotes inside quotes stand for one.
+std::vector<std::string> SplitCommand(std::string_view command);
 
 }  // namespace quom

@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 
+#include "qt_answer.h"
 #include "system_devices.h"
 
 namespace quom {
@@ -38,7 +39,7 @@ class LinuxCdDrive final : public CdDrive {
         if (!Open()) return NoDrive();
         // Some drives lock the tray while a disc plays.
         ::ioctl(fd_, CDROM_LOCKDOOR, 0);
-        if (::ioctl(fd_, CDROMEJECT) != 0) return DeviceResult::Error(SystemError("eject"));
+        if (::ioctl(fd_, CDROMEJECT) != 0) return FailedAnswer(SystemError("eject"));
         return DeviceResult::Ok();
     }
 
@@ -46,14 +47,14 @@ class LinuxCdDrive final : public CdDrive {
         if (!Open()) return NoDrive();
         cdrom_tochdr toc{};
         if (::ioctl(fd_, CDROMREADTOCHDR, &toc) != 0) {
-            return DeviceResult::Error(SystemError("no audio disc"));
+            return FailedAnswer(SystemError("no audio disc"));
         }
         return PlayFrom(toc.cdth_trk0, toc);
     }
 
     DeviceResult Stop() override {
         if (!Open()) return NoDrive();
-        if (::ioctl(fd_, CDROMSTOP) != 0) return DeviceResult::Error(SystemError("stop"));
+        if (::ioctl(fd_, CDROMSTOP) != 0) return FailedAnswer(SystemError("stop"));
         return DeviceResult::Ok();
     }
 
@@ -71,7 +72,7 @@ class LinuxCdDrive final : public CdDrive {
         return false;
     }
 
-    static DeviceResult NoDrive() { return DeviceResult::NotHere(QStringLiteral("no CD drive")); }
+    static DeviceResult NoDrive() { return UnavailableAnswer(QStringLiteral("no CD drive")); }
 
     DeviceResult PlayFrom(int track, const cdrom_tochdr& toc) {
         cdrom_ti ti{};
@@ -80,7 +81,7 @@ class LinuxCdDrive final : public CdDrive {
         ti.cdti_trk1 = toc.cdth_trk1;
         ti.cdti_ind1 = kLastIndex;
         if (::ioctl(fd_, CDROMPLAYTRKIND, &ti) != 0) {
-            return DeviceResult::Error(SystemError("play"));
+            return FailedAnswer(SystemError("play"));
         }
         return DeviceResult::Ok();
     }
@@ -89,7 +90,7 @@ class LinuxCdDrive final : public CdDrive {
         if (!Open()) return NoDrive();
         cdrom_tochdr toc{};
         if (::ioctl(fd_, CDROMREADTOCHDR, &toc) != 0) {
-            return DeviceResult::Error(SystemError("no audio disc"));
+            return FailedAnswer(SystemError("no audio disc"));
         }
         cdrom_subchnl where{};
         where.cdsc_format = CDROM_MSF;

@@ -1,0 +1,20 @@
+// The systems a Tovo package of pages plays on, and where comp.exe finds each one's stub
+// and player beside itself (the build's kit and the installed kit lay them out alike).
+#pragma once
+
+#include <filesystem>
+
+namespace quom {
+
+enum class PackageTarget { Linux, Windows };
+
+// Linux: the POSIX stub beside comp.exe and the kit's own run.exe one folder up;
+// Windows: windows/tovo.exe and windows/run.exe below comp.exe's folder.
+std::filesystem::path DefaultStubFor(PackageTarget target, const std::filesystem::path& folder);
+std::filesystem::path DefaultPlayerFor(PackageTarget target, const std::filesystem::path& folder);
+
+// The folder below comp.exe's that holds the Windows stub and player.
+inline constexpr const char* kWindowsFolder = "windows";
+inline constexpr const char* kWindowsStubName = "tovo.exe";
+
+}  // namespace quom

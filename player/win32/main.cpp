@@ -1,0 +1,87 @@
+// run.exe for Windows, the page player a Windows package starts in its extraction
+// folder: shows "firstpag.qmx" from the current folder, or the page file named by the
+// one argument, and carries out its items' actions. A damaged or missing page is
+// reported in a box with the file, the line and the reader's message, and ends the
+// player with status 1.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include <filesystem>
+
+#include "page_window.h"
+#include "player_interface.h"
+#include "win32_devices.h"
+#include "win32_text.h"
+
+namespace {
+
+// The player runs from the user's temporary folder, where someone may have put a DLL
+// named like one the system loads on demand. From here on only the system folder is
+// searched. SetDefaultDllDirectories exists from Windows 8 (and Windows 7 with
+// KB2533623); older systems get SetDllDirectoryW(L""), which takes the current folder
+// out of the search.
+void RestrictDllSearch() {
+    HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
+    if (kernel == nullptr) return;
+    using SetDefault = BOOL(WINAPI*)(DWORD);
+    using SetDirectory = BOOL(WINAPI*)(LPCWSTR);
+    if (auto set_default = reinterpret_cast<SetDefault>(
+            reinterpret_cast<void*>(::GetProcAddress(kernel, "SetDefaultDllDirectories")))) {
+        if (set_default(LOAD_LIBRARY_SEARCH_SYSTEM32)) return;
+    }
+    if (auto set_directory = reinterpret_cast<SetDirectory>(
+            reinterpret_cast<void*>(::GetProcAddress(kernel, "SetDllDirectoryW")))) {
+        set_directory(L"");
+    }
+}
+
+// The page named by the first argument, or the first page in the current folder.
+std::filesystem::path PageToShow() {
+    int count = 0;
+    LPWSTR* words = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    std::filesystem::path page = quom::kFirstPageName;
+    if (words != nullptr && count > 1) page = words[1];
+    if (words != nullptr) ::LocalFree(words);
+    std::error_code ignored;
+    return std::filesystem::absolute(page, ignored);
+}
+
+// Shows the page and runs the window until the player ends; the reader's message when
+// the first page cannot be shown.
+std::string Play(HINSTANCE instance, int show) {
+    quom::PageWindow window;
+    if (!window.Create(instance)) return "cannot make the player's window";
+    const auto sound = quom::MakeWin32Sound(
+        [&window](int ms, std::function<void()> then) { window.After(ms, std::move(then)); });
+    const auto midi = quom::MakeWin32Midi();
+    const auto cd = quom::MakeWin32CdDrive();
+    window.Attach(quom::Devices{*sound, *midi, *cd});
+
+    const quom::Answer shown = window.ShowPage(PageToShow());
+    if (!shown.done()) return shown.detail;
+    ::ShowWindow(window.handle(), show);
+    ::UpdateWindow(window.handle());
+    MSG message;
+    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+    return {};
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int show) {
+    RestrictDllSearch();
+    const std::string error = Play(instance, show);
+    if (error.empty()) return 0;
+    // The box comes after the window is gone, so that it is the program's only window.
+    const std::string line = quom::StandardErrorLine(error);
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+    const std::wstring title = quom::WideFromUtf8(quom::kPlayerTitle);
+    ::MessageBoxW(nullptr, quom::WideFromUtf8(error).c_str(), title.c_str(), MB_OK | MB_ICONERROR);
+    return 1;
+}

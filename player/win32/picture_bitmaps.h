@@ -1,0 +1,39 @@
+// A picture item's picture drawn once into a bitmap, which the page's painting then
+// stretches to the item. A stranger's picture costs bounded memory and time: the page
+// library has checked its header, the bitmap holds at most 2048x2048 pixels (a larger
+// picture is drawn smaller, as on Linux), a bitmap or icon claiming more than 8192x8192
+// pixels is not decoded and a metafile plays at most a fixed number of its records. Bitmaps and
+// icons go through GDI; metafiles through GDI's playback.
+#pragma once
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include "picture.h"
+
+namespace quom {
+
+class PictureBitmap {
+  public:
+    PictureBitmap() = default;
+    explicit PictureBitmap(const Picture& picture);
+    ~PictureBitmap();
+    PictureBitmap(PictureBitmap&& other) noexcept;
+    PictureBitmap& operator=(PictureBitmap&& other) noexcept;
+    PictureBitmap(const PictureBitmap&) = delete;
+    PictureBitmap& operator=(const PictureBitmap&) = delete;
+
+    // Stretched to target; a picture that could not be drawn shows a framed blank.
+    void Draw(HDC dc, const RECT& target) const;
+    bool drawn() const { return bitmap_ != nullptr; }
+
+  private:
+    HBITMAP bitmap_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+// How many records of one metafile are played at most.
+inline constexpr int kMaxMetafileRecords = 250000;
+
+}  // namespace quom

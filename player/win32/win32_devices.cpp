@@ -1,0 +1,203 @@
+#include "win32_devices.h"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+// After windows.h, which it needs.
+#include <mmsystem.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "file_system.h"
+#include "win32_text.h"
+
+namespace quom {
+
+namespace {
+
+std::uint32_t Little32(const char* bytes) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, bytes, 4);
+    return value;
+}
+
+// A media control command; on failure the system's own message.
+Answer Command(const std::wstring& command) {
+    const MCIERROR error = ::mciSendStringW(command.c_str(), nullptr, 0, nullptr);
+    if (error == 0) return Answer::Ok();
+    wchar_t text[256] = {};
+    ::mciGetErrorStringW(error, text, 256);
+    return Answer::Error(Utf8FromWide(text));
+}
+
+std::wstring Query(const std::wstring& command) {
+    wchar_t answer[128] = {};
+    if (::mciSendStringW(command.c_str(), answer, 128, nullptr) != 0) return {};
+    return answer;
+}
+
+class Win32Sound final : public SoundOutput {
+  public:
+    explicit Win32Sound(std::function<void(int, std::function<void()>)> after)
+        : after_(std::move(after)) {}
+    ~Win32Sound() override { ::PlaySoundW(nullptr, nullptr, 0); }
+
+    Answer Play(const std::filesystem::path& file,
+                std::function<void(std::string)> ended) override {
+        if (::waveOutGetNumDevs() == 0) return Answer::NotHere("no sound output");
+        End({});
+        const long long duration = WaveDurationMs(file);
+        if (duration < 0) {
+            return Answer::Error("cannot play " + ShownPath(file) + " (not a PCM wave file?)");
+        }
+        if (!::PlaySoundW(file.c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT)) {
+            return Answer::Error("cannot play " + ShownPath(file));
+        }
+        ended_ = std::move(ended);
+        // PlaySound tells nobody when it is done: the sound is over when its length
+        // has passed.
+        const unsigned serial = ++serial_;
+        after_(static_cast<int>(std::min<long long>(duration, 0x7FFFFFFF)), [this, serial] {
+            if (serial == serial_) End({});
+        });
+        return Answer::Ok();
+    }
+
+  private:
+    void End(const std::string& failure) {
+        ++serial_;
+        if (!ended_) return;
+        auto ended = std::move(ended_);
+        ended_ = nullptr;
+        ended(failure);
+    }
+
+    std::function<void(int, std::function<void()>)> after_;
+    std::function<void(std::string)> ended_;
+    unsigned serial_ = 0;
+};
+
+constexpr const wchar_t* kMidiAlias = L"quom_midi";
+
+class Win32Midi final : public MidiOutput {
+  public:
+    ~Win32Midi() override { Close(); }
+
+    Answer Play(const std::filesystem::path& file) override {
+        if (::midiOutGetNumDevs() == 0) return Answer::NotHere("no MIDI output");
+        Close();
+        Answer opened =
+            Command(L"open \"" + file.wstring() + L"\" type sequencer alias " + kMidiAlias);
+        if (!opened.done())
+            return Answer::Error("cannot play " + ShownPath(file) + " as MIDI: " + opened.detail);
+        open_ = true;
+        return Command(std::wstring(L"play ") + kMidiAlias);
+    }
+    Answer Pause() override {
+        if (!open_) return Answer::Ok();
+        return Command(std::wstring(L"pause ") + kMidiAlias);
+    }
+    Answer Stop() override {
+        Close();
+        return Answer::Ok();
+    }
+
+  private:
+    void Close() {
+        if (!open_) return;
+        Command(std::wstring(L"close ") + kMidiAlias);
+        open_ = false;
+    }
+    bool open_ = false;
+};
+
+constexpr const wchar_t* kCdAlias = L"quom_cd";
+
+class Win32CdDrive final : public CdDrive {
+  public:
+    ~Win32CdDrive() override {
+        if (open_) Command(std::wstring(L"close ") + kCdAlias);
+    }
+    Answer Eject() override {
+        if (!Open()) return NoDrive();
+        return Command(std::wstring(L"set ") + kCdAlias + L" door open");
+    }
+    Answer Play() override {
+        if (!Open()) return NoDrive();
+        return Command(std::wstring(L"play ") + kCdAlias);
+    }
+    Answer Stop() override {
+        if (!Open()) return NoDrive();
+        return Command(std::wstring(L"stop ") + kCdAlias);
+    }
+    Answer Next() override { return Skip(+1); }
+    Answer Previous() override { return Skip(-1); }
+
+  private:
+    static Answer NoDrive() { return Answer::NotHere("no CD drive"); }
+    bool Open() {
+        if (!open_) {
+            open_ = Command(std::wstring(L"open cdaudio alias ") + kCdAlias + L" shareable").done();
+            if (open_) Command(std::wstring(L"set ") + kCdAlias + L" time format tmsf");
+        }
+        return open_;
+    }
+    Answer Skip(int step) {
+        if (!Open()) return NoDrive();
+        const int tracks =
+            _wtoi(Query(std::wstring(L"status ") + kCdAlias + L" number of tracks").c_str());
+        const int current =
+            _wtoi(Query(std::wstring(L"status ") + kCdAlias + L" current track").c_str());
+        if (tracks <= 0) return Answer::Error("no audio disc");
+        const int track = std::max(1, std::min(tracks, current + step));
+        return Command(std::wstring(L"play ") + kCdAlias + L" from " + std::to_wstring(track));
+    }
+    bool open_ = false;
+};
+
+}  // namespace
+
+long long WaveDurationMs(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char header[12];
+    if (!in.read(header, 12) || std::memcmp(header, "RIFF", 4) != 0 ||
+        std::memcmp(header + 8, "WAVE", 4) != 0) {
+        return -1;
+    }
+    std::uint32_t bytes_per_second = 0;
+    // The chunks up to "data"; a file of many tiny chunks is no sound anyone wrote.
+    for (int chunks = 0; chunks < 64; ++chunks) {
+        char chunk[8];
+        if (!in.read(chunk, 8)) return -1;
+        const std::uint32_t size = Little32(chunk + 4);
+        if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            char format[16];
+            if (size < 16 || !in.read(format, 16)) return -1;
+            if (format[0] != 1 || format[1] != 0) return -1;  // PCM only
+            bytes_per_second = Little32(format + 8);
+            in.seekg(size - 16 + (size & 1), std::ios::cur);
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            if (bytes_per_second == 0) return -1;
+            return static_cast<long long>(size) * 1000 / bytes_per_second;
+        } else {
+            in.seekg(static_cast<std::streamoff>(size) + (size & 1), std::ios::cur);
+        }
+    }
+    return -1;
+}
+
+std::unique_ptr<SoundOutput> MakeWin32Sound(std::function<void(int, std::function<void()>)> after) {
+    return std::make_unique<Win32Sound>(std::move(after));
+}
+
+std::unique_ptr<MidiOutput> MakeWin32Midi() {
+    return std::make_unique<Win32Midi>();
+}
+
+std::unique_ptr<CdDrive> MakeWin32CdDrive() {
+    return std::make_unique<Win32CdDrive>();
+}
+
+}  // namespace quom

@@ -1,0 +1,86 @@
+// The names actions give files, read by both systems' rules, natively: a page
+// written on Windows must mean the same file wherever it plays, or be refused.
+#include <gtest/gtest.h>
+
+#include "action_paths.h"
+
+namespace {
+
+using namespace std::string_view_literals;
+using quom::NameBase;
+using quom::PathRules;
+
+struct Case {
+    PathRules rules;
+    std::string_view argument;
+    NameBase base;
+    const char* name;   // "/"-separated, as read
+    const char* error;  // a part of the refusal; empty: accepted
+};
+
+TEST(ActionNames, BothSystemsRules) {
+    const Case cases[] = {
+        // Relative names, either separator.
+        {PathRules::Posix, "a.txt", NameBase::PageFolder, "a.txt", ""},
+        {PathRules::Windows, "a.txt", NameBase::PageFolder, "a.txt", ""},
+        {PathRules::Posix, "in\\sub/a.txt", NameBase::PageFolder, "in/sub/a.txt", ""},
+        {PathRules::Windows, "in\\sub/a.txt", NameBase::PageFolder, "in/sub/a.txt", ""},
+        {PathRules::Posix, "..\\up.txt", NameBase::PageFolder, "../up.txt", ""},
+        {PathRules::Windows, "caf\xe9.bmp", NameBase::PageFolder, "caf\xe9.bmp", ""},
+        // Drives: whole paths on Windows, refused elsewhere.
+        {PathRules::Windows, "C:\\data\\a.txt", NameBase::Absolute, "C:/data/a.txt", ""},
+        {PathRules::Windows, "d:/x", NameBase::Absolute, "d:/x", ""},
+        {PathRules::Posix, "C:\\data\\a.txt", NameBase::PageFolder, "", "drive C:"},
+        // "C:a" is whatever folder the drive was last in: no say of the page's.
+        {PathRules::Windows, "C:a.txt", NameBase::PageFolder, "", "without a folder"},
+        {PathRules::Windows, "C:", NameBase::PageFolder, "", "without a folder"},
+        // Network shares.
+        {PathRules::Windows, "\\\\server\\share\\a.txt", NameBase::Absolute, "//server/share/a.txt",
+         ""},
+        {PathRules::Posix, "\\\\server\\share\\a.txt", NameBase::PageFolder, "", "network share"},
+        // A leading separator: the page's drive on Windows, the root elsewhere.
+        {PathRules::Windows, "\\temp\\a.txt", NameBase::PageDrive, "temp/a.txt", ""},
+        {PathRules::Posix, "/tmp/a.txt", NameBase::Absolute, "/tmp/a.txt", ""},
+        {PathRules::Posix, "\\tmp\\a.txt", NameBase::Absolute, "/tmp/a.txt", ""},
+        // A colon past the drive would name a stream of a file on Windows.
+        {PathRules::Windows, "a.txt:secret", NameBase::PageFolder, "", "\":\""},
+        {PathRules::Posix, "a.txt:secret", NameBase::PageFolder, "a.txt:secret", ""},
+        // The system would end the name at a NUL and use another file.
+        {PathRules::Posix, "a\0b"sv, NameBase::PageFolder, "", "NUL"},
+        {PathRules::Windows, "a\0b"sv, NameBase::PageFolder, "", "NUL"},
+    };
+    for (const Case& c : cases) {
+        const std::string_view argument = c.argument;
+        const quom::ActionName read = quom::ReadActionName(argument, c.rules);
+        SCOPED_TRACE(std::string(c.rules == PathRules::Windows ? "windows " : "posix ") +
+                     std::string(argument));
+        if (*c.error != '\0') {
+            EXPECT_NE(read.error.find(c.error), std::string::npos) << read.error;
+            continue;
+        }
+        EXPECT_EQ(read.error, "");
+        EXPECT_EQ(read.base, c.base);
+        EXPECT_EQ(read.name, c.name);
+    }
+}
+
+// On this system: relative names from the page's folder, cleaned.
+TEST(ActionNames, ResolvedFromThePageFolder) {
+#ifdef _WIN32
+    const std::filesystem::path folder = "C:\\pages\\first";
+    EXPECT_EQ(quom::ResolveActionPath("..\\a.txt", folder).path, "C:\\pages\\a.txt");
+    EXPECT_EQ(quom::ResolveActionPath("\\a.txt", folder).path, "C:\\a.txt");
+    EXPECT_EQ(quom::ResolveActionPath("sub/", folder).path, "C:\\pages\\first\\sub");
+#else
+    const std::filesystem::path folder = "/pages/first";
+    EXPECT_EQ(quom::ResolveActionPath("..\\a.txt", folder).path, "/pages/a.txt");
+    EXPECT_EQ(quom::ResolveActionPath("./x/../b", folder).path, "/pages/first/b");
+    EXPECT_EQ(quom::ResolveActionPath("sub/", folder).path, "/pages/first/sub");
+    EXPECT_EQ(quom::ResolveActionPath("/etc/x", folder).path, "/etc/x");
+    // Page names are code page 1252; this system's names are UTF-8.
+    EXPECT_EQ(quom::ResolveActionPath("caf\xe9.bmp", folder).path, "/pages/first/caf\xc3\xa9.bmp");
+#endif
+    EXPECT_NE(quom::ResolveActionPath("a\0b"sv, folder).error, "");
+}
+
+}  // namespace

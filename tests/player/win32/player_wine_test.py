@@ -1,0 +1,313 @@
+"""The Windows player (run.exe) under Wine, on the Wine session's display.
+
+Full set (the 64-bit build of the player's sources): two linked pages written by
+make_test_pages. The first page's window has the page's size and colour, its RGB label
+and its BMP picture (named caf\\xe9.bmp in the page) at their places, as the Linux
+player draws them when one is given (--linux-player); a real click on its button makes a
+folder and shows the second page in the same window; a click there brings up the
+message box, which is answered, and Exit ends the player with status 0. A damaged page
+gives a box and status 1 with the file and line on standard error. A hostile page (a
+picture claiming 30000x30000 pixels, an action showing its page 300 times) costs
+bounded time and memory.
+
+--smoke (the shipped 32-bit player, under emulation here): the first page's window and
+the damaged page only.
+
+--comp (comp.exe of the kit): the same two pages made into a Windows package with
+comp.exe --target windows, started under Wine as a Windows user would start it; the
+stub extracts and starts the shipped player, whose window is then used as above.
+"""
+
+import argparse
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+import json
+
+import driver
+
+TITLE = "Quom Player"
+
+
+SHOT_DISPLAY = []
+
+
+def fail(message):
+    """Ends the test as failed, with a picture of the screen as it was."""
+    if SHOT_DISPLAY:
+        shot = driver.Display(SHOT_DISPLAY[0]).screenshot("failure", always=True)
+        message += " (screen: %s)" % shot
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+class Screen:
+    def __init__(self, display):
+        self.display = driver.Display(display)
+
+    def windows(self, pid):
+        if pid is None:  # started by a package's stub: any window of that title
+            found = self.display.xdotool("search", "--onlyvisible", "--name",
+                                         "^" + re.escape(TITLE) + "$")
+            return found.split()
+        return self.display.windows_named(TITLE, pid)
+
+    def wait_windows(self, pid, count, timeout, process=None):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            found = self.windows(pid)
+            if len(found) >= count:
+                return found
+            if process is not None and pid is not None and process.poll() is not None:
+                fail("the player ended (status %s) before its window came" % process.returncode)
+            time.sleep(0.3)
+        fail("no %d window(s) titled %r in %d s" % (count, TITLE, timeout))
+
+    def pixels(self, window):
+        """The window's pixels as (width, height, bytes of RGB)."""
+        ppm = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"], env=self.display.env,
+                             capture_output=True, timeout=60).stdout
+        match = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", ppm)
+        if not match:
+            fail("no screenshot of window %s" % window)
+        width, height = int(match.group(1)), int(match.group(2))
+        return width, height, ppm[match.end():]
+
+
+def pixel(shot, x, y):
+    width, _, data = shot
+    at = (y * width + x) * 3
+    return tuple(data[at:at + 3])
+
+
+def page_area(shot, colour):
+    """The bounding box (left, top, width, height) of the pixels of the page's colour:
+    the client area, wherever the window's frame puts it."""
+    width, height, data = shot
+    xs, ys = [], []
+    target = bytes(colour)
+    for y in range(0, height):
+        row = data[y * width * 3:(y + 1) * width * 3]
+        start = 0
+        first = None
+        last = None
+        while True:
+            at = row.find(target, start)
+            if at < 0:
+                break
+            if at % 3 == 0:
+                if first is None:
+                    first = at // 3
+                last = at // 3
+            start = at + 1
+        if first is not None:
+            xs += [first, last]
+            ys.append(y)
+    if not xs:
+        return None
+    return min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
+
+
+def wait_for_page(screen, window, page, timeout):
+    """The page's client area once the window shows it at its size."""
+    deadline = time.monotonic() + timeout
+    area = None
+    while time.monotonic() < deadline:
+        area = page_area(screen.pixels(window), page["colour"])
+        if area and (area[2], area[3]) == tuple(page["size"]):
+            return area
+        time.sleep(0.5)
+    fail("the window did not show the page of size %s in colour %s (found %s)"
+         % (page["size"], page["colour"], area))
+
+
+def check_spots(shot, origin, spots, who):
+    for x, y, colour in spots:
+        got = pixel(shot, origin[0] + x, origin[1] + y)
+        if list(got) != colour:
+            fail("%s: pixel (%d, %d) of the page is %s, not %s" % (who, x, y, got, colour))
+
+
+def click(screen, window, area, point):
+    # A window just resized to a new page takes a moment before Wine passes it clicks.
+    time.sleep(1)
+    screen.display.xdotool("mousemove", "--window", window, str(area[0] + point[0]),
+                           str(area[1] + point[1]), "click", "1")
+
+
+def linux_drawing(linux_player, folder, display, layout):
+    """The Linux player's window of the same first page: the same spots, same colours."""
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
+    process = subprocess.Popen([linux_player], cwd=folder, env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    try:
+        screen = Screen(display)
+        windows = screen.wait_windows(process.pid, 1, 60, process)
+        area = wait_for_page(screen, windows[0], layout["first"], 30)
+        check_spots(screen.pixels(windows[0]), area, layout["first"]["spots"], "Linux player")
+    finally:
+        process.kill()
+        process.wait()
+
+
+def run_player(session, player, folder, args=()):
+    runner = driver.WineRunner(session)
+    # Without the relay channel the driver's answering uses: standard error holds only
+    # what the player writes.
+    env = dict(runner.environment(os.environ), WINEDEBUG="-all")
+    return subprocess.Popen([runner.loader_for(player), player, *args], cwd=folder, env=env,
+                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE)
+
+
+def ends(process, timeout):
+    try:
+        process.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        fail("the player did not end in %d s" % timeout)
+    return process.returncode
+
+
+def start_package(args, session, pages):
+    """Makes the Windows package of the pages and starts it; returns the stub's process
+    and the folder it extracts into."""
+    work = os.path.dirname(pages)
+    package = os.path.join(work, "pages.exe")
+    extracted = os.path.join(work, "extracted")
+    made = subprocess.run([args.comp, "--pages", pages, "--first", "firstpag.qmx", "-o", package,
+                           "--target", "windows", "--folder", driver.native_path(extracted)],
+                          capture_output=True, text=True)
+    if made.returncode != 0:
+        fail("comp.exe --target windows: status %d: %s" % (made.returncode, made.stderr))
+    runner = driver.WineRunner(session)
+    env = dict(runner.environment(os.environ), WINEDEBUG="-all")
+    stub = subprocess.Popen([runner.loader_for(package), package], cwd=work, env=env,
+                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    return stub, extracted
+
+
+def two_pages(args, session, timeout):
+    work = tempfile.mkdtemp(prefix="quom-wine-player-")
+    pages = os.path.join(work, "pages")
+    layout = json.loads(subprocess.run([args.pages, pages], check=True, capture_output=True,
+                                       text=True).stdout)
+    if args.linux_player:
+        linux_drawing(args.linux_player, pages, session["display"], layout)
+    screen = Screen(session["display"])
+    if args.comp:
+        process, folder = start_package(args, session, pages)
+        pid = None
+    else:
+        process, folder = run_player(session, args.player, pages), pages
+        pid = process.pid
+    try:
+        window = screen.wait_windows(pid, 1, timeout, process)[0]
+        first = layout["first"]
+        area = wait_for_page(screen, window, first, timeout)
+        check_spots(screen.pixels(window), area, first["spots"], "Windows player")
+        if args.smoke:
+            return
+        click(screen, window, area, first["button"])
+        second = layout["second"]
+        area = wait_for_page(screen, window, second, 30)
+        if not os.path.isdir(os.path.join(folder, "made")):
+            fail("the click did not make the folder")
+        click(screen, window, area, second["button"])
+        boxes = [w for w in screen.wait_windows(pid, 2, 30, process) if w != window]
+        screen.display.press(boxes[0], "Return")
+        if pid is None:
+            deadline = time.monotonic() + 30
+            while screen.windows(None) and time.monotonic() < deadline:
+                time.sleep(0.3)
+            if screen.windows(None):
+                fail("Exit did not end the package's player")
+        else:
+            status = ends(process, 30)
+            if status != 0:
+                fail("Exit ended the player with status %d" % status)
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+
+
+def damaged_page(args, session, timeout):
+    folder = tempfile.mkdtemp(prefix="quom-wine-damaged-")
+    subprocess.run([args.pages, folder, "damaged"], check=True, capture_output=True)
+    screen = Screen(session["display"])
+    process = run_player(session, args.player, folder, ["bad.qmx"])
+    try:
+        box = screen.wait_windows(process.pid, 1, timeout, process)[0]
+        screen.display.press(box, "Return")
+        status = ends(process, 60)
+        error = process.stderr.read().decode("utf-8", "replace")
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+    if status != 1:
+        fail("a damaged page ended the player with status %d, not 1" % status)
+    if not re.search(r"bad\.qmx, line \d+ \(", error):
+        fail("no file and line for the damaged page on standard error: %r" % error)
+
+
+def hostile_page(args, session, timeout):
+    """A picture claiming 30000x30000 pixels and an action showing its page 300 times:
+    the window comes, the action ends, the player stays within bounded memory."""
+    folder = tempfile.mkdtemp(prefix="quom-wine-hostile-")
+    layout = json.loads(subprocess.run([args.pages, folder, "hostile"], check=True,
+                                       capture_output=True, text=True).stdout)
+    screen = Screen(session["display"])
+    process = run_player(session, args.player, folder)
+    try:
+        window = screen.wait_windows(process.pid, 1, timeout, process)[0]
+        area = wait_for_page(screen, window, layout["first"], timeout)
+        click(screen, window, area, layout["first"]["button"])
+        deadline = time.monotonic() + 60
+        while not os.path.isdir(os.path.join(folder, "survived")):
+            if process.poll() is not None:
+                fail("the player ended (status %s) during the action" % process.returncode)
+            if time.monotonic() > deadline:
+                fail("300 pages were not shown in 60 s")
+            time.sleep(0.3)
+        with open("/proc/%d/status" % process.pid) as f:
+            peak = [line for line in f if line.startswith("VmHWM:")]
+        kib = int(peak[0].split()[1]) if peak else 0
+        if kib > 400 * 1024:
+            fail("the player took %d MiB at its peak" % (kib // 1024))
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--session", required=True)
+    parser.add_argument("--player", required=True)
+    parser.add_argument("--pages", required=True)
+    parser.add_argument("--linux-player", default="")
+    parser.add_argument("--smoke", action="store_true")
+    parser.add_argument("--comp", default="")
+    args = parser.parse_args()
+    # A package's stub is a 32-bit program, whatever player is given.
+    bits = 64 if driver.is_64bit(args.player) and not args.comp else 32
+    driver.skip_unless_ready(args.session, bits)
+    session = driver.load_session(args.session)
+    SHOT_DISPLAY.append(session["display"])
+    timeout = 30 if bits == 64 else 240
+    two_pages(args, session, timeout)
+    if not args.comp:
+        damaged_page(args, session, timeout)
+    if not args.comp and not args.smoke:
+        hostile_page(args, session, timeout)
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()
