@@ -46,7 +46,9 @@ int IoCodeFromErrno(int err, IoAction action) {
         case ETXTBSY:
             return kIoAccessDenied;
         case ENOSPC:
+#ifdef EDQUOT  // a disk quota; Windows has none
         case EDQUOT:
+#endif
         case EFBIG:
             return kIoDiskFull;
         default:
