@@ -33,6 +33,11 @@ std::string EmfBox(std::uint32_t type, int left, int top, int right, int bottom)
     return Bytes().U32(type).U32(24).I32(left).I32(top).I32(right).I32(bottom).str();
 }
 
+// Pixels at 96 per inch in hundredths of a millimetre, rounded.
+int Hundredths(int pixels) {
+    return (pixels * 2540 + 48) / 96;
+}
+
 }  // namespace
 
 std::string EmfFile(int width, int height, const std::string& records, int record_count) {
@@ -40,11 +45,13 @@ std::string EmfFile(int width, int height, const std::string& records, int recor
     Bytes header;
     header.U32(kEmrHeader).U32(kEmfHeaderSize);
     header.I32(0).I32(0).I32(width - 1).I32(height - 1);                   // rclBounds
-    header.I32(0).I32(0).I32(width * 26).I32(height * 26);                 // rclFrame, 0.01 mm
+    header.I32(0).I32(0).I32(Hundredths(width)).I32(Hundredths(height));   // rclFrame, 0.01 mm
     header.U32(0x464D4520).U32(0x10000).U32(total).U32(record_count + 2);  // signature .. nRecords
     header.U16(4).U16(0).U32(0).U32(0).U32(0);  // nHandles, reserved, description, palette
-    // szlDevice, szlMillimeters: 100 pixels per 26 mm, so that the frame is the bounds.
-    header.I32(1000).I32(1000).I32(260).I32(260);
+    // szlDevice, szlMillimeters: a reference device on which the frame is exactly the
+    // bounds, so that drawing lands on whole pixels; the frame gives the picture its size
+    // at 96 pixels per inch, which rounds to the bounds.
+    header.I32(width * 100).I32(height * 100).I32(Hundredths(width)).I32(Hundredths(height));
     const std::string eof = Bytes().U32(kEmrEof).U32(kEmfEofSize).U32(0).U32(16).U32(20).str();
     return header.str() + records + eof;
 }
