@@ -1621,6 +1621,34 @@ class Zip64(PackageCase):
         finally:
             os.remove(out)
 
+    def test_entry_and_directory_past_4_gib_packed_by_tovo_pack(self):
+        # An entry whose local header lies past 4 GiB takes its offset from the ZIP64
+        # field of its central header, and a central directory past 4 GiB is found
+        # through the ZIP64 end record. The package is written whole (4 GiB of disk for
+        # a moment); the stub checks every entry without writing them.
+        self.posix_only("4 GiB through Wine takes too long for the table")
+        if os.path.basename(STUB) != "tovo":
+            self.skipTest("the 4 GiB package runs with the default build's stub only")
+        big = self.path("src", "big.bin")
+        with open(big, "wb") as f:
+            f.truncate(4 << 30)  # sparse: no room on disk
+        small = self.write("small.txt", b"past the 4 GiB mark")
+        package = self.pack("--store", inputs=[big, small])
+        try:
+            with zipfile.ZipFile(package) as z:
+                info = z.getinfo("small.txt")
+                self.assertGreater(info.header_offset, 4 << 30)
+                self.assertEqual(z.read("small.txt"), b"past the 4 GiB mark")
+            with open(package, "rb") as f:
+                f.seek(-22 - 20 - 56, os.SEEK_END)
+                tail = f.read()
+            self.assertEqual(tail[:4], b"PK\6\6", "no ZIP64 end record")
+            self.assertEqual(struct.unpack_from("<I", tail, 76 + 16)[0], 0xFFFFFFFF)
+            rc, err = self.run_package(package, args=["--check"])
+            self.assertEqual(rc, SUCCESS, err)
+        finally:
+            os.remove(package)
+
     def test_more_than_65535_entries_packed_by_tovo_pack(self):
         # Regression: tovo-pack refused more than 65,535 entries; the count now goes
         # into ZIP64's end record, which the end record's all-ones count points to.
