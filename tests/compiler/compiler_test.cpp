@@ -414,7 +414,8 @@ TEST_F(CompilerTest, LargeFilesOf4GiBAndMorePackInBoundedMemory) {
         EXPECT_NE(err.find(c.said), std::string::npos) << err;
         EXPECT_EQ(fs::exists(package), c.status == 0);
         if (c.status == 0) {
-            EXPECT_LT(fs::file_size(package), std::uintmax_t{4} << 20);
+            // Zeros deflate to about a thousandth of their size.
+            EXPECT_LT(fs::file_size(package), c.size / 1000 + (1u << 20));
             const fs::path out = root_ / "out";
             fs::remove_all(out);
             fs::create_directory(out);
