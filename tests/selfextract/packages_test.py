@@ -1621,6 +1621,26 @@ class Zip64(PackageCase):
         finally:
             os.remove(out)
 
+    def test_entry_just_under_4_gib_packed_by_tovo_pack(self):
+        # Its sizes fit 32 bits, but its local header is written before the data and
+        # must have room for data that could grow past 4 GiB: it carries ZIP64's
+        # sizes, while the central header, written after, carries 32-bit ones. The stub
+        # and the peers read the two as one.
+        self.posix_only("4 GiB through Wine takes too long for the table")
+        if os.path.basename(STUB) != "tovo":
+            self.skipTest("the 4 GiB entry runs with the default build's stub only")
+        near = self.path("src", "near.bin")
+        with open(near, "wb") as f:
+            f.truncate(0xFFFFFF00)  # sparse: no room on disk
+        package = self.pack("--level", "1", inputs=[near])
+        with open(package, "rb") as f:
+            f.seek(STUB_SIZE + 6)
+            f.seek(STUB_SIZE + struct.unpack("<H", f.read(2))[0])
+            self.assertTrue(self.has_zip64(f.read(1 << 16)), "no ZIP64 field in the entry")
+        self.assertEqual(self.peers_accept(package), ["near.bin"])
+        rc, err = self.run_package(package, args=["--check"])
+        self.assertEqual(rc, SUCCESS, err)
+
     def test_entry_and_directory_past_4_gib_packed_by_tovo_pack(self):
         # An entry whose local header lies past 4 GiB takes its offset from the ZIP64
         # field of its central header, and a central directory past 4 GiB is found
