@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -358,19 +359,21 @@ TEST_F(CompilerTest, LinkInsideTheFolderIsPackedAsItsFile) {
 #ifndef QUOM_SANITIZED
 // Regressions: every file was read whole before it was packed and copied twice more
 // (a 200 MB file cost about 660 MB), and a file of 4 GiB or more ended in
-// std::bad_alloc and an abort instead of its refusal. Each run is a child under a
-// 256 MB memory limit, with sparse files that take no room on disk. Not under the
-// sanitizers, whose shadow memory no such limit leaves room for.
-TEST_F(CompilerTest, LargeFilesPackInBoundedMemoryAndTooLargeOnesAreRefusedUnread) {
+// std::bad_alloc and an abort, later in a refusal; it now packs with ZIP64's fields,
+// which the stub lists. Each run is a child under a 256 MB memory limit, with sparse
+// files that take no room on disk. Not under the sanitizers, whose shadow memory no
+// such limit leaves room for.
+TEST_F(CompilerTest, LargeFilesOf4GiBAndMorePackInBoundedMemory) {
     struct Case {
         const char* label;
         std::uintmax_t size;
         int status;
         const char* said;
     };
+    constexpr std::uintmax_t kZip64Size = 0xFFFFFFFF;
     const Case cases[] = {
         {"300 MB", 300u << 20, 0, ""},
-        {"4 GiB", std::uintmax_t{4} << 30, 2, "big.bin is 4 GiB or larger"},
+        {"4 GiB", std::uintmax_t{4} << 30, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -386,7 +389,7 @@ TEST_F(CompilerTest, LargeFilesPackInBoundedMemoryAndTooLargeOnesAreRefusedUnrea
         if (child == 0) {
             const rlimit limit{256u << 20, 256u << 20};
             ::setrlimit(RLIMIT_AS, &limit);
-            ::alarm(120);
+            ::alarm(600);
             // Running out of memory is what comp.exe ends in (an abort): the child must
             // not go on into the other tests.
             try {
@@ -411,12 +414,25 @@ TEST_F(CompilerTest, LargeFilesPackInBoundedMemoryAndTooLargeOnesAreRefusedUnrea
         EXPECT_NE(err.find(c.said), std::string::npos) << err;
         EXPECT_EQ(fs::exists(package), c.status == 0);
         if (c.status == 0) {
-            EXPECT_LT(fs::file_size(package), std::uintmax_t{4} << 20);
+            // Zeros deflate to about a thousandth of their size.
+            EXPECT_LT(fs::file_size(package), c.size / 1000 + (1u << 20));
             const fs::path out = root_ / "out";
             fs::remove_all(out);
             fs::create_directory(out);
-            RunPackage(package, out);
-            EXPECT_EQ(fs::file_size(out / "big.bin"), c.size);
+            if (c.size < kZip64Size) {
+                RunPackage(package, out);
+                EXPECT_EQ(fs::file_size(out / "big.bin"), c.size);
+            } else {
+                // Listed, not extracted: the stub's extraction of such an entry is tested
+                // with the stub, and 4 GiB written here would only cost time and disk.
+                std::string listed;
+                if (FILE* list = ::popen((package.string() + " --list").c_str(), "r")) {
+                    for (int ch; (ch = std::fgetc(list)) != EOF;) listed += static_cast<char>(ch);
+                    EXPECT_EQ(::pclose(list), 0);
+                }
+                EXPECT_NE(listed.find(std::to_string(c.size) + "  big.bin\n"), std::string::npos)
+                    << listed;
+            }
         }
     }
 }

@@ -423,6 +423,26 @@ class Producers(PackageCase):
         self.assertEqual(rc, SUCCESS, err)
         self.assertEqual(self.files_of("out"), {os.path.join("src", k): v
                                                 for k, v in files.items()})
+        # Regression: tovo-pack checked an archive given with --zip as if its offsets
+        # could only count from its own start, so the archive cut out of such a package
+        # was refused as damaged when packed again behind a record of the same length;
+        # behind a record of another length its offsets name nothing, and it is refused.
+        archive = data[STUB_SIZE + struct.unpack_from("<H", data, STUB_SIZE + 6)[0]:]
+        cut = self.path("cut.zip")
+        with open(cut, "wb") as f:
+            f.write(archive)
+        shutil.rmtree(self.path("out"))
+        os.mkdir(self.path("out"))
+        again = self.pack("--folder", self.path("out"), zip_path=cut, name="again")
+        rc, err = self.run_package(again)
+        self.assertEqual(rc, SUCCESS, err)
+        self.assertEqual(self.files_of("out"), {os.path.join("src", k): v
+                                                for k, v in files.items()})
+        r = subprocess.run([PACK, "--stub", STUB, "--stub-size", str(STUB_SIZE), "-o",
+                            self.path("other"), "--caption", "longer", "--zip", cut],
+                           capture_output=True, text=True)
+        self.assertEqual(r.returncode, 2, r.stderr)
+        self.assertIn("damaged", r.stderr)
 
     def test_7zip(self):
         if not have("7zz"):
@@ -1541,28 +1561,48 @@ class Zip64(PackageCase):
                                        capture_output=True, text=True)
                     self.assertEqual(r.returncode, 2, r.stderr)
 
-    def test_entry_of_five_gib(self):
-        # An entry past 4 GiB: 64-bit sizes through the walk, the decoder and the
-        # output. Its output is written whole (5 GiB of disk for a moment).
+    def peers_accept(self, package):
+        """Info-ZIP's unzip and Python's zipfile read the package's archive and find
+        every CRC right; returns the names zipfile lists. The archive is cut out of the
+        package, its offsets counting from its own start: unzip would warn (exit 1)
+        about the stub before it."""
+        if not have("unzip"):
+            self.fail("Info-ZIP unzip missing (scripts/setup-debian.sh installs it)")
+        archive = self.path("cut.zip")
+        with open(package, "rb") as f, open(archive, "wb") as out:
+            f.seek(STUB_SIZE + 6)
+            f.seek(STUB_SIZE + struct.unpack("<H", f.read(2))[0])
+            shutil.copyfileobj(f, out, 1 << 24)
+        r = subprocess.run(["unzip", "-tqq", archive], capture_output=True, text=True,
+                           timeout=900)
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        with zipfile.ZipFile(archive) as z:
+            self.assertIsNone(z.testzip())
+            return z.namelist()
+
+    def test_entry_of_five_gib_packed_by_tovo_pack(self):
+        # Regression: tovo-pack refused a file of 4 GiB or more; an entry past 4 GiB now
+        # takes ZIP64's fields in its local and central headers. 64-bit sizes through
+        # the walk, the decoder and the output. Its output is written whole (5 GiB of
+        # disk for a moment).
         self.posix_only("5 GiB through Wine takes too long for the table")
         if os.path.basename(STUB) != "tovo":
             self.skipTest("the 5 GiB entry runs with the default build's stub only")
         size = 5 << 30
-        chunk = bytes(1 << 24)
+        big = self.path("src", "big.bin")
+        with open(big, "wb") as f:
+            f.truncate(size)  # sparse: no room on disk
         crc = 0
-        compressor = zlib.compressobj(1, zlib.DEFLATED, -15)
-        packed = bytearray()
+        chunk = bytes(1 << 24)
         for _ in range(size // len(chunk)):
             crc = zlib.crc32(chunk, crc)
-            packed += compressor.compress(chunk)
-        packed += compressor.flush()
-        e = zipcraft.entry("big.bin", b"", packed=bytes(packed), crc=crc)
-        archive = bytearray(zipcraft.build([e], zip64=True))
-        # The entry's uncompressed size in its local and central ZIP64 fields.
-        struct.pack_into("<Q", archive, 30 + len("big.bin") + 4, size)
-        central = archive.rindex(b"PK\1\2")
-        struct.pack_into("<Q", archive, central + 46 + len("big.bin") + 4, size)
-        package = self.pack_bytes(bytes(archive), "--folder", self.path("out"))
+        package = self.pack("--folder", self.path("out"), "--level", "1", inputs=[big])
+        with open(package, "rb") as f:
+            f.seek(STUB_SIZE + 6)
+            record_size = struct.unpack("<H", f.read(2))[0]
+            f.seek(STUB_SIZE + record_size)
+            self.assertTrue(self.has_zip64(f.read(1 << 16)), "no ZIP64 field in the entry")
+        self.assertEqual(self.peers_accept(package), ["big.bin"])
         listed = subprocess.run([package, "--list"], capture_output=True, text=True,
                                 env=self.env, timeout=60)
         self.assertEqual(listed.stdout, "%d  big.bin\n" % size, listed.stderr)
@@ -1580,6 +1620,79 @@ class Zip64(PackageCase):
             self.assertEqual(got, crc)
         finally:
             os.remove(out)
+
+    def test_entry_just_under_4_gib_packed_by_tovo_pack(self):
+        # Its sizes fit 32 bits, but its local header is written before the data and
+        # must have room for data that could grow past 4 GiB: it carries ZIP64's
+        # sizes, while the central header, written after, carries 32-bit ones. The stub
+        # and the peers read the two as one.
+        self.posix_only("4 GiB through Wine takes too long for the table")
+        if os.path.basename(STUB) != "tovo":
+            self.skipTest("the 4 GiB entry runs with the default build's stub only")
+        near = self.path("src", "near.bin")
+        with open(near, "wb") as f:
+            f.truncate(0xFFFFFF00)  # sparse: no room on disk
+        package = self.pack("--level", "1", inputs=[near])
+        with open(package, "rb") as f:
+            f.seek(STUB_SIZE + 6)
+            f.seek(STUB_SIZE + struct.unpack("<H", f.read(2))[0])
+            self.assertTrue(self.has_zip64(f.read(1 << 16)), "no ZIP64 field in the entry")
+        self.assertEqual(self.peers_accept(package), ["near.bin"])
+        rc, err = self.run_package(package, args=["--check"])
+        self.assertEqual(rc, SUCCESS, err)
+
+    def test_entry_and_directory_past_4_gib_packed_by_tovo_pack(self):
+        # An entry whose local header lies past 4 GiB takes its offset from the ZIP64
+        # field of its central header, and a central directory past 4 GiB is found
+        # through the ZIP64 end record. The package is written whole (4 GiB of disk for
+        # a moment); the stub checks every entry without writing them.
+        self.posix_only("4 GiB through Wine takes too long for the table")
+        if os.path.basename(STUB) != "tovo":
+            self.skipTest("the 4 GiB package runs with the default build's stub only")
+        big = self.path("src", "big.bin")
+        with open(big, "wb") as f:
+            f.truncate(4 << 30)  # sparse: no room on disk
+        small = self.write("small.txt", b"past the 4 GiB mark")
+        package = self.pack("--store", inputs=[big, small])
+        try:
+            with zipfile.ZipFile(package) as z:
+                info = z.getinfo("small.txt")
+                self.assertGreater(info.header_offset, 4 << 30)
+                self.assertEqual(z.read("small.txt"), b"past the 4 GiB mark")
+            with open(package, "rb") as f:
+                f.seek(-22 - 20 - 56, os.SEEK_END)
+                tail = f.read()
+            self.assertEqual(tail[:4], b"PK\6\6", "no ZIP64 end record")
+            self.assertEqual(struct.unpack_from("<I", tail, 76 + 16)[0], 0xFFFFFFFF)
+            rc, err = self.run_package(package, args=["--check"])
+            self.assertEqual(rc, SUCCESS, err)
+        finally:
+            os.remove(package)
+
+    def test_more_than_65535_entries_packed_by_tovo_pack(self):
+        # Regression: tovo-pack refused more than 65,535 entries; the count now goes
+        # into ZIP64's end record, which the end record's all-ones count points to.
+        self.posix_only("70,000 files through Wine take too long for the table")
+        count = 70000
+        folder = self.path("src", "many")
+        os.mkdir(folder)
+        for i in range(count):
+            with open(os.path.join(folder, "%05d" % i), "wb") as f:
+                f.write(b"%d" % i)
+        package = self.pack("--folder", self.path("out"), "--store", inputs=[folder])
+        with open(package, "rb") as f:
+            tail = f.read()[-22 - 20 - 56:]
+        self.assertEqual(tail[:4], b"PK\6\6", "no ZIP64 end record")
+        self.assertEqual(struct.unpack_from("<QQ", tail, 24), (count + 1, count + 1))
+        self.assertEqual(struct.unpack_from("<HH", tail, 76 + 8), (0xFFFF, 0xFFFF))
+        self.assertEqual(len(self.peers_accept(package)), count + 1)
+        rc, err = self.run_package(package)
+        self.assertEqual(rc, SUCCESS, err)
+        extracted = self.path("out", "many")
+        self.assertEqual(len(os.listdir(extracted)), count)
+        for i in (0, 65534, 65535, count - 1):
+            with open(os.path.join(extracted, "%05d" % i), "rb") as f:
+                self.assertEqual(f.read(), b"%d" % i)
 
 
 class Interrupted(PackageCase):

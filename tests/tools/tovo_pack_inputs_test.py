@@ -35,6 +35,14 @@ def read(path):
         return f.read()
 
 
+def zero_crc(size):
+    """The CRC-32 of size zero bytes."""
+    crc, chunk = 0, bytes(1 << 24)
+    for _ in range(size // len(chunk)):
+        crc = zlib.crc32(chunk, crc)
+    return zlib.crc32(bytes(size % len(chunk)), crc)
+
+
 def sparse(path, size):
     """A file of size bytes that takes no room on disk."""
     with open(path, "wb") as f:
@@ -246,18 +254,22 @@ class Inputs(unittest.TestCase):
                 self.assertEqual(temporary(), [])
                 self.assertFalse(os.path.exists(self.path("p")))
 
-    def test_file_of_4_gib_or_more_is_refused_before_it_is_read(self):
-        # Regression: the file was read whole first, which ended in std::bad_alloc and
-        # an abort (or minutes of reading) instead of the refusal.
+    def test_file_of_4_gib_or_more_packs_in_bounded_memory(self):
+        # Regressions: the file was read whole first, which ended in std::bad_alloc and
+        # an abort; then it was refused. It now packs a piece at a time with ZIP64's
+        # fields. An existing archive is checked whole in memory: one larger than memory
+        # allows is refused unread, not ended in an abort.
         if not LARGE:
             self.skipTest("sparse files of several GiB: builds without sanitizers only")
         big = sparse(self.path("src", "big.bin"), 4 * GiB)
-        r = self.pack(self.path("p"), big, memory=512 << 20, timeout=20)
-        self.refused(r, big + " is 4 GiB or larger")
-        self.assertFalse(os.path.exists(self.path("p")))
-        # An existing archive larger than the stub reads is refused unread as well.
-        r = self.pack(self.path("p"), "--zip", big, memory=512 << 20, timeout=20)
-        self.refused(r, "larger than the stub reads")
+        r = self.pack(self.path("p"), "--level", "1", big, memory=256 << 20, timeout=600)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        with zipfile.ZipFile(self.path("p")) as z:
+            info = z.getinfo("big.bin")
+            self.assertEqual((info.file_size, info.CRC), (4 * GiB, zero_crc(4 * GiB)))
+        r = self.pack(self.path("q"), "--zip", big, memory=512 << 20, timeout=20)
+        self.refused(r, "more than memory allows")
+        self.assertFalse(os.path.exists(self.path("q")))
 
     def test_large_file_packs_in_bounded_memory(self):
         # Regression: a file was read whole and then copied twice more (a 200 MB file

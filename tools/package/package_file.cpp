@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <new>
 
 #include "package_output.h"
 #include "source_file.h"
@@ -53,20 +54,28 @@ bool ReadStub(const fs::path& stub, std::uint64_t stubSize, std::vector<std::uin
 bool ReadArchive(const fs::path& archive, std::vector<std::uint8_t>* bytes, std::string* error) {
     SourceFile file;
     if (!file.Open(archive, {}, {}, error)) return false;
-    if (file.Size() > kArchiveLimit) {
-        *error = ArchiveTooLarge();
-        return false;
-    }
-    if (!file.ReadWhole(bytes)) {
+    // The archive is checked in memory, whole: one larger than memory allows is refused
+    // before it is read.
+    try {
+        if (file.ReadWhole(bytes)) return true;
         *error = "cannot read the archive " + archive.string();
-        return false;
+    } catch (const std::bad_alloc&) {
+        *error = "cannot read the archive " + archive.string() + ": it is " +
+                 std::to_string(file.Size()) +
+                 " bytes long, more than memory allows to check it (pack its files instead)";
     }
-    return true;
+    return false;
 }
 
 bool WritePackage(const fs::path& output, const std::vector<std::uint8_t>& stub,
                   const Record& record, const std::vector<std::uint8_t>& zip, std::string* error) {
-    if (!CheckArchive(zip, error)) return false;
+    // The archive stands behind the stub and the record, where offsets written by zip -A
+    // count from.
+    std::vector<std::uint8_t> recordBytes;
+    if (!EncodeRecord(record, &recordBytes, error) ||
+        !CheckArchive(zip, error, stub.size() + recordBytes.size())) {
+        return false;
+    }
     return WritePackageWith(
         output, stub, record,
         [&](PackageOutput* out, std::string* failure) {

@@ -24,8 +24,7 @@ bool ReadStub(const std::filesystem::path& stub, std::uint64_t stubSize,
               std::vector<std::uint8_t>* bytes, std::string* error);
 
 // Reads an existing archive to be packed whole; refuses anything but a plain file and
-// an archive larger than the stub reads before reading it. false with a message in
-// error.
+// an archive larger than memory holds. false with a message in error.
 bool ReadArchive(const std::filesystem::path& archive, std::vector<std::uint8_t>* bytes,
                  std::string* error);
 

@@ -20,14 +20,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Zip application note: signatures of the local header, the central directory header
-// and the end of central directory record; "version needed" 2.0 for deflate and
-// encryption.
+// Zip application note: signatures of the local header, the central directory header,
+// the end of central directory record, ZIP64's end record and its locator; "version
+// needed" 2.0 for deflate and encryption, 4.5 for ZIP64 fields.
 constexpr std::uint32_t kLocalSignature = 0x04034B50;
 constexpr std::uint32_t kCentralSignature = 0x02014B50;
 constexpr std::uint32_t kEndSignature = 0x06054B50;
+constexpr std::uint32_t kZip64EndSignature = 0x06064B50;
+constexpr std::uint32_t kLocatorSignature = 0x07064B50;
 constexpr std::uint16_t kVersionNeeded = 20;
-constexpr std::uint16_t kVersionMadeByUnix = (3 << 8) | 30;
+constexpr std::uint16_t kVersionZip64 = 45;
+constexpr std::uint16_t kVersionMadeByUnix = 3 << 8;
+constexpr std::uint16_t kMadeByVersion = 30;
+// The ZIP64 extended information extra field; 0xFFFFFFFF (0xFFFF for counts) in a
+// 32-bit field says the value is in ZIP64's fields.
+constexpr std::uint16_t kZip64Field = 0x0001;
+constexpr std::uint64_t kAllOnes32 = 0xFFFFFFFF;
+constexpr std::uint64_t kAllOnes16 = 0xFFFF;
+// The stub counts entries to 32 bits.
+constexpr std::uint64_t kMostEntries = 0xFFFFFFFF;
 
 void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
     out.push_back(v & 0xFF);
@@ -36,6 +47,14 @@ void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
 void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     Put16(out, v & 0xFFFF);
     Put16(out, v >> 16);
+}
+void Put64(std::vector<std::uint8_t>& out, std::uint64_t v) {
+    Put32(out, static_cast<std::uint32_t>(v));
+    Put32(out, static_cast<std::uint32_t>(v >> 32));
+}
+// A 32-bit field of value, all ones when value needs ZIP64's field.
+std::uint32_t Narrow(std::uint64_t value) {
+    return static_cast<std::uint32_t>(std::min(value, kAllOnes32));
 }
 
 void DosTime(std::time_t t, std::uint16_t* time, std::uint16_t* date) {
@@ -141,18 +160,12 @@ class ZipCrypto {
 // size in this much memory.
 constexpr std::size_t kPiece = 64 * 1024;
 
-// An entry's data on its way into the package: encrypted when a password is set, held
-// to the archive's limit.
+// An entry's data on its way into the package, encrypted when a password is set.
 class DataWriter {
   public:
-    DataWriter(PackageOutput* out, std::uint64_t end, ZipCrypto* crypto)
-        : out_(out), end_(end), crypto_(crypto) {}
+    DataWriter(PackageOutput* out, ZipCrypto* crypto) : out_(out), crypto_(crypto) {}
 
     bool Write(const std::uint8_t* data, std::size_t size, std::string* error) {
-        if (out_->Position() + size > end_) {
-            *error = ArchiveTooLarge();
-            return false;
-        }
         if (crypto_ != nullptr) {
             sealed_.resize(size);
             for (std::size_t i = 0; i < size; ++i) sealed_[i] = crypto_->Encrypt(data[i]);
@@ -169,29 +182,30 @@ class DataWriter {
 
   private:
     PackageOutput* out_;
-    std::uint64_t end_;
     ZipCrypto* crypto_;
     std::uint64_t written_ = 0;
     std::vector<std::uint8_t> sealed_;
 };
 
-std::string TooLarge(const fs::path& path) {
-    return path.string() + " is 4 GiB or larger; a package holds smaller files only";
+std::string Grew(const fs::path& path) {
+    return "cannot pack " + path.string() + ": it grew to 4 GiB while it was packed";
 }
 
 // Reads the next piece of file, counting it into *size and *crc; the count read, 0 at
-// the end, -1 with a message in error.
-long ReadPiece(SourceFile& file, const fs::path& path, std::uint8_t* piece, std::uint64_t* size,
-               std::uint32_t* crc, std::string* error) {
+// the end, -1 with a message in error. largest is the size the entry's local header has
+// room for.
+long ReadPiece(SourceFile& file, const fs::path& path, std::uint64_t largest, std::uint8_t* piece,
+               std::uint64_t* size, std::uint32_t* crc, std::string* error) {
     const long n = file.Read(piece, kPiece);
     if (n < 0) {
         *error = "cannot read " + path.string() + ": " + std::strerror(errno);
         return -1;
     }
     *size += static_cast<std::uint64_t>(n);
-    // The file may have grown since its size was looked at.
-    if (*size > kLargestEntry) {
-        *error = TooLarge(path);
+    // The file may have grown since its size was looked at, past what a local header
+    // without ZIP64's field holds.
+    if (*size > largest) {
+        *error = Grew(path);
         return -1;
     }
     *crc = static_cast<std::uint32_t>(crc32(*crc, piece, static_cast<uInt>(n)));
@@ -203,7 +217,7 @@ bool CrcOf(SourceFile& file, const fs::path& path, std::uint32_t* crc, std::stri
     std::vector<std::uint8_t> piece(kPiece);
     std::uint64_t size = 0;
     *crc = 0;
-    for (long n; (n = ReadPiece(file, path, piece.data(), &size, crc, error)) != 0;) {
+    for (long n; (n = ReadPiece(file, path, UINT64_MAX, piece.data(), &size, crc, error)) != 0;) {
         if (n < 0) return false;
     }
     if (file.Rewind()) return true;
@@ -212,18 +226,18 @@ bool CrcOf(SourceFile& file, const fs::path& path, std::uint32_t* crc, std::stri
 }
 
 // Copies file into out as it is (method 0), counting its size and CRC.
-bool Store(SourceFile& file, const fs::path& path, DataWriter& out, std::uint64_t* size,
-           std::uint32_t* crc, std::string* error) {
+bool Store(SourceFile& file, const fs::path& path, std::uint64_t largest, DataWriter& out,
+           std::uint64_t* size, std::uint32_t* crc, std::string* error) {
     std::vector<std::uint8_t> piece(kPiece);
-    for (long n; (n = ReadPiece(file, path, piece.data(), size, crc, error)) != 0;) {
+    for (long n; (n = ReadPiece(file, path, largest, piece.data(), size, crc, error)) != 0;) {
         if (n < 0 || !out.Write(piece.data(), static_cast<std::size_t>(n), error)) return false;
     }
     return true;
 }
 
 // Deflates file into out (method 8, raw deflate), counting its size and CRC.
-bool Deflate(SourceFile& file, const fs::path& path, int level, DataWriter& out,
-             std::uint64_t* size, std::uint32_t* crc, std::string* error) {
+bool Deflate(SourceFile& file, const fs::path& path, std::uint64_t largest, int level,
+             DataWriter& out, std::uint64_t* size, std::uint32_t* crc, std::string* error) {
     z_stream z{};
     if (deflateInit2(&z, level, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) {
         *error = "cannot deflate " + path.string();
@@ -235,7 +249,7 @@ bool Deflate(SourceFile& file, const fs::path& path, int level, DataWriter& out,
     } end{&z};
     std::vector<std::uint8_t> piece(kPiece), packed(kPiece);
     for (int flush = Z_NO_FLUSH; flush != Z_FINISH;) {
-        const long n = ReadPiece(file, path, piece.data(), size, crc, error);
+        const long n = ReadPiece(file, path, largest, piece.data(), size, crc, error);
         if (n < 0) return false;
         flush = n == 0 ? Z_FINISH : Z_NO_FLUSH;
         z.next_in = piece.data();
@@ -256,42 +270,76 @@ bool Deflate(SourceFile& file, const fs::path& path, int level, DataWriter& out,
 // Fields of a local or central header.
 struct Header {
     std::uint16_t flags = 0, method = 0, dosTime = 0, dosDate = 0;
-    std::uint32_t crc = 0, packedSize = 0, size = 0, unixMode = 0, offset = 0;
+    std::uint32_t crc = 0, unixMode = 0;
+    std::uint64_t packedSize = 0, size = 0, offset = 0;
+    // The local header carries both sizes in ZIP64's field. It is written before the
+    // data, so this is chosen from the file's size, for any size the data might reach.
+    bool localZip64 = false;
 };
 
+// Writes a header. The local one carries ZIP64's field when h.localZip64 says so, with
+// both sizes; the central one carries it for the sizes and the offset that do not fit
+// their 32-bit fields, in that order. An entry without ZIP64's field is written as it
+// always was.
 void PutHeader(std::vector<std::uint8_t>& out, const Header& h, const std::string& name,
                bool isCentral) {
+    std::vector<std::uint8_t> wide;
+    std::uint64_t size = h.size, packedSize = h.packedSize, offset = h.offset;
+    if (!isCentral && h.localZip64) {
+        Put64(wide, size);
+        Put64(wide, packedSize);
+        size = packedSize = kAllOnes32;
+    } else if (isCentral) {
+        for (const std::uint64_t value : {size, packedSize, offset}) {
+            if (value >= kAllOnes32) Put64(wide, value);
+        }
+    }
+    std::vector<std::uint8_t> extra;
+    if (!wide.empty()) {
+        Put16(extra, kZip64Field);
+        Put16(extra, static_cast<std::uint32_t>(wide.size()));
+        extra.insert(extra.end(), wide.begin(), wide.end());
+    }
+    const std::uint16_t needed = extra.empty() && !h.localZip64 ? kVersionNeeded : kVersionZip64;
     Put32(out, isCentral ? kCentralSignature : kLocalSignature);
-    if (isCentral) Put16(out, kVersionMadeByUnix);
-    Put16(out, kVersionNeeded);
+    if (isCentral) Put16(out, kVersionMadeByUnix | std::max(kMadeByVersion, needed));
+    Put16(out, needed);
     Put16(out, h.flags);
     Put16(out, h.method);
     Put16(out, h.dosTime);
     Put16(out, h.dosDate);
     Put32(out, h.crc);
-    Put32(out, h.packedSize);
-    Put32(out, h.size);
+    Put32(out, Narrow(packedSize));
+    Put32(out, Narrow(size));
     Put16(out, static_cast<std::uint32_t>(name.size()));
-    Put16(out, 0);  // extra field
+    Put16(out, static_cast<std::uint32_t>(extra.size()));
     if (isCentral) {
         Put16(out, 0);  // comment
         Put16(out, 0);  // disk
         Put16(out, 0);  // internal attributes
         Put32(out, h.unixMode << 16);
-        Put32(out, h.offset);
+        Put32(out, Narrow(offset));
     }
     out.insert(out.end(), name.begin(), name.end());
+    out.insert(out.end(), extra.begin(), extra.end());
 }
 
-// Where the CRC and sizes lie in a local header: they are written there once the
-// entry's data is behind it.
+// Where the CRC and sizes lie in a local header, and ZIP64's sizes behind the name and
+// the field's own four bytes: they are written there once the entry's data is behind it.
 constexpr std::uint64_t kLocalCrcOffset = 14;
+constexpr std::uint64_t kLocalHeaderSize = 30, kFieldHeaderSize = 4;
+
+// The most data a file of size bytes may become: deflate's stored blocks add five bytes
+// per 16 KiB at worst (2,048 bytes leave room to spare), encryption twelve.
+std::uint64_t LargestPacked(std::uint64_t size) {
+    return size + (size >> 11) + 64 + 12;
+}
 
 // Names every entry may take: not two under one name, and each one the stub writes.
 bool CheckNames(const std::vector<ZipSource>& entries, const ZipOptions& options,
                 std::string* error) {
-    if (entries.size() > 0xFFFF) {
-        *error = "too many entries for a zip archive without its 64-bit extension";
+    if (entries.size() > kMostEntries) {
+        *error = "too many entries: the stub extracts at most 4294967295";
         return false;
     }
     // Two entries under one name (two inputs of the same name, or a file and a folder
@@ -330,17 +378,12 @@ bool WriteEntry(const ZipSource& e, const ZipOptions& options, std::random_devic
         modified = ModifiedTime(e.path);
     } else {
         if (!file.Open(e.path, e.identity, e.within, error)) return false;
-        // Refused before it is read: sizes of an archive without its 64-bit extension
-        // count to 32 bits.
-        if (file.Size() > kLargestEntry) {
-            *error = TooLarge(e.path);
-            return false;
-        }
+        h->localZip64 = LargestPacked(file.Size()) > kLargestEntry;
         h->unixMode = file.Permissions() | 0100000u;
         modified = file.ModifiedTime();
     }
     DosTime(modified, &h->dosTime, &h->dosDate);
-    h->offset = static_cast<std::uint32_t>(out->Position() - base);
+    h->offset = out->Position() - base;
     h->method = e.folder || options.store || file.Size() == 0 ? 0 : 8;
     h->flags = !options.names_as_given && IsUtf8BeyondAscii(e.name) ? 0x0800 : 0;
     const bool encrypt = !options.password.empty() && !e.folder;
@@ -359,7 +402,7 @@ bool WriteEntry(const ZipSource& e, const ZipOptions& options, std::random_devic
     }
     std::optional<ZipCrypto> crypto;
     if (encrypt) crypto.emplace(options.password);
-    DataWriter data(out, base + kArchiveLimit, crypto ? &*crypto : nullptr);
+    DataWriter data(out, crypto ? &*crypto : nullptr);
     if (encrypt) {
         std::uint8_t check[12];
         for (int i = 0; i < 11; ++i) check[i] = random() & 0xFF;
@@ -367,23 +410,37 @@ bool WriteEntry(const ZipSource& e, const ZipOptions& options, std::random_devic
         if (!data.Write(check, sizeof check, error)) return false;
     }
     std::uint64_t size = 0;
+    const std::uint64_t largest = h->localZip64 ? UINT64_MAX : kLargestEntry;
     if (!e.folder) {
-        const bool packed = h->method == 8
-                                ? Deflate(file, e.path, options.level, data, &size, &h->crc, error)
-                                : Store(file, e.path, data, &size, &h->crc, error);
+        const bool packed =
+            h->method == 8
+                ? Deflate(file, e.path, largest, options.level, data, &size, &h->crc, error)
+                : Store(file, e.path, largest, data, &size, &h->crc, error);
         if (!packed) return false;
+    }
+    if (data.Written() > largest) {
+        *error = Grew(e.path);
+        return false;
     }
     if (encrypt && h->crc != crcBefore) {
         *error = "cannot pack " + e.path.string() + ": it changed while it was packed";
         return false;
     }
-    h->size = static_cast<std::uint32_t>(size);
-    h->packedSize = static_cast<std::uint32_t>(data.Written());
-    std::vector<std::uint8_t> sizes;
-    Put32(sizes, h->crc);
-    Put32(sizes, h->packedSize);
-    Put32(sizes, h->size);
-    if (!out->Patch(base + h->offset + kLocalCrcOffset, sizes.data(), sizes.size())) {
+    h->size = size;
+    h->packedSize = data.Written();
+    std::vector<std::uint8_t> crc, sizes;
+    Put32(crc, h->crc);
+    if (h->localZip64) {
+        Put64(sizes, h->size);
+        Put64(sizes, h->packedSize);
+    } else {
+        Put32(crc, static_cast<std::uint32_t>(h->packedSize));
+        Put32(crc, static_cast<std::uint32_t>(h->size));
+    }
+    const std::uint64_t header = base + h->offset;
+    if (!out->Patch(header + kLocalCrcOffset, crc.data(), crc.size()) ||
+        !out->Patch(header + kLocalHeaderSize + e.name.size() + kFieldHeaderSize, sizes.data(),
+                    sizes.size())) {
         *error = out->Error();
         return false;
     }
@@ -391,10 +448,6 @@ bool WriteEntry(const ZipSource& e, const ZipOptions& options, std::random_devic
 }
 
 }  // namespace
-
-std::string ArchiveTooLarge() {
-    return "the archive is larger than the stub reads (2 GiB)";
-}
 
 bool CollectSources(const std::vector<fs::path>& inputs, std::vector<ZipSource>* sources,
                     std::string* error) {
@@ -452,20 +505,37 @@ bool WriteZipOf(const std::vector<ZipSource>& entries, const ZipOptions& options
         PutHeader(central, h, e.name, true);
     }
     if (progress) progress(entries.size(), entries.size(), {});
+    const std::uint64_t count = entries.size();
     const std::uint64_t centralOffset = out->Position() - base;
-    const std::size_t centralSize = central.size();
+    const std::uint64_t centralSize = central.size();
+    // A count, size or offset too large for the end record goes into ZIP64's end record,
+    // found through its locator right before the end record, whose field then says all
+    // ones.
+    if (count >= kAllOnes16 || centralSize >= kAllOnes32 || centralOffset >= kAllOnes32) {
+        const std::uint64_t zip64End = centralOffset + centralSize;
+        Put32(central, kZip64EndSignature);
+        Put64(central, 44);  // the record's size after this field
+        Put16(central, kVersionMadeByUnix | kVersionZip64);
+        Put16(central, kVersionZip64);
+        Put32(central, 0);  // this disk
+        Put32(central, 0);  // the directory's disk
+        Put64(central, count);
+        Put64(central, count);
+        Put64(central, centralSize);
+        Put64(central, centralOffset);
+        Put32(central, kLocatorSignature);
+        Put32(central, 0);  // the ZIP64 end record's disk
+        Put64(central, zip64End);
+        Put32(central, 1);  // disks in all
+    }
     Put32(central, kEndSignature);
     Put16(central, 0);
     Put16(central, 0);
-    Put16(central, static_cast<std::uint32_t>(entries.size()));
-    Put16(central, static_cast<std::uint32_t>(entries.size()));
-    Put32(central, static_cast<std::uint32_t>(centralSize));
-    Put32(central, static_cast<std::uint32_t>(centralOffset));
+    Put16(central, static_cast<std::uint32_t>(std::min(count, kAllOnes16)));
+    Put16(central, static_cast<std::uint32_t>(std::min(count, kAllOnes16)));
+    Put32(central, Narrow(centralSize));
+    Put32(central, Narrow(centralOffset));
     Put16(central, 0);
-    if (centralOffset + central.size() > kArchiveLimit) {
-        *error = ArchiveTooLarge();
-        return false;
-    }
     if (!out->Append(central.data(), central.size())) {
         *error = out->Error();
         return false;

@@ -13,10 +13,6 @@
 
 namespace tovo_pack {
 
-// The largest archive a package carries: the stub seeks with signed 32-bit offsets,
-// and keeps room for its reads beyond the archive's end.
-inline constexpr std::uint64_t kArchiveLimit = 0x7FFFFFFF - 0x20000;
-
 struct ZipOptions {
     bool store = false;    // method 0 instead of deflate
     int level = 9;         // zlib level for deflate
@@ -55,13 +51,10 @@ bool CollectFolderContents(const std::filesystem::path& folder, std::vector<ZipS
                            std::string* error);
 
 // Writes the archive of the entries, in their order, to out from where it stands,
-// reading each file a piece at a time; a file of 4 GiB or more is refused before it is
-// read, an archive larger than kArchiveLimit when it grows beyond it. Returns false
-// with a message in error; out is then not to be committed.
+// reading each file a piece at a time; ZIP64's fields and end record are written where
+// an entry, the number of entries or an offset needs them, and nowhere else. Returns
+// false with a message in error; out is then not to be committed.
 bool WriteZipOf(const std::vector<ZipSource>& sources, const ZipOptions& options,
                 PackageOutput* out, std::string* error, const ZipProgress& progress = {});
-
-// The refusal of an archive larger than kArchiveLimit.
-std::string ArchiveTooLarge();
 
 }  // namespace tovo_pack
