@@ -245,6 +245,17 @@ void PageWindow::PlaceLabels(HDC dc) {
     }
 }
 
+// Buttons and labels both centre their caption, in the item's font, on one line.
+void PageWindow::DrawCaption(HDC dc, const Shown& shown) {
+    HGDIOBJ old = ::SelectObject(dc, Font(shown.item->font_size));
+    ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+    std::wstring caption = Caption(*shown.item);
+    RECT text = shown.place;
+    ::DrawTextW(dc, caption.data(), static_cast<int>(caption.size()), &text,
+                DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    ::SelectObject(dc, old);
+}
+
 void PageWindow::Paint(HDC target) {
     RECT client;
     ::GetClientRect(window_, &client);
@@ -267,24 +278,12 @@ void PageWindow::Paint(HDC target) {
                 RECT inner = shown.place;
                 ::InflateRect(&inner, -1, -1);
                 RaisedEdge(dc, inner);
-                HGDIOBJ old = ::SelectObject(dc, Font(item.font_size));
-                ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
-                std::wstring caption = Caption(item);
-                RECT text = shown.place;
-                ::DrawTextW(dc, caption.data(), static_cast<int>(caption.size()), &text,
-                            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-                ::SelectObject(dc, old);
+                DrawCaption(dc, shown);
                 break;
             }
             case ItemKind::Label: {
                 FillWith(dc, shown.place, ToColorRef(item.colour()));
-                HGDIOBJ old = ::SelectObject(dc, Font(item.font_size));
-                ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
-                std::wstring caption = Caption(item);
-                RECT text = shown.place;
-                ::DrawTextW(dc, caption.data(), static_cast<int>(caption.size()), &text,
-                            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-                ::SelectObject(dc, old);
+                DrawCaption(dc, shown);
                 break;
             }
         }

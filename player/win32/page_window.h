@@ -57,6 +57,7 @@ class PageWindow final : public PlayerHost {
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
     LRESULT Handle(UINT message, WPARAM w, LPARAM l);
     void Paint(HDC dc);
+    void DrawCaption(HDC dc, const Shown& shown);
     void PlaceLabels(HDC dc);
     HFONT Font(int points);
     const Shown* ItemAt(POINT point) const;
