@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# Makes the runtime folder that lets the kit's Qt programs start on a bare Linux
+# desktop: the shared libraries they load beyond what such a desktop has, the Qt
+# plugins they use, a qt.conf, the fonts the pages are drawn with, and the licence
+# texts of all of it, every piece copied from this machine's own packages, stripped,
+# and found through $ORIGIN-relative run paths.
+#
+#   make-linux-runtime.sh OUT QT_PLUGINS SOUND_FONT PLAYER [PROGRAM...]
+#
+# OUT (say kit/quom-runtime) receives:
+#   run.exe     the player as it travels: stripped, its run path reaching lib/ and midi/
+#   qt.conf     for the folder holding run.exe and quom-runtime/
+#   lib/        the libraries of the player and its plugins
+#   plugins/    the xcb platform plugin, its GL integrations, the ICO reader
+#   fonts/      Liberation Serif and Sans (the pages' Times New Roman and Arial)
+#   licences/   one folder per Debian package bundled, with its copyright file
+#   midi/       FluidSynth and the libraries only it needs, the General MIDI font, and
+#               their licences/
+#   kit/        the libraries only the PROGRAMs (the kit's other programs) load, and
+#               their licences/
+# A package carries midi/ only when one of its pages plays MIDI, and kit/ only when it
+# is the kit.
+#
+#   make-linux-runtime.sh --travel FILE RUNPATH
+#
+# strips FILE and sets its run path (a kit program put into the kit package).
+set -euo pipefail
+
+travel() {
+  strip --strip-unneeded "$1"
+  patchelf --set-rpath "$2" "$1"
+}
+
+if [ "${1:-}" = "--travel" ]; then
+  travel "$2" "$3"
+  exit 0
+fi
+
+out=$1 qt_plugins=$2 sound_font=$3 player=$4
+shift 4
+programs=("$@")
+for tool in patchelf strip ldd dpkg-query; do
+  command -v "$tool" >/dev/null || { echo "make-linux-runtime: $tool missing (scripts/setup-debian.sh)" >&2; exit 2; }
+done
+
+# What a bare desktop has: glibc, the C++ runtime every C++ program there uses, the
+# X11/xcb, GL/EGL, fontconfig/freetype and ALSA libraries, and systemd's client
+# library that every systemd system's base holds, with everything they load themselves
+# (their closure on this machine).
+desktop_libraries=(libX11.so.6 libX11-xcb.so.1 libxcb.so.1 libGL.so.1 libEGL.so.1
+                   libfontconfig.so.1 libfreetype.so.6 libasound.so.2 libsystemd.so.0)
+libdir=$(dirname "$(ldconfig -p | awk '$1 == "libX11.so.6" && /x86-64|64bit/ && !found { print $NF; found = 1 }')")
+declare -A base=([linux-vdso.so.1]=1 [libc.so.6]=1 [libm.so.6]=1 [libpthread.so.0]=1
+                 [libdl.so.2]=1 [librt.so.1]=1 [libresolv.so.2]=1 [libstdc++.so.6]=1
+                 [libgcc_s.so.1]=1 [ld-linux-x86-64.so.2]=1)
+for name in "${desktop_libraries[@]}"; do
+  base[$name]=1
+  while read -r dep _; do base[$(basename "$dep")]=1; done < <(ldd "$libdir/$name" | awk '{ print $1 }')
+done
+
+# The libraries FILEs load that a bare desktop lacks, one path a line.
+bundled_libraries() {
+  ldd "$@" | awk '$2 == "=>" && $3 ~ /^\// { print $1, $3 }' | sort -u |
+    while read -r name path; do
+      [ -n "${base[$name]:-}" ] || echo "$path"
+    done | sort -u
+}
+
+# Copies a library under its ABI name, stripped, its run path set.
+copy_library() {
+  local from=$1 to_dir=$2 runpath=$3 name
+  name=$(basename "$from")
+  [ -e "$to_dir/$name" ] && return 0
+  cp -L "$from" "$to_dir/$name"
+  chmod u+w "$to_dir/$name"
+  travel "$to_dir/$name" "$runpath"
+}
+
+# The Debian package a file came from; dpkg knows each by the path its package gave,
+# which with a merged /usr may be the /lib one or the /usr/lib one.
+package_of() {
+  local real candidate
+  real=$(readlink -f "$1")
+  for candidate in "$1" "$real" "${real#/usr}" "/usr$real" "$(dirname "$1")/$(basename "$real")"; do
+    dpkg-query -S "$candidate" 2>/dev/null | awk -F: 'NR == 1 { print $1 }' | grep . && return 0
+  done
+  return 1
+}
+
+# The Debian package's copyright file, once per package, for every file FILEs came from.
+copy_licences() {
+  local to_dir=$1 file package
+  shift
+  for file in "$@"; do
+    package=$(package_of "$file") || { echo "make-linux-runtime: no package owns $file" >&2; exit 1; }
+    [ -e "$to_dir/$package/copyright" ] && continue
+    mkdir -p "$to_dir/$package"
+    cp "/usr/share/doc/$package/copyright" "$to_dir/$package/copyright"
+  done
+}
+
+rm -rf "$out"
+mkdir -p "$out/lib" "$out/plugins" "$out/fonts" "$out/licences" "$out/midi/licences" \
+         "$out/kit/licences"
+
+plugins=(platforms/libqxcb.so xcbglintegrations/libqxcb-glx-integration.so
+         xcbglintegrations/libqxcb-egl-integration.so imageformats/libqico.so)
+plugin_paths=()
+for plugin in "${plugins[@]}"; do
+  mkdir -p "$out/plugins/$(dirname "$plugin")"
+  copy_library "$qt_plugins/$plugin" "$out/plugins/$(dirname "$plugin")" '$ORIGIN/../../lib'
+  plugin_paths+=("$qt_plugins/$plugin")
+done
+
+mapfile -t libraries < <(bundled_libraries "$player" "${plugin_paths[@]}")
+for library in "${libraries[@]}"; do copy_library "$library" "$out/lib" '$ORIGIN'; done
+
+kit_files=()
+for library in $(bundled_libraries "${programs[@]}"); do
+  [ -e "$out/lib/$(basename "$library")" ] && continue
+  copy_library "$library" "$out/kit" '$ORIGIN:$ORIGIN/../lib'
+  kit_files+=("$library")
+done
+if [ ${#kit_files[@]} -gt 0 ]; then copy_licences "$out/kit/licences" "${kit_files[@]}"; fi
+
+# FluidSynth and what it loads beyond lib/; found through the player's run path, and
+# its own reaching lib/ for the rest.
+fluidsynth=$(ldconfig -p | awk '$1 == "libfluidsynth.so.3" && /x86-64|64bit/ && !found { print $NF; found = 1 }')
+midi_files=("$sound_font")
+for library in "$fluidsynth" $(bundled_libraries "$fluidsynth"); do
+  [ -e "$out/lib/$(basename "$library")" ] && continue
+  copy_library "$library" "$out/midi" '$ORIGIN:$ORIGIN/../lib'
+  midi_files+=("$library")
+done
+cp "$sound_font" "$out/midi/$(basename "$sound_font")"
+copy_licences "$out/midi/licences" "${midi_files[@]}"
+
+fonts=(/usr/share/fonts/truetype/liberation/LiberationSerif-{Regular,Bold,Italic,BoldItalic}.ttf
+       /usr/share/fonts/truetype/liberation/LiberationSans-{Regular,Bold,Italic,BoldItalic}.ttf)
+cp "${fonts[@]}" "$out/fonts/"
+
+copy_licences "$out/licences" "${libraries[@]}" "${plugin_paths[@]}" "${fonts[0]}"
+
+cp "$player" "$out/run.exe"
+chmod u+w "$out/run.exe"
+travel "$out/run.exe" '$ORIGIN/quom-runtime/lib:$ORIGIN/quom-runtime/midi'
+
+# Relative paths in qt.conf start from the folder of the program that reads it.
+printf '[Paths]\nPrefix=quom-runtime\nPlugins=plugins\n' > "$out/qt.conf"
