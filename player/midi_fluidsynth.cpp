@@ -3,6 +3,7 @@
 // opens the sound device. FluidSynth and the many libraries it loads are opened only
 // then (dlopen): a package without Midi pages travels without them, and the player
 // still starts.
+#include <alsa/asoundlib.h>
 #include <dlfcn.h>
 #include <fluidsynth.h>
 
@@ -160,11 +161,16 @@ class FluidMidi final : public MidiOutput {
     }
 
     // ALSA reports a missing sound card on standard error itself, over many lines, so
-    // it is tried only where the system lists a card.
+    // it is tried only where its default device opens (a sound card, or wherever the
+    // system's ALSA configuration sends the sound).
     static bool DriverMayWork(std::string_view name) {
         if (name != "alsa") return true;
-        QFile cards(QStringLiteral("/proc/asound/cards"));
-        return cards.open(QIODevice::ReadOnly) && !cards.readAll().contains("no soundcards");
+        snd_pcm_t* pcm = nullptr;
+        if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
+            return false;
+        }
+        snd_pcm_close(pcm);
+        return true;
     }
 
     DeviceResult Unavailable(const QString& why) {

@@ -3,7 +3,8 @@
 # desktop without Qt has (X11/xcb, GL/EGL, fontconfig/freetype, one font family, ALSA).
 # Made once with debootstrap from the mirror this machine's apt sources name, and kept
 # in BARE_ROOT_CACHE (default /var/cache/quom-kit/bare-root) for the next run; made
-# afresh when missing or incomplete. Needs root and the network the first time.
+# afresh when missing or incomplete. Needs root and the network the first time: exits
+# with 77 without root, 75 when the mirror cannot be reached.
 #
 #   scripts/bare-root.sh            the cached root's path (made when missing)
 #   scripts/bare-root.sh --fresh    made again, whatever the cache holds
@@ -46,7 +47,13 @@ mkdir -p "$(dirname "$root")"
 work=$(mktemp -d "$root.new.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 echo "bare-root: debootstrap --variant=minbase bookworm from $mirror" >&2
-debootstrap --variant=minbase --include="$desktop_packages" bookworm "$work" "$mirror" >&2
+if ! debootstrap --variant=minbase --include="$desktop_packages" bookworm "$work" "$mirror" >&2; then
+  if ! timeout 30 wget -q --spider "$mirror/dists/bookworm/Release"; then
+    echo "bare-root: $mirror cannot be reached" >&2
+    exit 75
+  fi
+  exit 1
+fi
 rm -rf "$work"/var/cache/apt/archives/*.deb
 touch "$work/.bare-root-complete"
 rm -rf "$root"
