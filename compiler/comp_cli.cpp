@@ -26,7 +26,11 @@ const char kUsage[] =
     "  --message TEXT     start-up message (default none)\n"
     "  --folder TEXT      extraction folder (default >< , the temporary folder)\n"
     "  --stub FILE        the Tovo stub (default: tovo beside comp.exe)\n"
-    "  --player FILE      the player to pack (default: run.exe of the kit)\n";
+    "  --player FILE      the player to pack (default: the kit's, as it travels)\n"
+    "  --runtime FOLDER   the runtime folder packed beside the player (default: the\n"
+    "                     kit's quom-runtime); --runtime none packs the player alone\n"
+    "  --whole-runtime    every part of the runtime, MIDI and the kit's own libraries\n"
+    "                     (for the kit package); otherwise MIDI only for Midi pages\n";
 
 std::string Size(std::uintmax_t bytes) {
     char text[32];
@@ -44,7 +48,14 @@ CompileOptions DefaultCompileOptions(const fs::path& program_folder) {
     CompileOptions options;
     options.first_page = kFirstPageName;
     options.stub = tovo_pack::DefaultStub(program_folder);
-    options.player = (program_folder / ".." / kPlayerProgram).lexically_normal();
+    // The kit's runtime folder holds the player as it travels; a kit extracted from
+    // the kit package has that player in its own folder and the runtime beside it.
+    const fs::path kit = (program_folder / "..").lexically_normal();
+    std::error_code ec;
+    if (fs::is_directory(kit / kRuntimeFolder / "lib", ec)) options.runtime = kit / kRuntimeFolder;
+    const bool travelling =
+        !options.runtime.empty() && fs::is_regular_file(options.runtime / kPlayerProgram, ec);
+    options.player = travelling ? options.runtime / kPlayerProgram : kit / kPlayerProgram;
     return options;
 }
 
@@ -71,6 +82,10 @@ int RunCommandLine(const std::vector<std::string>& args, const fs::path& program
             out << kUsage;
             return 0;
         }
+        if (arg == "--whole-runtime") {
+            options.whole_runtime = true;
+            continue;
+        }
         std::string* text = arg == "--first"     ? &options.first_page
                             : arg == "--caption" ? &options.caption
                             : arg == "--message" ? &options.message
@@ -80,6 +95,7 @@ int RunCommandLine(const std::vector<std::string>& args, const fs::path& program
                          : arg == "-o" || arg == "--output" ? &options.output
                          : arg == "--stub"                  ? &options.stub
                          : arg == "--player"                ? &options.player
+                         : arg == "--runtime"               ? &options.runtime
                                                             : nullptr;
         if (text == nullptr && path == nullptr)
             return fail("unknown option " + arg + " (see --help)");
@@ -87,6 +103,7 @@ int RunCommandLine(const std::vector<std::string>& args, const fs::path& program
         if (text) *text = args[++i];
         if (path) *path = args[++i];
     }
+    if (options.runtime == "none") options.runtime.clear();
     if (options.pages.empty() || options.output.empty())
         return fail("--pages and -o are required (see --help)");
 

@@ -22,6 +22,29 @@ bool SameFile(const fs::path& a, const fs::path& b) {
     return fs::equivalent(a, b, ec);
 }
 
+// Whether a file of the folder of pages takes a name the runtime gives the package.
+bool RuntimeName(const std::string& name) {
+    const std::string folder = std::string(kRuntimeFolder) + "/";
+    return name == kRuntimeQtConf || name.starts_with(folder);
+}
+
+// The runtime folder's files as the package carries them: below quom-runtime/, its
+// qt.conf at the top, its player left out (the package's run.exe is the player), the
+// parts only some packages need only in those.
+bool AddRuntime(const CompileOptions& options, bool plays_midi,
+                std::vector<tovo_pack::ZipSource>* sources, std::string* error) {
+    std::vector<tovo_pack::ZipSource> found;
+    if (!tovo_pack::CollectFolderContents(options.runtime, &found, error)) return false;
+    for (tovo_pack::ZipSource& s : found) {
+        if (s.name == kPlayerProgram) continue;
+        if (s.name.starts_with(kRuntimeMidiPart) && !plays_midi && !options.whole_runtime) continue;
+        if (s.name.starts_with(kRuntimeKitPart) && !options.whole_runtime) continue;
+        if (s.name != kRuntimeQtConf) s.name = std::string(kRuntimeFolder) + "/" + s.name;
+        sources->push_back(std::move(s));
+    }
+    return true;
+}
+
 std::string MissingList(const PageCheck& check) {
     std::string text;
     for (const std::string& line : check.unreadable) text += line + "\n";
@@ -51,6 +74,8 @@ std::string CheckCompileOptions(const CompileOptions& options) {
         return "the package file " + options.output.string() + " is a folder";
     if (!fs::is_regular_file(options.player, ec))
         return "the player " + options.player.string() + " does not exist";
+    if (!options.runtime.empty() && !fs::is_directory(options.runtime / "lib", ec))
+        return "the runtime folder " + options.runtime.string() + " has no lib folder";
     if (options.stub.empty()) return "no Tovo stub found";
     const std::pair<const char*, const std::string*> texts[] = {
         {"caption", &options.caption},
@@ -92,6 +117,9 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
             return false;
         }
         if (s.name == kPlayerProgram) continue;
+        // The package's own runtime stands where an earlier one lay (a folder a
+        // package was extracted into).
+        if (!options.runtime.empty() && RuntimeName(s.name)) continue;
         if (s.name == kFirstPageName) {
             summary->replaced_first_page = !SameFile(s.path, first);
             continue;
@@ -100,6 +128,10 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
     }
     sources.push_back({kFirstPageName, first, false});
     sources.push_back({kPlayerProgram, options.player, false});
+    if (!options.runtime.empty() &&
+        !AddRuntime(options, summary->check.plays_midi, &sources, error)) {
+        return false;
+    }
 
     std::vector<std::uint8_t> stub, zip;
     if (!tovo_pack::ReadStub(options.stub, tovo_pack::kStubSize, &stub, error)) return false;

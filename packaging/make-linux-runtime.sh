@@ -21,9 +21,11 @@
 # A package carries midi/ only when one of its pages plays MIDI, and kit/ only when it
 # is the kit.
 #
-#   make-linux-runtime.sh --travel FILE RUNPATH
+#   make-linux-runtime.sh --travel FILE top|below
 #
-# strips FILE and sets its run path (a kit program put into the kit package).
+# strips FILE, a kit program put into the kit package, and sets its run path to the
+# runtime folder beside it (top: quom) or one folder up (below: compiler/comp.exe,
+# help/help.exe); the kit's programs load lib/ and kit/.
 set -euo pipefail
 
 travel() {
@@ -32,7 +34,11 @@ travel() {
 }
 
 if [ "${1:-}" = "--travel" ]; then
-  travel "$2" "$3"
+  case $3 in
+    top) travel "$2" '$ORIGIN/quom-runtime/lib:$ORIGIN/quom-runtime/kit' ;;
+    below) travel "$2" '$ORIGIN/../quom-runtime/lib:$ORIGIN/../quom-runtime/kit' ;;
+    *) echo "make-linux-runtime: --travel FILE top|below" >&2; exit 2 ;;
+  esac
   exit 0
 fi
 

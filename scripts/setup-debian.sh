@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   clang lld libclang-rt-dev clang-format
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
-  qt6-multimedia-dev libfluidsynth-dev timgm6mb-soundfont
+  libasound2-dev libfluidsynth-dev timgm6mb-soundfont
   libgtest-dev libgmock-dev
   zlib1g-dev libdeflate-dev
   zip unzip 7zip
@@ -16,6 +16,7 @@ packages=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   xvfb xauth x11-utils imagemagick xdotool
+  patchelf dpkg-dev debootstrap wget
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation
   wine wine64 qemu-user-static
 )
