@@ -28,6 +28,17 @@ bool RuntimeName(const std::string& name) {
     return name == kRuntimeQtConf || name.starts_with(folder);
 }
 
+// The qt.conf that sends the player to the runtime's plugins: the runtime folder's, or
+// the one beside the player, where a kit extracted from the kit package keeps it.
+fs::path RuntimeQtConf(const CompileOptions& options) {
+    std::error_code ec;
+    for (const fs::path& file :
+         {options.runtime / kRuntimeQtConf, options.player.parent_path() / kRuntimeQtConf}) {
+        if (fs::is_regular_file(file, ec)) return file;
+    }
+    return {};
+}
+
 // The runtime folder's files as the package carries them: below quom-runtime/, its
 // qt.conf at the top, its player left out (the package's run.exe is the player), the
 // parts only some packages need only in those.
@@ -35,11 +46,12 @@ bool AddRuntime(const CompileOptions& options, bool plays_midi,
                 std::vector<tovo_pack::ZipSource>* sources, std::string* error) {
     std::vector<tovo_pack::ZipSource> found;
     if (!tovo_pack::CollectFolderContents(options.runtime, &found, error)) return false;
+    sources->push_back({kRuntimeQtConf, RuntimeQtConf(options), false});
     for (tovo_pack::ZipSource& s : found) {
-        if (s.name == kPlayerProgram) continue;
+        if (s.name == kPlayerProgram || s.name == kRuntimeQtConf) continue;
         if (s.name.starts_with(kRuntimeMidiPart) && !plays_midi && !options.whole_runtime) continue;
         if (s.name.starts_with(kRuntimeKitPart) && !options.whole_runtime) continue;
-        if (s.name != kRuntimeQtConf) s.name = std::string(kRuntimeFolder) + "/" + s.name;
+        s.name = std::string(kRuntimeFolder) + "/" + s.name;
         sources->push_back(std::move(s));
     }
     return true;
@@ -76,6 +88,9 @@ std::string CheckCompileOptions(const CompileOptions& options) {
         return "the player " + options.player.string() + " does not exist";
     if (!options.runtime.empty() && !fs::is_directory(options.runtime / "lib", ec))
         return "the runtime folder " + options.runtime.string() + " has no lib folder";
+    if (!options.runtime.empty() && RuntimeQtConf(options).empty())
+        return "no qt.conf in the runtime folder " + options.runtime.string() +
+               " nor beside the player";
     if (options.stub.empty()) return "no Tovo stub found";
     const std::pair<const char*, const std::string*> texts[] = {
         {"caption", &options.caption},

@@ -44,11 +44,12 @@ QT_QPA_PLATFORM=offscreen "$comp" --pages "$work/pages" --first first.qmx -o "$w
 QT_QPA_PLATFORM=offscreen "$comp" --pages "$work/midi" --first first.qmx -o "$work/midi.package" \
   --folder play-midi >/dev/null
 echo "one-page package: $(stat -c %s "$work/pages.package") bytes; with Midi: $(stat -c %s "$work/midi.package") bytes"
-unzip -l "$work/pages.package" 2>/dev/null | grep -q 'quom-runtime/lib/libQt6Core.so.6' ||
-  fail "the package carries no runtime"
-unzip -l "$work/pages.package" 2>/dev/null | grep -q 'quom-runtime/midi/' &&
+page_entries=$(unzip -Z1 "$work/pages.package" 2>/dev/null || true)
+midi_entries=$(unzip -Z1 "$work/midi.package" 2>/dev/null || true)
+grep -qx 'quom-runtime/lib/libQt6Core.so.6' <<< "$page_entries" || fail "the package carries no runtime"
+grep -q '^quom-runtime/midi/' <<< "$page_entries" &&
   fail "a package without Midi pages carries the synthesizer"
-unzip -l "$work/midi.package" 2>/dev/null | grep -q 'quom-runtime/midi/libfluidsynth.so.3' ||
+grep -qx 'quom-runtime/midi/libfluidsynth.so.3' <<< "$midi_entries" ||
   fail "a package with a Midi page lacks the synthesizer"
 
 mkdir -p "$root/work"

@@ -168,6 +168,26 @@ TEST_F(RuntimePackingTest, WhereTheKitKeepsRuntimeAndPlayer) {
     EXPECT_EQ(options.player, kit_ / "run.exe");
 }
 
+// The kit package carries the runtime's qt.conf at its top, beside the player: the
+// packages its comp.exe made had none, and their player found no platform plugin.
+TEST_F(RuntimePackingTest, AKitFromTheKitPackagePacksTheQtConfBesideItsPlayer) {
+    fs::remove(runtime_ / "run.exe");
+    fs::rename(runtime_ / "qt.conf", kit_ / "qt.conf");
+    const fs::path package = Compile();
+    EXPECT_EQ(Unzipped(package, "run.exe"), "system player");
+    EXPECT_EQ(Unzipped(package, "qt.conf"), "[Paths]\nPrefix=quom-runtime\n");
+}
+
+TEST_F(RuntimePackingTest, ARuntimeWithoutLibrariesOrQtConfIsRefused) {
+    fs::remove(runtime_ / "qt.conf");
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCommandLine({"--pages", pages_.string(), "--first", "first.qmx", "-o",
+                              (root_ / "refused.package").string(), "--stub", STUB},
+                             kit_ / "compiler", out, err),
+              2);
+    EXPECT_NE(err.str().find("no qt.conf"), std::string::npos) << err.str();
+}
+
 TEST_F(RuntimePackingTest, ARuntimeWithoutLibrariesIsRefused) {
     const fs::path package = root_ / "refused.package";
     std::ostringstream out, err;
