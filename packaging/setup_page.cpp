@@ -51,7 +51,7 @@ void Place(quom::PageItem& item, int left, int top, const std::string& caption) 
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fputs("usage: kit_setup_page PAGE FILE...\n", stderr);
+        std::fputs("usage: kit_setup_page PAGE [--runtime FOLDER] FILE...\n", stderr);
         return 2;
     }
     std::vector<std::string> files;

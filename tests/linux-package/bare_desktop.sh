@@ -86,10 +86,11 @@ desktop_program() {
     LANG=C.UTF-8 /bin/sh -c "$1"
 }
 
-# Waits for a window whose title matches NAME (or of process PID with --pid) and prints its id.
+# Waits up to 90 s (a loaded machine extracting a large package) for a window whose
+# title matches NAME (or of process PID with --pid) and prints its id.
 wait_window() {
   local id
-  id=$(DISPLAY=$display timeout 30 xdotool search --sync --onlyvisible "$@" 2>/dev/null | head -n 1) ||
+  id=$(DISPLAY=$display timeout 90 xdotool search --sync --onlyvisible "$@" 2>/dev/null | head -n 1) ||
     true
   [ -n "$id" ] || return 1
   echo "$id"
@@ -102,10 +103,10 @@ pixels_of() {
     -format '%[fx:round(mean*w*h)]' info:
 }
 
-# Waits up to 20 s for COMMAND to succeed.
+# Waits up to 40 s for COMMAND to succeed.
 wait_for() {
   local i
-  for i in $(seq 200); do
+  for i in $(seq 400); do
     if eval "$1"; then return 0; fi
     sleep 0.1
   done

@@ -77,7 +77,8 @@ kill "$(DISPLAY=$display xdotool getwindowpid "$window")"
 # The package with a Midi page: FluidSynth from the package plays through ALSA.
 rm -f "$root/sound.raw"
 in_desktop "cd /work && exec ./midi.package" >"$work/midi.log" 2>&1 &
-window=$(wait_window --name "Quom Player") || { cat "$work/midi.log"; fail "the MIDI package's player did not appear"; }
+window=$(wait_window --name "Quom Player") ||
+  { cat "$work/midi.log"; ls -la "$root/work/play-midi" || true; fail "the MIDI package's player did not appear"; }
 DISPLAY=$display xdotool mousemove --window "$window" 100 140 click 1
 midi_played() {
   [ -s "$root/sound.raw" ] && python3 -c 'import sys
