@@ -5,19 +5,23 @@
 # (until its window is mapped) from the runtime folder against the kit's own run.exe,
 # which loads the build machine's system libraries.
 #
-#   bench/linux_package_bench.sh [BUILD_DIR]
+#   bench/linux_package_bench.sh [BUILD_DIR] [OTHER_RUN_EXE]
 #
 # BUILD_DIR (default build/default) must hold a release build with the runtime
-# (cmake --build build/default). ROUNDS (default 7) start rounds, interleaved; the
-# median and the best are printed. Runs on an Xvfb display of its own.
+# (cmake --build build/default). OTHER_RUN_EXE, another player (say the kit's run.exe
+# of an earlier commit), is started in the same rounds. ROUNDS (default 7) start
+# rounds, interleaved; the median and the best are printed. Runs on an Xvfb display of
+# its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build/default}")
+other=${2:+$(realpath "$2")}
 rounds=${ROUNDS:-7}
 comp=$build/kit/compiler/comp.exe
 runtime=$build/kit/quom-runtime
 pages_tool=$build/tests/linux-package/bare_desktop_pages
-for file in "$comp" "$runtime/run.exe" "$pages_tool" "$build/kit/run.exe"; do
+qmx=$build/tools/qmx
+for file in "$comp" "$runtime/run.exe" "$pages_tool" "$build/kit/run.exe" "$qmx"; do
   [ -x "$file" ] || { echo "missing $file: build the default preset first" >&2; exit 2; }
 done
 for tool in Xvfb xdotool unzip objdump; do
@@ -25,11 +29,14 @@ for tool in Xvfb xdotool unzip objdump; do
 done
 
 work=$(mktemp -d "${BENCH_DIR:-/tmp}/quom-package-bench.XXXXXX")
-trap 'kill "${xvfb:-0}" 2>/dev/null; rm -rf "$work"' EXIT
-mkdir -p "$work/pages" "$work/midi"
+trap '[ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+# The one-page package: the page the editor starts with. The pages the start time is
+# measured with: a picture, a button, a second page; and the same with a Midi statement.
+mkdir -p "$work/one" "$work/pages" "$work/midi"
+"$qmx" new "$work/one/firstpag.qmx" >/dev/null
 "$pages_tool" "$work/pages" "$work/midi"
 export QT_QPA_PLATFORM=offscreen
-"$comp" --pages "$work/pages" --first first.qmx -o "$work/page.package" --folder play >/dev/null
+"$comp" --pages "$work/one" -o "$work/page.package" --folder play >/dev/null
 "$comp" --pages "$work/midi" --first first.qmx -o "$work/midi.package" --folder play >/dev/null
 unset QT_QPA_PLATFORM
 
@@ -39,8 +46,9 @@ for package in page midi; do
   printf '%s package: %d bytes (%s MiB)\n' "$package" "$bytes" "$(mib "$bytes")"
 done
 echo "largest parts of the one-page package (deflated bytes, name):"
-unzip -v "$work/page.package" 2>/dev/null | awk '$1 ~ /^[0-9]+$/ && NF >= 8 { print $3, $8 }' |
-  sort -n -r | head -n 12 | awk '{ printf "  %10d  %s\n", $1, $2 }'
+# (unzip warns of the stub before the zip, and says so in its status)
+{ unzip -v "$work/page.package" 2>/dev/null || true; } | awk '$1 ~ /^[0-9]+$/ && NF >= 8 { print $3, $8 }' |
+  sort -n -r | sed -n '1,12p' | awk '{ printf "  %10d  %s\n", $1, $2 }'
 echo "the Midi part adds: $(( $(stat -c %s "$work/midi.package") - $(stat -c %s "$work/page.package") )) bytes"
 
 newest=$(find "$runtime" -type f \( -name '*.so*' -o -name run.exe \) -exec objdump -T {} + 2>/dev/null |
@@ -57,6 +65,15 @@ cp -r "$work/system/." "$work/runtime/"
 cp "$runtime/run.exe" "$runtime/qt.conf" "$work/runtime/"
 mkdir "$work/runtime/quom-runtime"
 cp -r "$runtime/lib" "$runtime/plugins" "$runtime/fonts" "$work/runtime/quom-runtime/"
+kinds=(system runtime)
+if [ -n "$other" ]; then
+  mkdir -p "$work/other"
+  cp -r "$work/system/." "$work/other/"
+  cp "$other" "$work/other/run.exe"
+  kinds+=(other)
+fi
+declare -A names=([system]="kit/run.exe (system libraries)"
+                  [runtime]="runtime folder (as a package extracts it)" [other]="$other")
 
 Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
@@ -77,13 +94,11 @@ start_ms() {
 }
 declare -A times
 for round in $(seq "$rounds"); do
-  for kind in system runtime; do times[$kind]+="$(start_ms "$work/$kind") "; done
+  for kind in "${kinds[@]}"; do times[$kind]+="$(start_ms "$work/$kind") "; done
 done
 echo "player start until its window shows, $rounds rounds (median, best):"
-for kind in system runtime; do
+for kind in "${kinds[@]}"; do
   sorted=$(tr ' ' '\n' <<< "${times[$kind]}" | grep . | sort -n)
   median=$(sed -n "$(( (rounds + 1) / 2 ))p" <<< "$sorted")
-  printf '  %-46s %5d ms %5d ms\n' \
-    "$([ $kind = system ] && echo "kit/run.exe (system libraries)" || echo "runtime folder (as a package extracts it)")" \
-    "$median" "$(head -n 1 <<< "$sorted")"
+  printf '  %-60s %5d ms %5d ms\n' "${names[$kind]}" "$median" "$(head -n 1 <<< "$sorted")"
 done

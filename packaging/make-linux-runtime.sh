@@ -11,9 +11,9 @@
 #   run.exe     the player as it travels: stripped, its run path reaching lib/ and midi/
 #   qt.conf     for the folder holding run.exe and quom-runtime/
 #   lib/        the libraries of the player and its plugins
-#   plugins/    the xcb platform plugin, its GL integrations, the ICO reader
-#   fonts/      Liberation Serif and Sans (the pages' Times New Roman and Arial)
-#   licences/   one folder per Debian package bundled, with its copyright file
+#   plugins/    the xcb platform plugin and the ICO reader
+#   fonts/      Liberation Serif (the widths of Times New Roman, the pages' font)
+#   licences/   one folder per Debian source package bundled, with its copyright file
 #   midi/       FluidSynth and the libraries only it needs, the General MIDI font, and
 #               their licences/
 #   kit/        the libraries only the PROGRAMs (the kit's other programs) load, and
@@ -93,15 +93,18 @@ package_of() {
   return 1
 }
 
-# The Debian package's copyright file, once per package, for every file FILEs came from.
+# The Debian copyright file of every package FILEs came from, once per source package
+# (Qt's core, GUI, widget and D-Bus packages share one text), in a folder named after it.
 copy_licences() {
-  local to_dir=$1 file package
+  local to_dir=$1 file package source
   shift
   for file in "$@"; do
     package=$(package_of "$file") || { echo "make-linux-runtime: no package owns $file" >&2; exit 1; }
-    [ -e "$to_dir/$package/copyright" ] && continue
-    mkdir -p "$to_dir/$package"
-    cp "/usr/share/doc/$package/copyright" "$to_dir/$package/copyright"
+    # One line per architecture installed (the i386 half of Wine brings some twice).
+    source=$(dpkg-query -W -f='${source:Package}\n' "$package" | awk 'NR == 1')
+    [ -e "$to_dir/$source/copyright" ] && continue
+    mkdir -p "$to_dir/$source"
+    cp "/usr/share/doc/$package/copyright" "$to_dir/$source/copyright"
   done
 }
 
@@ -109,8 +112,9 @@ rm -rf "$out"
 mkdir -p "$out/lib" "$out/plugins" "$out/fonts" "$out/licences" "$out/midi/licences" \
          "$out/kit/licences"
 
-plugins=(platforms/libqxcb.so xcbglintegrations/libqxcb-glx-integration.so
-         xcbglintegrations/libqxcb-egl-integration.so imageformats/libqico.so)
+# The pages are painted without OpenGL, so the xcb plugin's GL integrations (and the
+# libraries they load) stay home: without them Qt makes plain X11 windows.
+plugins=(platforms/libqxcb.so imageformats/libqico.so)
 plugin_paths=()
 for plugin in "${plugins[@]}"; do
   mkdir -p "$out/plugins/$(dirname "$plugin")"
@@ -141,8 +145,8 @@ done
 cp "$sound_font" "$out/midi/$(basename "$sound_font")"
 copy_licences "$out/midi/licences" "${midi_files[@]}"
 
-fonts=(/usr/share/fonts/truetype/liberation/LiberationSerif-{Regular,Bold,Italic,BoldItalic}.ttf
-       /usr/share/fonts/truetype/liberation/LiberationSans-{Regular,Bold,Italic,BoldItalic}.ttf)
+# Only the pages' own font: metafiles name others, which the desktop's fonts stand in for.
+fonts=(/usr/share/fonts/truetype/liberation/LiberationSerif-{Regular,Bold,Italic,BoldItalic}.ttf)
 cp "${fonts[@]}" "$out/fonts/"
 
 copy_licences "$out/licences" "${libraries[@]}" "${plugin_paths[@]}" "${fonts[0]}"
