@@ -94,7 +94,8 @@ package_of() {
 }
 
 # The Debian copyright file of every package FILEs came from, once per source package
-# (Qt's core, GUI, widget and D-Bus packages share one text), in a folder named after it.
+# (Qt's core, GUI, widget and D-Bus packages share one text), in a folder named after
+# it. The player's part (licences/) is made first.
 copy_licences() {
   local to_dir=$1 file package source
   shift
@@ -102,7 +103,8 @@ copy_licences() {
     package=$(package_of "$file") || { echo "make-linux-runtime: no package owns $file" >&2; exit 1; }
     # One line per architecture installed (the i386 half of Wine brings some twice).
     source=$(dpkg-query -W -f='${source:Package}\n' "$package" | awk 'NR == 1')
-    [ -e "$to_dir/$source/copyright" ] && continue
+    # A text the player's part carries already is not written twice.
+    [ -e "$to_dir/$source/copyright" ] || [ -e "$out/licences/$source/copyright" ] && continue
     mkdir -p "$to_dir/$source"
     cp "/usr/share/doc/$package/copyright" "$to_dir/$source/copyright"
   done
@@ -125,6 +127,12 @@ done
 mapfile -t libraries < <(bundled_libraries "$player" "${plugin_paths[@]}")
 for library in "${libraries[@]}"; do copy_library "$library" "$out/lib" '$ORIGIN'; done
 
+# Only the pages' own font: metafiles name others, which the desktop's fonts stand in for.
+fonts=(/usr/share/fonts/truetype/liberation/LiberationSerif-{Regular,Bold,Italic,BoldItalic}.ttf)
+cp "${fonts[@]}" "$out/fonts/"
+
+copy_licences "$out/licences" "${libraries[@]}" "${plugin_paths[@]}" "${fonts[0]}"
+
 kit_files=()
 for library in $(bundled_libraries "${programs[@]}"); do
   [ -e "$out/lib/$(basename "$library")" ] && continue
@@ -144,12 +152,6 @@ for library in "$fluidsynth" $(bundled_libraries "$fluidsynth"); do
 done
 cp "$sound_font" "$out/midi/$(basename "$sound_font")"
 copy_licences "$out/midi/licences" "${midi_files[@]}"
-
-# Only the pages' own font: metafiles name others, which the desktop's fonts stand in for.
-fonts=(/usr/share/fonts/truetype/liberation/LiberationSerif-{Regular,Bold,Italic,BoldItalic}.ttf)
-cp "${fonts[@]}" "$out/fonts/"
-
-copy_licences "$out/licences" "${libraries[@]}" "${plugin_paths[@]}" "${fonts[0]}"
 
 cp "$player" "$out/run.exe"
 chmod u+w "$out/run.exe"

@@ -55,9 +55,16 @@ grep -qx 'quom-runtime/midi/libfluidsynth.so.3' <<< "$midi_entries" ||
 mkdir -p "$root/work"
 cp "$work/pages.package" "$work/midi.package" "$root/work/"
 
+# Runs a package there in FOLDER; its stub extracts it, starts the player and ends.
+run_package() {
+  local started=$SECONDS
+  in_desktop "cd $1 && exec ./$2" >"$work/$2.log" 2>&1 || { cat "$work/$2.log"; fail "$2 failed"; }
+  echo "$2: extracted and its player started in $((SECONDS - started)) s"
+}
+
 # The package: its page with the red picture.
-in_desktop "cd /work && exec ./pages.package" >"$work/package.log" 2>&1 &
-window=$(wait_window --name "Quom Player") || { cat "$work/package.log"; fail "the player's window did not appear"; }
+run_package /work pages.package
+window=$(wait_window --name "Quom Player") || { cat "$work/pages.package.log"; fail "the player's window did not appear"; }
 red=$(pixels_of "#FF0000")
 [ "$red" -ge 9000 ] || fail "the first page's picture is not shown ($red red pixels)"
 echo "page shown: $red pixels of its picture"
@@ -76,23 +83,24 @@ kill "$(DISPLAY=$display xdotool getwindowpid "$window")"
 
 # The package with a Midi page: FluidSynth from the package plays through ALSA.
 rm -f "$root/sound.raw"
-in_desktop "cd /work && exec ./midi.package" >"$work/midi.log" 2>&1 &
+run_package /work midi.package
 window=$(wait_window --name "Quom Player") ||
-  { cat "$work/midi.log"; ls -la "$root/work/play-midi" || true; fail "the MIDI package's player did not appear"; }
+  { cat "$work/midi.package.log"; fail "the MIDI package's player did not appear"; }
 DISPLAY=$display xdotool mousemove --window "$window" 100 140 click 1
 midi_played() {
   [ -s "$root/sound.raw" ] && python3 -c 'import sys
 sys.exit(0 if any(open(sys.argv[1], "rb").read()) else 1)' "$root/sound.raw"
 }
-wait_for midi_played || { cat "$work/midi.log"; fail "Midi(tune.mid) played nothing through ALSA"; }
+wait_for midi_played || { cat "$work/midi.package.log"; fail "Midi(tune.mid) played nothing through ALSA"; }
 echo "Midi: FluidSynth from the package played through ALSA"
 kill "$(DISPLAY=$display xdotool getwindowpid "$window")"
 
 # The kit package: its setup page shows, and the kit's programs start from it.
 mkdir -p "$root/kit"
 cp "$build/quom-kit.package" "$root/kit/"
-in_desktop "cd /kit && exec ./quom-kit.package" >"$work/kit.log" 2>&1 &
-window=$(wait_window --name "Quom Player") || { cat "$work/kit.log"; fail "the kit package's setup page did not appear"; }
+run_package /kit quom-kit.package
+window=$(wait_window --name "Quom Player") ||
+  { cat "$work/quom-kit.package.log"; fail "the kit package's setup page did not appear"; }
 kill "$(DISPLAY=$display xdotool getwindowpid "$window")"
 for program in quom compiler/comp.exe help/help.exe; do
   folder=/kit/quom-kit-setup/$(dirname "$program")
@@ -105,7 +113,7 @@ done
 in_desktop "cd /work && /kit/quom-kit-setup/compiler/comp.exe --pages /work/play --first first.qmx \
   -o /work/again.package --folder again" >"$work/comp.log" 2>&1 ||
   { cat "$work/comp.log"; fail "the kit package's comp.exe made no package"; }
-in_desktop "cd /work && exec ./again.package" >"$work/again.log" 2>&1 &
+run_package /work again.package
 wait_window --name "Quom Player" >/dev/null ||
-  { cat "$work/again.log"; fail "the package of the kit package's comp.exe did not play"; }
+  { cat "$work/again.package.log"; fail "the package of the kit package's comp.exe did not play"; }
 echo "kit package: comp.exe made a package there, and it plays"
