@@ -13,7 +13,6 @@
 #include "page_file.h"
 #include "picture.h"
 #include "quom_error.h"
-#include "whole_file.h"
 
 namespace quom {
 
@@ -208,7 +207,7 @@ PageCheck CheckPages(const fs::path& folder, const fs::path& skip) {
         check.pages.push_back(page.lexically_relative(root).generic_string());
         std::string bytes;
         try {
-            bytes = ReadWholeFile(page);
+            bytes = ReadPageFileBytes(page);
         } catch (const QuomError& e) {
             check.unreadable.push_back(check.pages.back() + ": " + e.what());
             continue;

@@ -1,12 +1,30 @@
 #include "action_chooser.h"
 
+#include <QWheelEvent>
+
 #include "action_table.h"
 #include "model_text.h"
 
 namespace quom {
 
+namespace {
+
+// Qt steps a closed combo box through its entries under the wheel and reports each as
+// chosen, so rolling over the chooser would compose every entry it passed, the last
+// one becoming the item's action. The wheel goes on to the window instead; in the
+// open list it still scrolls, as that is the list's own.
+class ActionChooser final : public QComboBox {
+  public:
+    explicit ActionChooser(QWidget* parent) : QComboBox(parent) {}
+
+  protected:
+    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+};
+
+}  // namespace
+
 QComboBox* MakeActionChooser(QWidget* parent, std::function<void(const QString&)> chosen) {
-    auto* combo = new QComboBox(parent);
+    auto* combo = new ActionChooser(parent);
     combo->setObjectName(QStringLiteral("ComboBox1"));
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);

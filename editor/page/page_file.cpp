@@ -237,9 +237,17 @@ void ReadPageBytes(Page& page, std::string_view bytes,
     }
 }
 
+std::string ReadPageFileBytes(const std::filesystem::path& file) {
+    try {
+        return ReadWholeFile(file, kLargestPageFile);
+    } catch (const FileTooLargeError& e) {
+        throw QuomError("Page file is larger than " + ByteCountText(e.largest()));
+    }
+}
+
 void ReadPageFile(Page& page, const std::filesystem::path& file,
                   const std::filesystem::path& picture_folder) {
-    ReadPageBytes(page, ReadWholeFile(file), picture_folder);
+    ReadPageBytes(page, ReadPageFileBytes(file), picture_folder);
 }
 
 }  // namespace quom

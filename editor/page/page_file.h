@@ -2,6 +2,7 @@
 // pictures stored beside it as separate files named by the picture-file slots.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -82,7 +83,17 @@ void ApplyPageLine(Page& page, const PageLine& line, const std::string& text,
 // PageReadError carrying the line number and the message.
 void ReadPageBytes(Page& page, std::string_view bytes, const std::filesystem::path& picture_folder);
 
-// Opens file (IoError when it cannot be read) and reads it as ReadPageBytes does.
+// No page file comes near this: 343 lines of captions and actions, even of some
+// thousand characters each, stay below a megabyte. A larger file is refused before it
+// is read.
+inline constexpr std::uint64_t kLargestPageFile = std::uint64_t{64} << 20;
+
+// The bytes of a page file, for ReadPageBytes. Throws IoError when it cannot be read
+// or is no plain file, and QuomError "Page file is larger than 64 MiB" when it holds
+// more than kLargestPageFile bytes.
+std::string ReadPageFileBytes(const std::filesystem::path& file);
+
+// Reads file's bytes with ReadPageFileBytes and then as ReadPageBytes does.
 // Pictures are taken relative to picture_folder.
 void ReadPageFile(Page& page, const std::filesystem::path& file,
                   const std::filesystem::path& picture_folder);

@@ -103,9 +103,12 @@ Picture LoadPictureFile(const std::filesystem::path& file, const std::string& sh
     const PictureKind kind = PictureKindForName(file.string());
     std::string bytes;
     try {
-        bytes = ReadWholeFile(file);
+        bytes = ReadWholeFile(file, kLargestPictureFile);
     } catch (const IoError&) {
         throw QuomError(FormatMessage("Cannot open file %s", shown_name));
+    } catch (const FileTooLargeError& e) {
+        throw QuomError(FormatMessage("Picture file %s is larger than ", shown_name) +
+                        ByteCountText(e.largest()));
     }
     return PictureFromBytes(kind, std::move(bytes));
 }

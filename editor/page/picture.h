@@ -2,6 +2,7 @@
 // kind and its size in pixels. Written back, it keeps the format of its kind.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -35,8 +36,15 @@ void CheckBareFileName(std::string_view file_name);
 // "Metafile is not valid" when the header is truncated, inconsistent or wrong.
 Picture PictureFromBytes(PictureKind kind, std::string bytes);
 
+// No page picture comes near this: an uncompressed 32-bit bitmap as large as a 5K
+// screen (5120 x 2880 pixels) is 56 MiB. A larger file is refused before it is read,
+// so a slot naming a huge file costs no memory.
+inline constexpr std::uint64_t kLargestPictureFile = std::uint64_t{64} << 20;
+
 // Loads a picture file: kind by extension, then the header check. shown_name is the
-// name used in "Cannot open file %s" when the file cannot be read.
+// name used in "Cannot open file %s" when the file cannot be read (also when it is no
+// plain file) and in "Picture file %s is larger than 64 MiB" when it holds more than
+// kLargestPictureFile bytes.
 Picture LoadPictureFile(const std::filesystem::path& file, const std::string& shown_name);
 
 // Writes the picture's file in the format of its kind, replacing any file of that

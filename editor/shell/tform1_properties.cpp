@@ -52,8 +52,7 @@ PageItem* TForm1::SelectedOfKind(ItemKind kind) {
 }
 
 void TForm1::Edit1Change() {
-    // The property refresh writes the selected item's own caption here, which comes
-    // back unchanged.
+    // The property refresh shows the selected item's caption without coming here.
     PageItem* item = SelectedItem();
     if (item == nullptr || item->kind == ItemKind::Picture) return;
     item->caption = ToModelText(edit1_->text());

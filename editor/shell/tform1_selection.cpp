@@ -1,6 +1,7 @@
 // The tool palette, the component-ID dialog, selecting items, the property refresh
 // and the picture tool of the main window.
 #include <QFileInfo>
+#include <QSignalBlocker>
 
 #include "colour_qt.h"
 #include "model_text.h"
@@ -85,7 +86,13 @@ void TForm1::Timer1Timer() {
     // put there.
     if (const PageItem* item = SelectedItem()) {
         const bool has_caption = item->kind != ItemKind::Picture;
-        if (has_caption) edit1_->setText(FromModelText(item->caption));
+        if (has_caption) {
+            // Showing a caption is no edit. The box may show less than the item holds
+            // (at most 32,767 characters, a lone LF as a blank), so its text goes to
+            // the item only once the person types or pastes.
+            const QSignalBlocker showing_only(edit1_);
+            edit1_->setText(FromModelText(item->caption));
+        }
         label3d4_->setText(FromModelText(item->action));
         if (item->kind == ItemKind::Label) shape1_->SetColour(item->colour());
         if (has_caption) label26_->setText(QString::number(item->font_size));

@@ -180,6 +180,41 @@ class ActionAssignmentTest : public QObject {
         QCOMPARE(form->ActionHolderText(), QStringLiteral("NONE();"));
     }
 
+    // The wheel over the closed chooser stepped through its entries and composed each
+    // one: an entry without a question silently replaced the selected item's action.
+    // Only a deliberate choice composes; the wheel changes nothing.
+    void WheelOverTheClosedChooserChangesNothing_data() {
+        QTest::addColumn<QString>("chosen");  // the entry chosen before; empty: none
+        QTest::addColumn<QString>("action");  // the item's action after that
+        QTest::newRow("empty field") << ""
+                                     << "Beep();Exit();";
+        QTest::newRow("after a choice") << "Pause Midi"
+                                        << "PauseMidi();";
+    }
+    void WheelOverTheClosedChooserChangesNothing() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, action);
+        EditorFixture editor;
+        quom::TForm1* form = editor.form1();
+        quom_test::ShowAndWait(form);
+        quom::PageItem* item = editor.page().pool().Find("Button2");
+        item->action = "Beep();Exit();";
+        quom_test::SelectAndRefresh(form, "Button2");
+        QComboBox* chooser = Chooser(form);
+        if (!chosen.isEmpty()) quom_test::ChooseEntry(chooser, chosen);
+        QCOMPARE(QString::fromStdString(item->action), action);
+
+        // Down onto "Stop Midi" and "Start Program", then up past the first entry.
+        quom_test::TurnWheel(chooser, -2);
+        quom_test::TurnWheel(chooser, 8);
+
+        QCOMPARE(chooser->currentText(), chosen);
+        QCOMPARE(QString::fromStdString(item->action), action);
+        QCOMPARE(form->ActionHolderText(), action);
+        QVERIFY(editor.dialogs().shown.empty());
+        QVERIFY(OthersUntouched(editor.page(), "Button2"));
+    }
+
     void ChooserWithoutSelectionChangesOnlyTheHolder() {
         EditorFixture editor;
         quom::TForm1* form = editor.form1();

@@ -2,6 +2,7 @@
 // editor's scratch file, for the action tests.
 #pragma once
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,18 @@ inline void ChooseEntry(QComboBox* combo, const QString& entry) {
     if (index < 0) qFatal("no entry %s", qPrintable(entry));
     combo->setCurrentIndex(index);
     emit combo->activated(index);
+}
+
+// Turns the mouse wheel over the middle of widget by notches: positive away from the
+// user (up), negative towards the user (down), one event per notch.
+inline void TurnWheel(QWidget* widget, int notches) {
+    const QPoint middle = widget->rect().center();
+    for (int i = 0; i < (notches < 0 ? -notches : notches); ++i) {
+        QWheelEvent wheel(middle, widget->mapToGlobal(middle), QPoint(),
+                          QPoint(0, notches < 0 ? -120 : 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(widget, &wheel);
+    }
 }
 
 // Points XDG_RUNTIME_DIR at a fresh folder of the user's own (QTemporaryDir makes it

@@ -198,6 +198,27 @@ class EventEditorTest : public QObject {
                                   "Type here the filename with the new directory"}));
     }
 
+    // The wheel over the closed chooser appended one line per entry it rolled over,
+    // asking the questions of those that have some. Only a deliberate choice appends.
+    void WheelOverTheClosedChooserAddsNothing() {
+        quom_test::RuntimeFolder runtime;
+        EditorFixture editor;
+        SelectWithAction(editor, "Label6", "Exit();");
+        QStringList lines;
+        QVERIFY(OpenEditor(editor, [&](TForm5& form) {
+            quom_test::TurnWheel(form.ComboBox1(), -3);
+            quom_test::ChooseEntry(form.ComboBox1(), QStringLiteral("Beep"));
+            quom_test::TurnWheel(form.ComboBox1(), 2);
+            quom_test::TurnWheel(form.ComboBox1(), -4);
+            lines = MemoLines(form);
+            QCOMPARE(form.ComboBox1()->currentText(), QStringLiteral("Beep"));
+            ClickOk(form);
+        }));
+        QCOMPARE(lines, (QStringList{"Exit();", "Beep();"}));
+        QCOMPARE(ActionOf(editor, "Label6"), std::string("Exit();Beep();"));
+        QVERIFY(editor.dialogs().Texts(ScriptedDialogs::Kind::InputBox).empty());
+    }
+
     void CloseBoxStoresNothing() {
         quom_test::RuntimeFolder runtime;
         EditorFixture editor;

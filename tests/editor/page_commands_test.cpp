@@ -1,5 +1,6 @@
 // New, Save and Open through the main window with scripted dialogs.
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
@@ -39,6 +40,15 @@ std::vector<PictureCase> OneOfEachKind() {
             {2, "app.ico", quom_test::IconFileBytes()},
             {11, "art.emf", quom_test::RedRectangleEmf()},
             {20, "line.wmf", quom_test::RedRectangleWmf()}};
+}
+
+constexpr qint64 kThreeGiB = qint64{3} << 30;
+
+// A file of size bytes that starts with head and reads as zeros after it, sparse so
+// that it costs no disk space.
+void MakeSparseFile(const QString& file, qint64 size, const std::string& head) {
+    quom_test::WriteBytes(file, head);
+    QFile(file).resize(size);
 }
 
 // Gives the page one picture of each kind, loaded from files in folder.
@@ -272,6 +282,10 @@ class PageCommandsTest : public QObject {
         QTest::newRow("picture outside the page's folder")
             << 111 << "../bad.bmp"
             << "Picture file ../bad.bmp is not in the page's folder.";
+        // Read whole, it ended the editor in std::bad_alloc.
+        QTest::newRow("picture larger than any page needs")
+            << 111 << "big.bmp"
+            << "Picture file big.bmp is larger than 64 MiB.";
     }
     void OpenOfADamagedFileKeepsWhatWasApplied() {
         QFETCH(int, line);
@@ -289,6 +303,7 @@ class PageCommandsTest : public QObject {
         }
         quom_test::WriteBytes(editor.Scratch(QStringLiteral("bad.bmp")), "BMjunk");
         quom_test::WriteBytes(editor.Scratch(QStringLiteral("bad.wmf")), "junk");
+        MakeSparseFile(editor.Scratch(QStringLiteral("big.bmp")), kThreeGiB, "BM");
         const QString file = editor.Scratch(QStringLiteral("damaged.qmx"));
         quom_test::WriteBytes(file, quom_test::JoinLines(lines));
         editor.dialogs().files.push_back(file);
@@ -303,6 +318,20 @@ class PageCommandsTest : public QObject {
         QVERIFY(picture.picture == quom::PlaceholderPicture());
         if (line == 111) QCOMPARE(picture.action, std::string("Beep();"));
         if (line == 0) QCOMPARE(editor.page().Item(ItemKind::Button, 6).caption, std::string());
+    }
+
+    // A page file of some GiB was read whole and ended the editor in std::bad_alloc.
+    void OpenOfAFileLargerThanAnyPageReadsNothing() {
+        EditorFixture editor;
+        std::vector<std::string> lines = quom_test::PageLines(DefaultPage());
+        lines[0] = "Hello";
+        const QString file = editor.Scratch(QStringLiteral("big.qmx"));
+        MakeSparseFile(file, kThreeGiB, quom_test::JoinLines(lines));
+        editor.dialogs().files.push_back(file);
+        editor.form1()->EmptyButton2Click();
+        QCOMPARE(editor.Errors(),
+                 std::vector<QString>{QStringLiteral("Page file is larger than 64 MiB.")});
+        QCOMPARE(editor.page().Item(ItemKind::Button, 1).caption, std::string("Button1"));
     }
 
     void OpenOfAMissingFile() {

@@ -382,6 +382,63 @@ class PropertiesTest : public QObject {
         QVERIFY(reopened.Errors().empty());
     }
 
+    // Selecting an item rewrote its caption through the caption box: one longer than
+    // the box holds (32,767 characters) came back cut, a lone LF (legal in a page file)
+    // as a blank, and Save wrote them so. Selecting changes nothing: a page opened,
+    // every item selected and saved gives the same bytes.
+    void SelectingNeverChangesACaption_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QByteArray>("caption");
+        const QByteArray longer = QByteArray(40000, 'a') + "end";
+        QTest::newRow("longer than the box holds") << "Button3" << longer;
+        QTest::newRow("a lone LF") << "Label4" << QByteArray("one\ntwo");
+        QTest::newRow("LFs at the ends, second bank") << "Label01" << QByteArray("\nedge\n");
+        QTest::newRow("long with an LF") << "Button02" << QByteArray("x\n") + longer;
+    }
+    void SelectingNeverChangesACaption() {
+        QFETCH(QString, item);
+        QFETCH(QByteArray, caption);
+        quom::Page written;
+        written.Reset();
+        written.pool().Find(item.toStdString())->caption = caption.toStdString();
+        const std::string page_bytes = quom::FormatPageFile(written);
+        EditorFixture editor;
+        const QString opened = editor.Scratch(QStringLiteral("opened.qmx"));
+        quom_test::WriteBytes(opened, page_bytes);
+        editor.dialogs().files.push_back(opened);
+        quom::TForm1* form = editor.form1();
+        form->EmptyButton2Click();
+        QCOMPARE(editor.page().pool().Find(item.toStdString())->caption, caption.toStdString());
+
+        quom_test::SelectAndRefresh(form, "Button1");
+        quom_test::SelectAndRefresh(form, qPrintable(item));
+        QCOMPARE(editor.page().pool().Find(item.toStdString())->caption, caption.toStdString());
+        quom_test::SelectAndRefresh(form, "Picture1");
+        QCOMPARE(editor.page().pool().Find(item.toStdString())->caption, caption.toStdString());
+
+        const QString saved = editor.Scratch(QStringLiteral("saved.qmx"));
+        editor.dialogs().files.push_back(editor.Scratch(QStringLiteral("saved")));
+        form->EmptyButton3Click();
+        QVERIFY(editor.Errors().empty());
+        QVERIFY(quom_test::ReadBytes(saved) == page_bytes);
+    }
+
+    // Typing is what cleans a caption: the box shows a lone LF as a blank, and the
+    // first keystroke gives the item the box's text.
+    void TypingCleansTheCaptionTheBoxShows() {
+        EditorFixture editor;
+        quom::TForm1* form = editor.form1();
+        quom::PageItem& label = editor.page().Item(ItemKind::Label, 4);
+        label.caption = "one\ntwo";
+        form->Panel1()->Mirror();
+        quom_test::SelectAndRefresh(form, "Label4");
+        QCOMPARE(Edit1(form)->text(), QStringLiteral("one two"));
+        QCOMPARE(label.caption, std::string("one\ntwo"));
+        Edit1(form)->end(false);
+        QTest::keyClicks(Edit1(form), QStringLiteral("!"));
+        QCOMPARE(label.caption, std::string("one two!"));
+    }
+
     // "Change Form Color": the surface and every label still following it take the
     // colour, hidden ones included; the swatch stays; Cancel changes nothing.
     void PageColourCarriesTheFollowingLabels() {

@@ -20,6 +20,7 @@
 #include "picture.h"
 #include "quom_error.h"
 #include "save_target.h"
+#include "sparse_file.h"
 
 namespace {
 
@@ -323,6 +324,69 @@ TEST(PageReader, AnythingButAPlainFileIsRefused) {
             EXPECT_EQ(e.code(), quom::kIoAccessDenied) << file;
         }
     }
+}
+
+// A page file was read whole whatever its size: the editor, the player, qmx and
+// comp.exe's check ended in std::bad_alloc on a file of some GiB. What no page needs is
+// refused by its size, before a byte is read or a line applied.
+TEST(PageReader, FileLargerThanAnyPageIsRefusedUnread) {
+    TempFolder folder;
+    Page written;
+    written.Reset();
+    written.Item(ItemKind::Button, 1).caption = "Read";
+    const std::string page_bytes = quom::FormatPageFile(written);
+    const struct {
+        std::uint64_t size;
+        bool huge;  // 4 GiB or more
+    } cases[] = {
+        {quom::kLargestPageFile + 1, false},
+        {3 * quom_test::kGiB, false},
+        {4 * quom_test::kGiB + 1, true},  // 1 byte, if the size were cut to 32 bits
+    };
+    const fs::path file = folder.path() / "big.qmx";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        if (c.huge && quom_test::UnderSanitizers()) continue;
+        quom_test::MakeSparseFile(file, c.size, page_bytes);
+        Page page;
+        page.Reset();
+        try {
+            quom::ReadPageFile(page, file, folder.path());
+            ADD_FAILURE() << "read succeeded";
+        } catch (const quom::PageReadError& e) {
+            ADD_FAILURE() << "line " << e.line_number() << ": " << e.what();
+        } catch (const quom::QuomError& e) {
+            EXPECT_STREQ(e.what(), "Page file is larger than 64 MiB");
+        }
+        EXPECT_EQ(page.Item(ItemKind::Button, 1).caption, "Button1");
+        fs::remove(file);
+    }
+    // A file of exactly the limit is read; what follows the 343 lines is ignored.
+    quom_test::MakeSparseFile(file, quom::kLargestPageFile, page_bytes);
+    Page page;
+    quom::ReadPageFile(page, file, folder.path());
+    EXPECT_EQ(page.Item(ItemKind::Button, 1).caption, "Read");
+}
+
+// The same for a picture a page names: its slot's line fails and names the file, as
+// qmx check and the editor then show it.
+TEST(PageReader, SlotNamingAHugePictureStopsAtItsLine) {
+    TempFolder folder;
+    Page written;
+    written.Reset();
+    written.Item(ItemKind::Picture, 1).slot_text = "big.bmp";
+    WriteBytes(folder.path() / "page.qmx", quom::FormatPageFile(written));
+    quom_test::MakeSparseFile(folder.path() / "big.bmp", 3 * quom_test::kGiB, "BM");
+    Page page;
+    page.Reset();
+    try {
+        quom::ReadPageFile(page, folder.path() / "page.qmx", folder.path());
+        FAIL() << "read succeeded";
+    } catch (const quom::PageReadError& e) {
+        EXPECT_EQ(e.line_number(), 111);
+        EXPECT_STREQ(e.what(), "Picture file big.bmp is larger than 64 MiB");
+    }
+    EXPECT_EQ(page.Item(ItemKind::Picture, 1).slot_text, quom::EmptySlotText(1));
 }
 
 // A page with every stored property set at random, texts included.

@@ -4,6 +4,7 @@
 #include "picture.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "quom_error.h"
+#include "sparse_file.h"
 
 namespace quom {
 namespace {
@@ -511,6 +513,8 @@ TEST_F(PictureFileTest, LoadFailuresSayWhatWentWrong) {
     WriteBytes(folder_ / "bitmap.ico", Fixture("bitmap_24bit.bmp"));
     WriteBytes(folder_ / "house", Fixture("bitmap_24bit.bmp"));
     fs::create_directory(folder_ / "folder.bmp");
+    ASSERT_EQ(::mkfifo((folder_ / "pipe.bmp").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", folder_ / "zero.bmp");
     const struct {
         const char* name;
         const char* message;
@@ -520,6 +524,9 @@ TEST_F(PictureFileTest, LoadFailuresSayWhatWentWrong) {
         {"missing.gif", "Unknown picture file extension (.gif)"},
         {"house", "Unknown picture file extension (.)"},
         {"folder.bmp", "Cannot open file folder.bmp"},
+        // Never read: a pipe would wait for a writer, a device never ends.
+        {"pipe.bmp", "Cannot open file pipe.bmp"},
+        {"zero.bmp", "Cannot open file zero.bmp"},
         // The extension, not the content, decides the kind.
         {"bitmap.ico", "Icon image is not valid"},
     };
@@ -527,6 +534,32 @@ TEST_F(PictureFileTest, LoadFailuresSayWhatWentWrong) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ErrorOf([&] { LoadPictureFile(folder_ / c.name, c.name); }), c.message);
     }
+}
+
+// A picture file was read whole whatever its size: a slot naming a file of some GiB
+// ended the editor, the player and qmx in std::bad_alloc. What no page picture needs
+// is refused by its size, before a byte is read.
+TEST_F(PictureFileTest, FileLargerThanAnyPagePictureIsRefusedUnread) {
+    const struct {
+        std::uint64_t size;
+        bool huge;  // 4 GiB or more
+    } cases[] = {
+        {kLargestPictureFile + 1, false},
+        {3 * quom_test::kGiB, false},
+        {4 * quom_test::kGiB + 1, true},  // 1 byte, if the size were cut to 32 bits
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        if (c.huge && quom_test::UnderSanitizers()) continue;
+        quom_test::MakeSparseFile(folder_ / "big.bmp", c.size, Fixture("bitmap_24bit.bmp"));
+        EXPECT_EQ(ErrorOf([&] { LoadPictureFile(folder_ / "big.bmp", "big.bmp"); }),
+                  "Picture file big.bmp is larger than 64 MiB");
+        fs::remove(folder_ / "big.bmp");
+    }
+    // The limit itself is still read, and then judged by its header.
+    quom_test::MakeSparseFile(folder_ / "limit.bmp", kLargestPictureFile);
+    EXPECT_EQ(ErrorOf([&] { LoadPictureFile(folder_ / "limit.bmp", "limit.bmp"); }),
+              "Bitmap image is not valid");
 }
 
 TEST_F(PictureFileTest, WrittenPictureReadsBackUnchanged) {
