@@ -1,6 +1,7 @@
 #include "comp_cli.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "package_file.h"
 
@@ -10,15 +11,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Where the usage names the targets there are.
+constexpr const char* kTargetsMark = "TARGETS";
+
 const char kUsage[] =
     "usage: comp.exe --pages FOLDER --first PAGE -o PACKAGE [options]\n"
+    "       comp.exe --target web --pages FOLDER --first PAGE -o PAGES.html\n"
     "       comp.exe                (the window)\n"
     "\n"
     "Builds a Tovo package of a folder of pages: every file of the folder, the first\n"
     "page again as firstpag.qmx and the player run.exe, started after extraction.\n"
+    "With --target web, one HTML file that plays the pages in a browser instead.\n"
     "Every page is read first; a page that names a missing picture, page, sound or\n"
-    "program is reported and no package is written.\n"
+    "program is reported and nothing is written.\n"
     "\n"
+    "  --target NAME      what to build (default: the first of TARGETS)\n"
     "  --pages FOLDER     the folder of pages\n"
     "  --first PAGE       the page shown first (default firstpag.qmx)\n"
     "  -o PACKAGE         the package file to write\n"
@@ -70,8 +77,10 @@ std::string DescribeSummary(const CompileSummary& summary) {
 }
 
 int RunCommandLine(const std::vector<std::string>& args, const fs::path& program_folder,
-                   std::ostream& out, std::ostream& err) {
+                   std::ostream& out, std::ostream& err,
+                   const std::vector<CompileTarget>& targets) {
     CompileOptions options = DefaultCompileOptions(program_folder);
+    std::string target_name = targets.empty() ? std::string() : targets.front().name;
     auto fail = [&](const std::string& message) {
         err << "comp.exe: " << message << "\n";
         return 2;
@@ -79,14 +88,18 @@ int RunCommandLine(const std::vector<std::string>& args, const fs::path& program
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "-h" || arg == "--help") {
-            out << kUsage;
+            std::string usage = kUsage;
+            usage.replace(usage.find(kTargetsMark), std::strlen(kTargetsMark),
+                          TargetNames(targets));
+            out << usage;
             return 0;
         }
         if (arg == "--whole-runtime") {
             options.whole_runtime = true;
             continue;
         }
-        std::string* text = arg == "--first"     ? &options.first_page
+        std::string* text = arg == "--target"    ? &target_name
+                            : arg == "--first"   ? &options.first_page
                             : arg == "--caption" ? &options.caption
                             : arg == "--message" ? &options.message
                             : arg == "--folder"  ? &options.folder
@@ -107,14 +120,17 @@ int RunCommandLine(const std::vector<std::string>& args, const fs::path& program
     if (options.pages.empty() || options.output.empty())
         return fail("--pages and -o are required (see --help)");
 
-    CompileSummary summary;
-    std::string error;
-    if (!CompilePackage(options, &summary, &error)) {
-        err << "comp.exe: " << error;
-        if (!error.ends_with("\n")) err << "\n";
-        return summary.check.Ok() ? 2 : 1;
+    const CompileTarget* target = ChosenTarget(targets, args);
+    if (target == nullptr)
+        return fail("unknown target " + target_name + " (" + TargetNames(targets) + ")");
+
+    const TargetResult result = target->build(options, {});
+    if (result.outcome != TargetOutcome::Built) {
+        err << "comp.exe: " << result.text;
+        if (!result.text.ends_with("\n")) err << "\n";
+        return result.outcome == TargetOutcome::Refused ? 1 : 2;
     }
-    out << DescribeSummary(summary);
+    out << result.text;
     return 0;
 }
 

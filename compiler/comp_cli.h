@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "compile_package.h"
+#include "compile_targets.h"
 
 namespace quom {
 
@@ -14,11 +15,13 @@ namespace quom {
 // installed kit) and the player in the kit's program folder, one up from comp.exe's.
 CompileOptions DefaultCompileOptions(const std::filesystem::path& program_folder);
 
-// Runs comp.exe with args (without the program name). Exit status: 0 built, 1 refused
+// Runs comp.exe with args (without the program name), building the target --target
+// names among targets (the first when none is named). Exit status: 0 built, 1 refused
 // (pages need missing files), 2 wrong use or failure.
 int RunCommandLine(const std::vector<std::string>& args,
                    const std::filesystem::path& program_folder, std::ostream& out,
-                   std::ostream& err);
+                   std::ostream& err,
+                   const std::vector<CompileTarget>& targets = {LinuxPackageTarget()});
 
 // "12 files, 1.4 MB, in /home/ann/show.package" and the notes that go with it.
 std::string DescribeSummary(const CompileSummary& summary);

@@ -50,8 +50,11 @@ QString StartFolder(const QString& kit_folder) {
     return QDir(kit_folder).filePath(QStringLiteral("temp"));
 }
 
-CompilerWindow::CompilerWindow(const CompileOptions& defaults, const QString& start_folder)
+CompilerWindow::CompilerWindow(const CompileOptions& defaults, const QString& start_folder,
+                               std::vector<CompileTarget> targets)
     : defaults_(defaults),
+      targets_(std::move(targets)),
+      target_(new QComboBox),
       folder_(new QLineEdit(QDir::cleanPath(start_folder))),
       first_page_(new QComboBox),
       caption_(new QLineEdit(QString::fromStdString(defaults.caption))),
@@ -66,6 +69,9 @@ CompilerWindow::CompilerWindow(const CompileOptions& defaults, const QString& st
     auto* browse_output = new QPushButton(tr("Browse..."));
     auto* check = new QPushButton(tr("C&heck"));
     auto* close = new QPushButton(tr("&Close"));
+    target_->setObjectName(QStringLiteral("target"));
+    for (const CompileTarget& target : targets_)
+        target_->addItem(QString::fromStdString(target.label));
     folder_->setObjectName(QStringLiteral("folder"));
     first_page_->setObjectName(QStringLiteral("firstPage"));
     caption_->setObjectName(QStringLiteral("caption"));
@@ -83,6 +89,7 @@ CompilerWindow::CompilerWindow(const CompileOptions& defaults, const QString& st
     progress_->setValue(0);
 
     auto* form = new QFormLayout;
+    form->addRow(tr("Build:"), target_);
     form->addRow(tr("Folder of pages:"), WithButton(folder_, browse_folder));
     form->addRow(tr("First page:"), first_page_);
     form->addRow(tr("Package caption:"), caption_);
@@ -104,6 +111,7 @@ CompilerWindow::CompilerWindow(const CompileOptions& defaults, const QString& st
     connect(browse_folder, &QPushButton::clicked, this, &CompilerWindow::PickFolder);
     connect(browse_output, &QPushButton::clicked, this, &CompilerWindow::PickOutput);
     connect(folder_, &QLineEdit::editingFinished, this, &CompilerWindow::FolderChanged);
+    connect(target_, &QComboBox::currentIndexChanged, this, &CompilerWindow::TargetChanged);
     connect(check, &QPushButton::clicked, this, &CompilerWindow::Check);
     connect(build_, &QPushButton::clicked, this, &CompilerWindow::Build);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
@@ -135,10 +143,27 @@ void CompilerWindow::FolderChanged() {
     first_page_->addItems(pages);
     QString name = folder.dirName();
     if (name.isEmpty() || name == QStringLiteral(".")) name = QStringLiteral("pages");
-    output_->setText(QDir::cleanPath(
-        folder.absoluteFilePath(QStringLiteral("..") + u'/' + name + QStringLiteral(".package"))));
+    output_->setText(QDir::cleanPath(folder.absoluteFilePath(
+        QStringLiteral("..") + u'/' + name + QString::fromStdString(Target().extension))));
     report_->clear();
     progress_->setValue(0);
+}
+
+const CompileTarget& CompilerWindow::Target() const {
+    return targets_.at(static_cast<std::size_t>(std::max(target_->currentIndex(), 0)));
+}
+
+// Another target proposes its kind of file under the same name, and only a package
+// has a caption, a start-up message and an extraction folder.
+void CompilerWindow::TargetChanged() {
+    const CompileTarget& target = Target();
+    for (QLineEdit* edit : {caption_, message_, extraction_}) edit->setEnabled(target.packs_player);
+    const QFileInfo output(output_->text());
+    if (!output_->text().isEmpty()) {
+        output_->setText(
+            QDir(output.path())
+                .filePath(output.completeBaseName() + QString::fromStdString(target.extension)));
+    }
 }
 
 CompileOptions CompilerWindow::Options() const {
@@ -158,7 +183,8 @@ void CompilerWindow::Report(const QString& text) {
 
 bool CompilerWindow::Check() {
     const CompileOptions options = Options();
-    const std::string wrong = CheckCompileOptions(options);
+    // The stub and the player matter only to a package.
+    const std::string wrong = Target().packs_player ? CheckCompileOptions(options) : std::string();
     if (!wrong.empty()) {
         Report(QString::fromStdString(wrong));
         return false;
@@ -192,23 +218,21 @@ void CompilerWindow::Build() {
     }
     build_->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    CompileSummary summary;
-    std::string error;
-    const bool built = CompilePackage(
-        options, &summary, &error, [this](std::size_t done, std::size_t total, const std::string&) {
+    const TargetResult result =
+        Target().build(options, [this](std::size_t done, std::size_t total, const std::string&) {
             progress_->setRange(0, static_cast<int>(total));
             progress_->setValue(static_cast<int>(done));
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
     QApplication::restoreOverrideCursor();
     build_->setEnabled(true);
-    if (!built) {
-        Report(QString::fromStdString(error));
-        QMessageBox::warning(this, kTitle,
-                             tr("No package was built:\n%1").arg(QString::fromStdString(error)));
+    if (result.outcome != TargetOutcome::Built) {
+        Report(QString::fromStdString(result.text));
+        QMessageBox::warning(
+            this, kTitle, tr("No package was built:\n%1").arg(QString::fromStdString(result.text)));
         return;
     }
-    const QString text = QString::fromStdString(DescribeSummary(summary));
+    const QString text = QString::fromStdString(result.text);
     Report(report_->toPlainText() + u'\n' + tr("Built: ") + text);
     QMessageBox::information(this, kTitle, tr("The package is built:\n%1").arg(text));
 }

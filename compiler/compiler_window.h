@@ -5,7 +5,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <vector>
+
 #include "compile_package.h"
+#include "compile_targets.h"
 
 class QComboBox;
 class QLineEdit;
@@ -21,8 +24,9 @@ class CompilerWindow final : public QWidget {
 
   public:
     // defaults: the stub and the player to use; start_folder: the folder of pages
-    // shown first.
-    CompilerWindow(const CompileOptions& defaults, const QString& start_folder);
+    // shown first; targets: what the window offers to build, the first chosen.
+    CompilerWindow(const CompileOptions& defaults, const QString& start_folder,
+                   std::vector<CompileTarget> targets = {LinuxPackageTarget()});
 
     // Checks the pages and lists the problems; true when a package can be built.
     bool Check();
@@ -33,10 +37,14 @@ class CompilerWindow final : public QWidget {
     void PickFolder();
     void PickOutput();
     void FolderChanged();
+    void TargetChanged();
+    const CompileTarget& Target() const;
     CompileOptions Options() const;
     void Report(const QString& text);
 
     CompileOptions defaults_;
+    std::vector<CompileTarget> targets_;
+    QComboBox* target_;
     QLineEdit* folder_;
     QComboBox* first_page_;
     QLineEdit* caption_;

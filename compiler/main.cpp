@@ -1,5 +1,5 @@
-// comp.exe, the kit's compiler: a folder of pages into a Tovo package. Without
-// arguments it opens its window; with them it works on the command line.
+// comp.exe, the kit's compiler: a folder of pages into a Tovo package or a web page.
+// Without arguments it opens its window; with them it works on the command line.
 #include <QApplication>
 #include <QDir>
 #include <QStringList>
@@ -8,21 +8,34 @@
 #include "atomic_file.h"
 #include "comp_cli.h"
 #include "compiler_window.h"
+#include "web_target.h"
 
 int main(int argc, char** argv) {
     quom::ReportFileSizeLimitAsWriteError();
+    const std::vector<quom::CompileTarget> targets{quom::LinuxPackageTarget(),
+                                                   quom::web::WebPageTarget()};
     if (argc > 1) {
-        QCoreApplication app(argc, argv);
-        std::vector<std::string> args(argv + 1, argv + argc);
+        const std::vector<std::string> args(argv + 1, argv + argc);
+        const quom::CompileTarget* target = quom::ChosenTarget(targets, args);
+        if (target == nullptr || !target->draws) {
+            QCoreApplication app(argc, argv);
+            return quom::RunCommandLine(args, QCoreApplication::applicationDirPath().toStdString(),
+                                        std::cout, std::cerr, targets);
+        }
+        // A target that draws pictures and measures captions as the player does needs a
+        // GUI application; no window is shown, so the offscreen platform serves unless
+        // another one is asked for, and no display is needed.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
         return quom::RunCommandLine(args, QCoreApplication::applicationDirPath().toStdString(),
-                                    std::cout, std::cerr);
+                                    std::cout, std::cerr, targets);
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("comp.exe"));
     const QString here = QCoreApplication::applicationDirPath();
     const QString kit = QDir::cleanPath(here + QStringLiteral("/.."));
     quom::CompilerWindow window(quom::DefaultCompileOptions(here.toStdString()),
-                                quom::StartFolder(kit));
+                                quom::StartFolder(kit), targets);
     window.show();
     return app.exec();
 }

@@ -25,7 +25,7 @@
 #
 # strips FILE, a kit program put into the kit package, and sets its run path to the
 # runtime folder beside it (top: quom) or one folder up (below: compiler/comp.exe,
-# help/help.exe); the kit's programs load lib/ and kit/.
+# help/help.exe); the kit's programs load lib/, kit/ and midi/.
 set -euo pipefail
 
 travel() {
@@ -35,8 +35,8 @@ travel() {
 
 if [ "${1:-}" = "--travel" ]; then
   case $3 in
-    top) travel "$2" '$ORIGIN/quom-runtime/lib:$ORIGIN/quom-runtime/kit' ;;
-    below) travel "$2" '$ORIGIN/../quom-runtime/lib:$ORIGIN/../quom-runtime/kit' ;;
+    top) travel "$2" '$ORIGIN/quom-runtime/lib:$ORIGIN/quom-runtime/kit:$ORIGIN/quom-runtime/midi' ;;
+    below) travel "$2" '$ORIGIN/../quom-runtime/lib:$ORIGIN/../quom-runtime/kit:$ORIGIN/../quom-runtime/midi' ;;
     *) echo "make-linux-runtime: --travel FILE top|below" >&2; exit 2 ;;
   esac
   exit 0
@@ -133,14 +133,6 @@ cp "${fonts[@]}" "$out/fonts/"
 
 copy_licences "$out/licences" "${libraries[@]}" "${plugin_paths[@]}" "${fonts[0]}"
 
-kit_files=()
-for library in $(bundled_libraries "${programs[@]}"); do
-  [ -e "$out/lib/$(basename "$library")" ] && continue
-  copy_library "$library" "$out/kit" '$ORIGIN:$ORIGIN/../lib'
-  kit_files+=("$library")
-done
-if [ ${#kit_files[@]} -gt 0 ]; then copy_licences "$out/kit/licences" "${kit_files[@]}"; fi
-
 # FluidSynth and what it loads beyond lib/; found through the player's run path, and
 # its own reaching lib/ for the rest.
 fluidsynth=$(ldconfig -p | awk '$1 == "libfluidsynth.so.3" && /x86-64|64bit/ && !found { print $NF; found = 1 }')
@@ -152,6 +144,15 @@ for library in "$fluidsynth" $(bundled_libraries "$fluidsynth"); do
 done
 cp "$sound_font" "$out/midi/$(basename "$sound_font")"
 copy_licences "$out/midi/licences" "${midi_files[@]}"
+
+kit_files=()
+for library in $(bundled_libraries "${programs[@]}"); do
+  # (comp.exe's web target links FluidSynth too: it is found in midi/.)
+  [ -e "$out/lib/$(basename "$library")" ] || [ -e "$out/midi/$(basename "$library")" ] && continue
+  copy_library "$library" "$out/kit" '$ORIGIN:$ORIGIN/../lib:$ORIGIN/../midi'
+  kit_files+=("$library")
+done
+if [ ${#kit_files[@]} -gt 0 ]; then copy_licences "$out/kit/licences" "${kit_files[@]}"; fi
 
 cp "$player" "$out/run.exe"
 chmod u+w "$out/run.exe"

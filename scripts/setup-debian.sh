@@ -9,6 +9,7 @@ packages=(
   clang lld libclang-rt-dev clang-format
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libasound2-dev libfluidsynth-dev timgm6mb-soundfont
+  libvorbis-dev libfontconfig-dev chromium python3-websocket
   libgtest-dev libgmock-dev
   zlib1g-dev libdeflate-dev
   zip unzip 7zip

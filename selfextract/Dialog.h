@@ -21,7 +21,8 @@ enum MainDialogControl : int {
 
 // ---- The archive walk (Dialog_extract.cpp) ---------------------------------------------
 
-// The local header of the current entry, 30 bytes as the zip format lays them out.
+// The local header of the current entry, 30 bytes as the zip format lays them out, with
+// the sizes widened to 64 bits (ZIP64).
 struct LocalHeaderRecord {
     std::uint32_t signature;
     std::uint16_t versionNeeded;
@@ -30,8 +31,8 @@ struct LocalHeaderRecord {
     std::uint16_t dosTime;
     std::uint16_t dosDate;
     std::uint32_t crc;
-    std::uint32_t compressedSize;
-    std::uint32_t uncompressedSize;
+    std::uint64_t compressedSize;
+    std::uint64_t uncompressedSize;
     std::uint16_t nameLength;
     std::uint16_t extraLength;
 };
@@ -59,13 +60,14 @@ struct EntryFolders {
     char text[261];                          // their names, each ended by a NUL
 };
 
-enum class FolderResult { Open, Link, Failed };
+enum class FolderResult { Open, Link, Foreign, Failed };
 
 // Opens the folders of relative[0..length) (a path below ExtractDir, separated by
 // either separator) one below the other, making those that are missing; ExtractDir and
 // its missing folders are made first. Folders the last entry opened are used as they
 // are. *folder receives the innermost. Link: one of them is a link (which is never
-// followed); Failed: one cannot be made or opened.
+// followed); Foreign: ExtractDir is a folder or link another user could have planted
+// (os::IsOwnFolder); Failed: one cannot be made or opened.
 FolderResult OpenEntryFolders(EntryFolders* folders, const char* relative, std::uint32_t length,
                               os::FolderHandle* folder);
 void CloseEntryFolders(EntryFolders* folders);
@@ -82,15 +84,21 @@ void CloseEntryFolders(EntryFolders* folders);
 inline constexpr std::uint32_t kRecordsSize = 196 * 1024;
 static_assert(kRecordsSize >= 46 + 3 * 65535);
 inline constexpr std::uint32_t kWalkWindowSize = 65536;
+// Where an entry lies in the file, from its local header to the end of its data.
+struct EntrySpan {
+    std::uint64_t start, end;
+};
 struct ArchiveDirectory {
     std::uint8_t* records;       // a part of the central directory's bytes
-    std::uint32_t recordsStart;  // offset in the directory of records[0]
+    std::uint64_t recordsStart;  // offset in the directory of records[0]
     std::uint32_t recordsFill;   // bytes read there
-    std::uint32_t size;          // the directory's length
-    std::uint32_t entries;       // records, as the end record counts them
-    std::uint32_t start;         // the directory's offset in the archive
-    std::uint32_t next;          // offset in records of the next record to read
-    std::uint64_t dataEnd;       // archive offset where the last entry read ends
+    std::uint64_t size;          // the directory's length
+    std::uint64_t entries;       // records, as the end record counts them
+    std::uint64_t position;      // the directory's file position
+    std::uint64_t base;          // file position that the directory's offsets count from
+    std::uint64_t next;          // offset in records of the next record to read
+    std::uint64_t read;          // entries read so far
+    EntrySpan* spans;            // where each entry read lies; records and window follow
     std::uint8_t* window;        // kWalkWindowSize bytes, behind the records
     std::uint64_t windowStart;   // file position of window[0]
     std::uint32_t windowFill;    // bytes of the window read from there
@@ -108,22 +116,28 @@ struct DirectoryEntry {
                                // holds all of it, else null
 };
 
-// Reads the central directory that the end record locates (which must end exactly at
-// the end of the file unless the size check is switched off) and checks that its
-// records fill it, as many as the end record counts. False when the archive is damaged.
+// Reads the central directory that the end record (and, in a ZIP64 archive, the ZIP64
+// end record that its locator finds right before it) locates, which must end exactly
+// at the end of the file unless the size check is switched off, and checks that its
+// records fill it, as many as the end record counts. The directory stands right before
+// the end record; its offsets count from the start of the archive, or, as some tools
+// write them for a self-extracting file, from the start of the file: where the
+// directory really is says which. False when the archive is damaged.
 bool OpenDirectory(ArchiveDirectory* directory);
 void CloseDirectory(ArchiveDirectory* directory);
 
 // Reads the entry of the next record (call it once per record): LocalHeader, with the
 // directory's CRC and sizes, and the raw name (at most nameSize - 1 bytes, cut at a
-// NUL). False when the local header disagrees with the record, or the entry overlaps
-// the one before it or the central directory: the archive is damaged. entry->data
-// stays valid until the next call.
+// NUL). False when the local header disagrees with the record, or the entry lies
+// before the archive or reaches into the central directory, or (known when the last
+// record is read) two entries overlap: the archive is damaged. entry->data stays valid
+// until the next call.
 bool NextEntry(ArchiveDirectory* directory, DirectoryEntry* entry, char* name,
                std::uint32_t nameSize);
 
 // Writes every entry's size and name to the program's output, one per line. False,
-// after "Error reading archive.", when the archive is damaged.
+// after "Error reading archive.", when the archive is damaged. (POSIX: the Windows stub
+// reads no arguments, and has no output.)
 bool ListArchive();
 
 // The name the entry's file gets, from its raw name (size bytes). On POSIX that is

@@ -22,11 +22,21 @@ constexpr std::uint32_t kCentralHeaderSize = 46;
 constexpr std::uint16_t kSharedFlags = 0x0001 | 0x0008;
 constexpr std::uint16_t kFlagDescriptor = 0x0008;
 
-// Signatures "PK\3\4" and "PK\1\2" are formed at run time (one more than the value,
-// minus one, through a volatile) so that the stub's own file holds neither; a reader
-// scanning a package for them finds only the archive's records.
+// Signatures "PK\3\4", "PK\1\2", and ZIP64's "PK\6\6" and "PK\6\7" are formed at run
+// time (one more than the value, minus one, through a volatile) so that the stub's own
+// file holds none; a reader scanning a package for them finds only the archive's.
 volatile std::uint32_t localSignaturePlusOne = 0x04034B51;
 volatile std::uint32_t centralSignaturePlusOne = 0x02014B51;
+volatile std::uint32_t zip64EndSignaturePlusOne = 0x06064B51;
+volatile std::uint32_t locatorSignaturePlusOne = 0x07064B51;
+
+// ZIP64: the end record's locator (20 bytes) stands right before the end record, and
+// the ZIP64 end record (56 bytes; the stub reads none with extensible data) right
+// before it. The extended information extra field (id 1) holds the 64-bit values of the
+// fields that are 0xFFFFFFFF in a header: uncompressed size, compressed size, local
+// header offset, in that order.
+constexpr std::uint32_t kLocatorSize = 20, kZip64EndSize = 56;
+constexpr std::uint16_t kZip64Field = 0x0001;
 
 std::uint16_t Get16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>(p[0] | p[1] << 8);
@@ -34,11 +44,42 @@ std::uint16_t Get16(const std::uint8_t* p) {
 std::uint32_t Get32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(Get16(p)) | static_cast<std::uint32_t>(Get16(p + 2)) << 16;
 }
+std::uint64_t Get64(const std::uint8_t* p) {
+    return Get32(p) | static_cast<std::uint64_t>(Get32(p + 4)) << 32;
+}
 
 bool ReadAt(std::uint64_t position, void* buffer, std::uint32_t size) {
-    return position <= 0x7FFFFFFF &&
-           Seek(static_cast<std::int64_t>(position), os::SeekOrigin::Begin) != 0xFFFFFFFF &&
+    return Seek(static_cast<std::int64_t>(position), os::SeekOrigin::Begin) != os::kBadPosition &&
            os::ReadFile(ArchiveFile, buffer, size) == static_cast<std::int32_t>(size);
+}
+
+// The data of the extra field id in extra (length bytes), and its length; null when there
+// is none or the fields do not fill extra.
+const std::uint8_t* ExtraField(const std::uint8_t* extra, std::uint32_t length, std::uint16_t id,
+                               std::uint32_t* fieldLength) {
+    for (std::uint32_t at = 0; at + 4 <= length;) {
+        const std::uint8_t* field = extra + at;
+        *fieldLength = Get16(field + 2);
+        if (at + 4 + *fieldLength > length) return nullptr;
+        if (Get16(field) == id) return field + 4;
+        at += 4 + *fieldLength;
+    }
+    return nullptr;
+}
+
+// Replaces each of values[0..count) that is 0xFFFFFFFF by the next 64-bit value of the
+// ZIP64 field of extra (length bytes). False when the field is missing or too short.
+bool WidenFromZip64(const std::uint8_t* extra, std::uint32_t length, std::uint64_t* values,
+                    int count) {
+    std::uint32_t fieldLength = 0, used = 0;
+    const std::uint8_t* field = ExtraField(extra, length, kZip64Field, &fieldLength);
+    for (int i = 0; i < count; ++i) {
+        if (values[i] != 0xFFFFFFFF) continue;
+        if (field == nullptr || used + 8 > fieldLength) return false;
+        values[i] = Get64(field + used);
+        used += 8;
+    }
+    return true;
 }
 
 // size bytes at position of the archive, through the walk's window: from memory when
@@ -54,8 +95,7 @@ const std::uint8_t* WindowBytes(ArchiveDirectory* directory, std::uint64_t posit
     }
     directory->windowFill = 0;
     const std::uint32_t fill = wanted <= kWalkWindowSize ? kWalkWindowSize : size;
-    if (position > 0x7FFFFFFF ||
-        Seek(static_cast<std::int64_t>(position), os::SeekOrigin::Begin) == 0xFFFFFFFF) {
+    if (Seek(static_cast<std::int64_t>(position), os::SeekOrigin::Begin) == os::kBadPosition) {
         return nullptr;
     }
     const std::int32_t got = os::ReadFile(ArchiveFile, directory->window, fill);
@@ -75,20 +115,20 @@ std::uint32_t RecordLength(const std::uint8_t* p, std::uint32_t size) {
 
 // The record at offset at of the directory, whole in directory->records (read there
 // when it is not), and its length; null when there is no whole record.
-const std::uint8_t* RecordAt(ArchiveDirectory* directory, std::uint32_t at, std::uint32_t* length) {
+const std::uint8_t* RecordAt(ArchiveDirectory* directory, std::uint64_t at, std::uint32_t* length) {
     for (int read = 0;; ++read) {
-        const std::uint32_t held = directory->recordsStart + directory->recordsFill;
+        const std::uint64_t held = directory->recordsStart + directory->recordsFill;
         if (at >= directory->recordsStart && at < held) {
             const std::uint8_t* record = directory->records + (at - directory->recordsStart);
-            *length = RecordLength(record, held - at);
+            *length = RecordLength(record, static_cast<std::uint32_t>(held - at));
             if (*length != 0) return record;
         }
         if (read == 1 || at >= directory->size) return nullptr;
-        std::uint32_t part = directory->size - at;
-        if (part > kRecordsSize) part = kRecordsSize;
+        const std::uint32_t part = directory->size - at > kRecordsSize
+                                       ? kRecordsSize
+                                       : static_cast<std::uint32_t>(directory->size - at);
         directory->recordsFill = 0;
-        if (!ReadAt(static_cast<std::uint64_t>(ArchiveStart) + directory->start + at,
-                    directory->records, part)) {
+        if (!ReadAt(directory->position + at, directory->records, part)) {
             return nullptr;
         }
         directory->recordsStart = at;
@@ -96,43 +136,98 @@ const std::uint8_t* RecordAt(ArchiveDirectory* directory, std::uint32_t at, std:
     }
 }
 
+int CompareSpans(const void* a, const void* b) {
+    const std::uint64_t x = static_cast<const EntrySpan*>(a)->start;
+    const std::uint64_t y = static_cast<const EntrySpan*>(b)->start;
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+// True when no two entries share a byte, whatever order the directory lists them in.
+bool SpansApart(EntrySpan* spans, std::size_t count) {
+    std::qsort(spans, count, sizeof *spans, CompareSpans);
+    for (std::size_t i = 1; i < count; ++i) {
+        if (spans[i].start < spans[i - 1].end) return false;
+    }
+    return true;
+}
+
 // A local header field agrees with the central directory when it is equal, or, with
 // flag bit 3, zero (left to the data descriptor).
-bool Agrees(std::uint32_t local, std::uint32_t central, std::uint16_t flags) {
+bool Agrees(std::uint64_t local, std::uint64_t central, std::uint16_t flags) {
     return local == central || ((flags & kFlagDescriptor) != 0 && local == 0);
+}
+
+// Offsets count from the start of the archive, or, as some tools write them for a
+// self-extracting file, from the start of the file: where a record really stands says
+// which. Any other point would be a record of something else, such as of an archive
+// inside the comment.
+bool StandsAt(std::uint64_t position, std::uint64_t offset) {
+    return position == ArchiveStart + offset || position == offset;
 }
 
 }  // namespace
 
 bool OpenDirectory(ArchiveDirectory* directory) {
     *directory = ArchiveDirectory{};
-    std::uint32_t endPosition;
+    std::uint64_t endPosition;
     std::uint8_t end[kEndRecordSize];
     // With the size check switched off, bytes after the end record are let be.
     if (!FindEndRecord(SizeCheckEnabled, &endPosition, end)) return false;
-    const std::uint16_t entries = Get16(end + 10);
-    const std::uint32_t size = Get32(end + 12);
-    const std::uint32_t start = Get32(end + 16);
-    // One disk, and the directory right before the end record: a gap or an offset that
-    // points elsewhere means the archive is not what its end record says.
-    if (Get16(end + 4) != 0 || Get16(end + 6) != 0 || Get16(end + 8) != entries ||
-        static_cast<std::uint64_t>(ArchiveStart) + start + size != endPosition) {
+    // The end record's fields: this disk, the directory's disk, entries on this disk and
+    // in all, the directory's size and offset.
+    std::uint64_t fields[6] = {Get16(end + 4),  Get16(end + 6),  Get16(end + 8),
+                               Get16(end + 10), Get32(end + 12), Get32(end + 16)};
+    // A ZIP64 archive: its locator and end record stand right before the end record and
+    // hold the fields in 64 bits; a 16- or 32-bit field that is not all ones must say
+    // the same.
+    std::uint8_t zip64[kZip64EndSize];
+    if (endPosition >= ArchiveStart + kLocatorSize + kZip64EndSize &&
+        ReadAt(endPosition - kLocatorSize, zip64, kLocatorSize) &&
+        Get32(zip64) == locatorSignaturePlusOne - 1) {
+        endPosition -= kLocatorSize + kZip64EndSize;
+        if (Get32(zip64 + 4) != 0 || Get32(zip64 + 16) > 1 ||
+            !StandsAt(endPosition, Get64(zip64 + 8)) ||
+            !ReadAt(endPosition, zip64, kZip64EndSize) ||
+            Get32(zip64) != zip64EndSignaturePlusOne - 1 ||
+            Get64(zip64 + 4) != kZip64EndSize - 12) {
+            return false;
+        }
+        const std::uint64_t wide[6] = {Get32(zip64 + 16), Get32(zip64 + 20), Get64(zip64 + 24),
+                                       Get64(zip64 + 32), Get64(zip64 + 40), Get64(zip64 + 48)};
+        for (int i = 0; i < 6; ++i) {
+            const std::uint64_t allOnes = i < 4 ? 0xFFFF : 0xFFFFFFFF;
+            if (fields[i] != allOnes && fields[i] != wide[i]) return false;
+            fields[i] = wide[i];
+        }
+    }
+    const std::uint64_t entries = fields[3], size = fields[4], start = fields[5];
+    // One disk, and the directory inside the archive, right before the end record. Each
+    // record takes 46 bytes at least, which bounds what the count may ask for.
+    if (fields[0] != 0 || fields[1] != 0 || fields[2] != entries ||
+        ArchiveStart + size > endPosition || entries > 0xFFFFFFFF ||
+        entries * kCentralHeaderSize > size) {
         return false;
     }
-    const std::uint32_t part = size < kRecordsSize ? size : kRecordsSize;
-    directory->records = static_cast<std::uint8_t*>(std::malloc(part + kWalkWindowSize));
-    if (directory->records == nullptr) return false;
+    const std::uint64_t position = endPosition - size;
+    if (!StandsAt(position, start)) return false;
+    const std::uint32_t part =
+        size < kRecordsSize ? static_cast<std::uint32_t>(size) : kRecordsSize;
+    const std::uint64_t bytes = part + kWalkWindowSize + entries * sizeof(EntrySpan);
+    if (bytes != static_cast<std::size_t>(bytes)) return false;
+    // The spans first, where malloc's alignment holds for them.
+    directory->spans = static_cast<EntrySpan*>(std::malloc(static_cast<std::size_t>(bytes)));
+    if (directory->spans == nullptr) return false;
+    directory->records = reinterpret_cast<std::uint8_t*>(directory->spans + entries);
     directory->size = size;
     directory->entries = entries;
-    directory->start = start;
+    directory->position = position;
+    directory->base = position - start;
     directory->window = directory->records + part;
     // The records must fill the directory exactly, as many as the end record counts.
-    std::uint32_t at = 0, length;
-    for (std::uint32_t i = 0; i < entries && RecordAt(directory, at, &length) != nullptr; ++i) {
-        at += length;
-        directory->next = i + 1;
-    }
-    if (directory->next != entries || at != size) {
+    std::uint64_t at = 0, i = 0;
+    std::uint32_t length;
+    for (; i < entries && RecordAt(directory, at, &length) != nullptr; ++i) at += length;
+    if (i != entries || at != size) {
         CloseDirectory(directory);
         return false;
     }
@@ -141,7 +236,8 @@ bool OpenDirectory(ArchiveDirectory* directory) {
 }
 
 void CloseDirectory(ArchiveDirectory* directory) {
-    std::free(directory->records);
+    std::free(directory->spans);
+    directory->spans = nullptr;
     directory->records = nullptr;
 }
 
@@ -149,8 +245,7 @@ bool NextEntry(ArchiveDirectory* directory, DirectoryEntry* entry, char* name,
                std::uint32_t nameSize) {
     std::uint32_t length;
     const std::uint8_t* record = RecordAt(directory, directory->next, &length);
-    if (record == nullptr) return false;
-    const std::uint32_t offset = Get32(record + 42);
+    if (record == nullptr || directory->read == directory->entries) return false;
     const std::uint16_t nameLength = Get16(record + 28);
     entry->madeBy = Get16(record + 4);
     entry->flags = Get16(record + 8);
@@ -159,15 +254,18 @@ bool NextEntry(ArchiveDirectory* directory, DirectoryEntry* entry, char* name,
     entry->nameLength = nameLength;
     directory->next += length;
 
-    // Entries follow each other in the order the directory lists them and never
-    // overlap, so that no data is extracted twice.
-    if (offset < directory->dataEnd) return false;
     const std::uint32_t nameRead = nameLength < nameSize - 1 ? nameLength : nameSize - 1;
     const std::uint32_t crc = Get32(record + 16);
-    const std::uint32_t compressedSize = Get32(record + 20);
-    const std::uint32_t size = Get32(record + 24);
+    // Uncompressed size, compressed size, local header offset.
+    std::uint64_t central[3] = {Get32(record + 24), Get32(record + 20), Get32(record + 42)};
+    if (!WidenFromZip64(entry->extra, entry->extraLength, central, 3)) return false;
+    const std::uint64_t compressedSize = central[1];
+    // The entry lies inside the archive, before the central directory (sizes near 2^64
+    // must not wrap around).
+    if (central[2] >= directory->position || compressedSize >= directory->position) return false;
+    const std::uint64_t headerStart = directory->base + central[2];
+    if (headerStart < ArchiveStart) return false;
     // The local extra field is usually the directory's, or a few bytes longer.
-    const std::uint64_t headerStart = static_cast<std::uint64_t>(ArchiveStart) + offset;
     const std::uint64_t wanted =
         kLocalHeaderSize + nameLength + entry->extraLength + 64ull + compressedSize;
     const std::uint8_t* local =
@@ -183,27 +281,45 @@ bool NextEntry(ArchiveDirectory* directory, DirectoryEntry* entry, char* name,
     LocalHeader.dosDate = Get16(local + 12);
     LocalHeader.nameLength = Get16(local + 26);
     LocalHeader.extraLength = Get16(local + 28);
+    const std::uint32_t localCrc = Get32(local + 14);
+    std::uint64_t sizes[2] = {Get32(local + 22), Get32(local + 18)};
     if (LocalHeader.signature != localSignaturePlusOne - 1 ||
         LocalHeader.nameLength != nameLength ||
         std::memcmp(name, record + kCentralHeaderSize, nameRead) != 0 ||
         LocalHeader.method != Get16(record + 10) ||
-        ((LocalHeader.flags ^ entry->flags) & kSharedFlags) != 0 ||
-        !Agrees(Get32(local + 14), crc, LocalHeader.flags) ||
-        !Agrees(Get32(local + 18), compressedSize, LocalHeader.flags) ||
-        !Agrees(Get32(local + 22), size, LocalHeader.flags)) {
+        ((LocalHeader.flags ^ entry->flags) & kSharedFlags) != 0) {
+        return false;
+    }
+    entry->dataStart = headerStart + kLocalHeaderSize + nameLength + LocalHeader.extraLength;
+    // A ZIP64 local header gives its sizes in its own extra field.
+    if (sizes[0] == 0xFFFFFFFF || sizes[1] == 0xFFFFFFFF) {
+        const std::uint8_t* extra = WindowBytes(
+            directory, entry->dataStart - LocalHeader.extraLength, LocalHeader.extraLength, 0);
+        if (extra == nullptr || !WidenFromZip64(extra, LocalHeader.extraLength, sizes, 2)) {
+            return false;
+        }
+    }
+    if (!Agrees(localCrc, crc, LocalHeader.flags) ||
+        !Agrees(sizes[1], compressedSize, LocalHeader.flags) ||
+        !Agrees(sizes[0], central[0], LocalHeader.flags)) {
         return false;
     }
     LocalHeader.crc = crc;
     LocalHeader.compressedSize = compressedSize;
-    LocalHeader.uncompressedSize = size;
-    entry->dataStart = headerStart + kLocalHeaderSize + nameLength + LocalHeader.extraLength;
+    LocalHeader.uncompressedSize = central[0];
     const std::uint64_t windowEnd = directory->windowStart + directory->windowFill;
-    entry->data = entry->dataStart + compressedSize <= windowEnd
-                      ? directory->window + (entry->dataStart - directory->windowStart)
-                      : nullptr;
-    // The data lies before the central directory.
-    directory->dataEnd = entry->dataStart - ArchiveStart + compressedSize;
-    return directory->dataEnd <= directory->start;
+    entry->data =
+        entry->dataStart + compressedSize <= windowEnd && entry->dataStart >= directory->windowStart
+            ? directory->window + (entry->dataStart - directory->windowStart)
+            : nullptr;
+    // The data lies before the central directory, and no two entries share a byte, so
+    // that no data is extracted twice.
+    EntrySpan& span = directory->spans[directory->read++];
+    span.start = headerStart;
+    span.end = entry->dataStart + compressedSize;
+    return span.end <= directory->position &&
+           (directory->read < directory->entries ||
+            SpansApart(directory->spans, static_cast<std::size_t>(directory->read)));
 }
 
 #if !defined(_WIN32)
@@ -229,20 +345,16 @@ bool UnicodePath(const DirectoryEntry& entry, const char* raw, char* name, std::
     if (rawLength != entry.nameLength) return false;
     const std::uint32_t rawCrc =
         CrcUpdate(reinterpret_cast<const std::uint8_t*>(raw), rawLength, 0xFFFFFFFF) ^ 0xFFFFFFFF;
-    for (std::uint32_t at = 0; at + 4 <= entry.extraLength;) {
-        const std::uint8_t* field = entry.extra + at;
-        const std::uint32_t length = Get16(field + 2);
-        if (at + 4 + length > entry.extraLength) return false;
-        if (Get16(field) == kUnicodePathField && length > 5 && field[4] == 1 &&
-            Get32(field + 5) == rawCrc && length - 5 < size &&
-            std::memchr(field + 9, 0, length - 5) == nullptr) {
-            std::memcpy(name, field + 9, length - 5);
-            name[length - 5] = '\0';
-            return IsUtf8(name);
-        }
-        at += 4 + length;
+    std::uint32_t length = 0;
+    const std::uint8_t* field =
+        ExtraField(entry.extra, entry.extraLength, kUnicodePathField, &length);
+    if (field == nullptr || length <= 5 || field[0] != 1 || Get32(field + 1) != rawCrc ||
+        length - 5 >= size || std::memchr(field + 5, 0, length - 5) != nullptr) {
+        return false;
     }
-    return false;
+    std::memcpy(name, field + 5, length - 5);
+    name[length - 5] = '\0';
+    return IsUtf8(name);
 }
 
 }  // namespace
@@ -265,27 +377,37 @@ void FileNameOfEntry(const DirectoryEntry& entry, const char* raw, char* name, s
 #endif
 }
 
+#if !defined(_WIN32)
 bool ListArchive() {
     ArchiveDirectory directory;
     bool whole = OpenDirectory(&directory);
-    for (std::uint32_t i = 0; whole && i < directory.entries; ++i) {
+    for (std::uint64_t i = 0; whole && i < directory.entries; ++i) {
         DirectoryEntry entry;
         char raw[258], name[3 * 257 + 1];
         whole = NextEntry(&directory, &entry, raw, sizeof raw);
         if (!whole) break;
         FileNameOfEntry(entry, raw, name, sizeof name);
-        // The size right-aligned in ten places, two blanks, the name as it may be shown.
-        char line[10 + 2 + 4 * sizeof name] = "            ";
-        char* digit = line + 10;
-        std::uint32_t size = LocalHeader.uncompressedSize;
+        // The size right-aligned in ten places (a ZIP64 size may take up to twenty), two
+        // blanks, the name as it may be shown.
+        char line[20 + 2 + 4 * sizeof name] = "                      ";
+        std::uint64_t size = LocalHeader.uncompressedSize;
+        int places = 10;
+        for (std::uint64_t s = size; s >= 10000000000ull; s /= 10) ++places;
+        char* digit = line + places;
         do {
             *--digit = static_cast<char>('0' + size % 10);
             size /= 10;
         } while (size != 0);
-        ShowableText(name, line + 12, sizeof line - 12);
+        ShowableText(name, line + places + 2, sizeof line - places - 2);
         os::WriteLine(line);
     }
     CloseDirectory(&directory);
     if (!whole) os::ShowMessage("Error reading archive.", "Error..", os::kMbIconError);
     return whole;
 }
+#else
+// The Windows stub reads no arguments, so it is never asked for a list.
+bool ListArchive() {
+    return false;
+}
+#endif

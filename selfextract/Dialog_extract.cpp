@@ -43,10 +43,9 @@ void ReportInvalidName(const char* name) {
     ReportAbout("Error..", "Invalid filename. ", name);
 }
 
-// Moves to an absolute position given as a 64-bit sum; false when it cannot be reached.
+// Moves to an absolute position; false when it cannot be reached.
 bool SeekTo(std::uint64_t position) {
-    if (position > 0x7FFFFFFF) return false;
-    return Seek(static_cast<std::int64_t>(position), os::SeekOrigin::Begin) != 0xFFFFFFFF;
+    return Seek(static_cast<std::int64_t>(position), os::SeekOrigin::Begin) != os::kBadPosition;
 }
 
 enum class Step { Next, StopRun, Abort };
@@ -99,8 +98,9 @@ Outcome WriteEntry(Walk& walk, os::FolderHandle folder, const char* leaf, const 
     os::HandlePendingMessage();
     EntryEncrypted = (LocalHeader.flags & kFlagEncrypted) != 0;
     const std::uint32_t overhead = EntryEncrypted ? kEncryptionHeaderSize : 0;
+    // Below 2^63: the walk holds every entry inside the file.
     const std::int64_t dataSize = static_cast<std::int64_t>(LocalHeader.compressedSize) - overhead;
-    Remaining = dataSize > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(dataSize);
+    Remaining = dataSize;
     EntrySize = LocalHeader.uncompressedSize;
     EntryCrc = 0xFFFFFFFF;
     EntryData = data;
@@ -167,6 +167,10 @@ Step PrepareTarget(Walk& walk, char* name, const char* fullPath, os::FolderHandl
         ReportAbout("Cannot open file ..", "", fullPath);
         return Step::Next;
     }
+    if (opened == FolderResult::Foreign) {
+        ReportAbout("Error in directory ..", "Another user's folder or link: ", ExtractDir);
+        return Step::StopRun;
+    }
     if (opened == FolderResult::Failed) {
         char folderPath[kTextSize];
         FolderOfPath(fullPath, folderPath, sizeof folderPath);
@@ -232,12 +236,13 @@ Step ExtractEntry(Walk& walk, char* name, bool nameTooLong, const DirectoryEntry
         walk.passwordFailed = true;
         return Step::StopRun;
     }
-    char fullPath[kTextSize];
+    char fullPath[kTextSize + kFileNameSize];
     const char separator[2] = {os::kSeparator, '\0'};
     CopyText(fullPath, ExtractDir, sizeof fullPath);
-    if (!AppendText(fullPath, separator, sizeof fullPath) ||
-        !AppendText(fullPath, name, sizeof fullPath)) {
-        ReportInvalidName(name);
+    AppendText(fullPath, separator, sizeof fullPath);
+    AppendText(fullPath, name, sizeof fullPath);
+    if (std::strlen(fullPath) >= kTextSize) {
+        ReportAbout("Error..", "Path too long. ", fullPath);
         return Step::Next;
     }
     os::FolderHandle folder = os::kNoFolder;
@@ -302,7 +307,7 @@ bool IsSelected(os::DialogHost& dialog, int listId, const char* name) {
 
 bool ExtractArchive(os::DialogHost& dialog, int listId, bool listMode) {
     bool result = false;
-    if (Seek(ArchiveStart, os::SeekOrigin::Begin) == 0xFFFFFFFF) {
+    if (!SeekTo(ArchiveStart)) {
         ReportError("Error reading archive.", "Error..");
         return false;
     }

@@ -45,6 +45,10 @@ FolderResult OpenEntryFolders(EntryFolders* folders, const char* relative, std::
         CreateFolderChain(ExtractDir);
         folders->base = os::OpenFolder(ExtractDir);
         if (folders->base == os::kNoFolder) return FolderResult::Failed;
+        if (!os::IsOwnFolder(folders->base, ExtractDir)) {
+            CloseEntryFolders(folders);
+            return FolderResult::Foreign;
+        }
     }
     char text[kTextSize];
     std::uint32_t ends[kMaxFolderDepth];

@@ -8,9 +8,10 @@
 
 namespace {
 
-// The folder the edit box names, at most 259 characters.
+// The folder the edit box names, at most 260 characters: one too many for any path
+// below it, so that a longer folder is refused as too long rather than cut.
 void ReadFolderEdit(os::DialogHost& dialog) {
-    dialog.GetText(IdFolderEdit, ExtractDir, kTextSize - 1);
+    dialog.GetText(IdFolderEdit, ExtractDir, kTextSize);
 }
 
 void Start(os::DialogHost& dialog) {
@@ -22,15 +23,20 @@ void Start(os::DialogHost& dialog) {
     ReadFolderEdit(dialog);
     std::size_t length = std::strlen(ExtractDir);
     if (length > 0 && IsPathSeparator(ExtractDir[length - 1])) ExtractDir[--length] = '\0';
-    if (length == 0 && Mode != RunMode::Check) {
+    if (Mode != RunMode::Check) {
         // A current folder that cannot be named (deleted, or its path too long) is a
         // folder that cannot be made: an empty ExtractDir would put the entries under
-        // the root.
-        if (!os::CurrentFolder(ExtractDir, kTextSize - 1) || ExtractDir[0] == '\0') {
-            ExtractDir[0] = '\0';
-            os::ShowMessage(".", "Error in directory ..", os::kMbIconError);
+        // the root. A relative folder is named from the current folder, so that the
+        // command, which starts in the folder, is handed a path that holds there.
+        if (length == 0) CopyText(ExtractDir, ".", kTextSize);
+        if (!MakeAbsolute(ExtractDir, kTextSize)) {
+            os::ShowMessage(ExtractDir, "Error in directory ..", os::kMbIconError);
             MainDialogCommand(dialog, IdClose);
             return;
+        }
+        length = std::strlen(ExtractDir);
+        if (ExtractDir[length - 1] == '.' && IsPathSeparator(ExtractDir[length - 2])) {
+            ExtractDir[length > 2 ? length - 2 : length - 1] = '\0';  // "/." is the root
         }
         dialog.SetText(IdFolderEdit, ExtractDir);
     }
@@ -88,7 +94,8 @@ void MainDialogInitialise(os::DialogHost& dialog) {
         dialog.Show(IdDisplayList, false);
     } else {
         dialog.Show(IdFileList, false);
-        ExtractArchive(dialog, IdDisplayList, true);
+        // A damaged archive has been reported by the first walk; it lists nothing.
+        if (dialog.ListCount(IdFileList) != 0) ExtractArchive(dialog, IdDisplayList, true);
     }
     dialog.ListSelect(IdFileList, -1, true);
     MainDialogCommand(dialog, IdStart);

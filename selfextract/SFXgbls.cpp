@@ -2,11 +2,11 @@
 
 os::FileHandle ArchiveFile = os::kNoFile;
 os::FileHandle OutputFile = os::kNoFile;
-std::int32_t Remaining = 0;
+std::int64_t Remaining = 0;
 const std::uint8_t* EntryData = nullptr;
 bool EntryEncrypted = false;
-std::uint32_t EntrySize = 0xFFFFFFFF;
-std::uint32_t OutputWritten = 0;
+std::uint64_t EntrySize = ~0ull;
+std::uint64_t OutputWritten = 0;
 bool OutputTooLong = false, WriteFailed = false;
 
 std::uint32_t* CrcTable = nullptr;
@@ -14,7 +14,7 @@ std::uint32_t EntryCrc = 0xFFFFFFFF;
 std::uint32_t Key0 = 0, Key1 = 0, Key2 = 0;
 
 std::uint32_t ArchiveStart = StubSize;
-std::uint32_t LastSeekPos = 0;
+std::uint64_t LastSeekPos = 0;
 
 char Caption[kTextSize];  // "PROGRAM" from start-up on
 char DefaultFolder[kTextSize];

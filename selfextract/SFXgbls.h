@@ -13,7 +13,7 @@ extern os::FileHandle OutputFile;   // the file the current entry is written to
 
 // Compressed bytes of the current entry not yet consumed (an encrypted entry's
 // 12-byte header already subtracted).
-extern std::int32_t Remaining;
+extern std::int64_t Remaining;
 
 // The current entry's data in memory, when the archive walk already holds it: the
 // decoder then takes its Remaining bytes from here instead of reading ArchiveFile.
@@ -26,8 +26,8 @@ extern bool EntryEncrypted;
 // Uncompressed size the archive declares for the current entry: the decoder writes no
 // more than this. Bytes of output handed to OutputFile so far, and why the decoder
 // stopped early: output that would pass EntrySize, or a write that failed.
-extern std::uint32_t EntrySize;
-extern std::uint32_t OutputWritten;
+extern std::uint64_t EntrySize;
+extern std::uint64_t OutputWritten;
 extern bool OutputTooLong, WriteFailed;
 
 // ---- Checksum and decryption state --------------------------------------------------
@@ -50,7 +50,7 @@ inline constexpr std::uint32_t StubSize = TOVO_STUB_SIZE;
 inline constexpr std::uint32_t kTextSize = 261;
 
 extern std::uint32_t ArchiveStart;  // offset of the first local header
-extern std::uint32_t LastSeekPos;   // result of the last Seek
+extern std::uint64_t LastSeekPos;   // result of the last Seek
 
 extern char Caption[kTextSize];
 extern char DefaultFolder[kTextSize];
@@ -96,11 +96,12 @@ void ShowHelp();
 
 // ---- Start-up ------------------------------------------------------------------------
 
-// Moves in ArchiveFile; stores and returns the new position (0xFFFFFFFF on failure).
-std::uint32_t Seek(std::int64_t position, os::SeekOrigin origin);
+// Moves in ArchiveFile; stores and returns the new position (os::kBadPosition on
+// failure).
+std::uint64_t Seek(std::int64_t position, os::SeekOrigin origin);
 
 // Outcome of reading the configuration record.
-enum class ConfigResult { Ok, BadPayload, Declined };
+enum class ConfigResult { Ok, BadPayload, NoFolder, Declined };
 
 // Applies a configuration record held in record[0..size) to the settings (without
 // resolving the default folder). False when the bytes are no complete record.
@@ -119,10 +120,12 @@ inline constexpr std::uint32_t kEndRecordSize = 22;
 // Finds the archive's end record in the last 64 KiB of ArchiveFile: the first whose
 // comment ends exactly at the end of the file, or, unless exact, the last whose comment
 // ends before it. Writes its file position and its 22 bytes; false when there is none.
-bool FindEndRecord(bool exact, std::uint32_t* position, std::uint8_t record[kEndRecordSize]);
+bool FindEndRecord(bool exact, std::uint64_t* position, std::uint8_t record[kEndRecordSize]);
 
-// Resolves DefaultFolder in place: registry form, "><", or left as it is.
-void ResolveDefaultFolder();
+// Resolves DefaultFolder in place: registry form, "><", or left as it is. False when it
+// names the temporary folder and none can be had; DefaultFolder then holds the
+// temporary folder that could not be used, or nothing.
+bool ResolveDefaultFolder();
 
 // Shows StartupMessage; false when the user declined it.
 bool ShowStartupMessage();

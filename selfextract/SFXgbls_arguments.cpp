@@ -23,11 +23,8 @@ void TakeMode(RunMode mode) {
 // folder, made absolute from the current folder, into TargetFolder.
 bool TakeTarget(const char* folder) {
     TargetFolder[0] = '\0';
-    const bool absolute = IsPathSeparator(folder[0]);
-    const char separator[2] = {os::kSeparator, '\0'};
-    if ((absolute || (os::CurrentFolder(TargetFolder, kTextSize - 1) &&
-                      AppendText(TargetFolder, separator, kTextSize - 1))) &&
-        AppendText(TargetFolder, folder, kTextSize - 1)) {
+    if (AppendText(TargetFolder, folder, kTextSize - 1) &&
+        MakeAbsolute(TargetFolder, kTextSize - 1)) {
         return true;
     }
     os::ShowMessage(folder, "Error in directory ..", os::kMbIconError);
@@ -55,7 +52,7 @@ void ShowHelp() {
     os::WriteLine(
         "usage: PACKAGE [--list | --check | --target FOLDER | --help]\n"
         "A self-extracting package. Run without options, it extracts its files into the\n"
-        "package's folder (or the current folder) and starts the package's command.\n"
+        "folder it names (or the current folder) and starts the package's command.\n"
         "  --list           list the files and their sizes; nothing is written\n"
         "  --check          decode every file and check its CRC; nothing is written\n"
         "  --target FOLDER  extract into FOLDER instead\n"

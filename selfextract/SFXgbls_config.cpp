@@ -79,14 +79,21 @@ ConfigResult ReadConfig() {
     ArchiveStart = StubSize;
     std::uint8_t record[kLargestRecordRead];
     std::int32_t got = -1;
-    if (Seek(StubSize, os::SeekOrigin::Begin) != 0xFFFFFFFF) {
+    if (Seek(StubSize, os::SeekOrigin::Begin) != os::kBadPosition) {
         got = os::ReadFile(ArchiveFile, record, sizeof record);
     }
     if (got < 0 || !ApplyConfigRecord(record, static_cast<std::uint32_t>(got))) {
         ReportBadPayload();
         return ConfigResult::BadPayload;
     }
-    if (HasDefaultFolder) ResolveDefaultFolder();
+    // Only a run that writes needs the folder (--target names one of its own).
+    if (HasDefaultFolder && !ResolveDefaultFolder() && Mode == RunMode::Extract &&
+        TargetFolder[0] == '\0') {
+        char shown[4 * kTextSize + 48] = "No folder can be made in the temporary folder ";
+        ShowableText(DefaultFolder, shown + 46, sizeof shown - 46);
+        os::ShowMessage(shown, "Error in directory ..", os::kMbIconError);
+        return ConfigResult::NoFolder;
+    }
     if (SizeCheckEnabled && !VerifyArchiveTail()) {
         ReportBadPayload();
         return ConfigResult::BadPayload;
@@ -97,20 +104,21 @@ ConfigResult ReadConfig() {
     return ConfigResult::Ok;
 }
 
-bool FindEndRecord(bool exact, std::uint32_t* position, std::uint8_t record[kEndRecordSize]) {
-    const std::uint32_t fileSize = os::FileSize(ArchiveFile);
-    if (fileSize == 0xFFFFFFFF || fileSize < ArchiveStart) return false;
-    std::uint32_t tail = fileSize - ArchiveStart;
-    if (tail > kLargestTail) tail = kLargestTail;
+bool FindEndRecord(bool exact, std::uint64_t* position, std::uint8_t record[kEndRecordSize]) {
+    const std::uint64_t fileSize = os::FileSize(ArchiveFile);
+    if (fileSize == os::kBadPosition || fileSize < ArchiveStart) return false;
+    const std::uint64_t archiveSize = fileSize - ArchiveStart;
+    const std::uint32_t tail =
+        archiveSize > kLargestTail ? kLargestTail : static_cast<std::uint32_t>(archiveSize);
     if (tail <= kEndRecordSize) return false;
 
-    const std::uint32_t resume = Seek(0, os::SeekOrigin::Current);
-    const std::uint32_t windowStart = Seek(-static_cast<std::int64_t>(tail), os::SeekOrigin::End);
+    const std::uint64_t resume = Seek(0, os::SeekOrigin::Current);
+    const std::uint64_t windowStart = Seek(-static_cast<std::int64_t>(tail), os::SeekOrigin::End);
     std::uint8_t* window = static_cast<std::uint8_t*>(std::malloc(tail));
     if (window == nullptr) return false;
     const std::int32_t got =
-        windowStart == 0xFFFFFFFF ? -1 : os::ReadFile(ArchiveFile, window, tail);
-    Seek(resume, os::SeekOrigin::Begin);
+        windowStart == os::kBadPosition ? -1 : os::ReadFile(ArchiveFile, window, tail);
+    Seek(static_cast<std::int64_t>(resume), os::SeekOrigin::Begin);
 
     // The first record whose comment ends exactly at the end of the file; failing that,
     // unless exact, the last one whose comment ends inside it (bytes were appended).
@@ -122,8 +130,7 @@ bool FindEndRecord(bool exact, std::uint32_t* position, std::uint8_t record[kEnd
                 p[3] != endMarkMinusOne[1] + 1) {
                 continue;
             }
-            const std::uint64_t end =
-                static_cast<std::uint64_t>(windowStart) + i + kEndRecordSize + (p[20] | p[21] << 8);
+            const std::uint64_t end = windowStart + i + kEndRecordSize + (p[20] | p[21] << 8);
             if (end == fileSize) {
                 found = i;
                 break;
@@ -140,7 +147,7 @@ bool FindEndRecord(bool exact, std::uint32_t* position, std::uint8_t record[kEnd
 }
 
 bool VerifyArchiveTail() {
-    std::uint32_t position;
+    std::uint64_t position;
     std::uint8_t record[kEndRecordSize];
     return FindEndRecord(true, &position, record);
 }

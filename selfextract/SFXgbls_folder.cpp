@@ -61,10 +61,12 @@ std::uint32_t ReadRegistryFolder() {
 
 }  // namespace
 
-void ResolveDefaultFolder() {
-    if (DefaultFolder[0] == 'H' && DefaultFolder[1] == 'K' &&
-        ReadRegistryFolder() < kShortestValueSize) {
-        os::TempFolder(DefaultFolder, kTextSize - 1);
+bool ResolveDefaultFolder() {
+    // Without a temporary folder the form would stay, and be taken for a folder's name.
+    if ((DefaultFolder[0] == 'H' && DefaultFolder[1] == 'K' &&
+         ReadRegistryFolder() < kShortestValueSize) ||
+        std::strcmp(DefaultFolder, "><") == 0) {
+        return os::TempFolder(DefaultFolder, kTextSize - 1);
     }
-    if (std::strcmp(DefaultFolder, "><") == 0) os::TempFolder(DefaultFolder, kTextSize - 1);
+    return true;
 }

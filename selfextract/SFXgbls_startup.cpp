@@ -5,12 +5,8 @@
 #include "SFXgbls.h"
 #include "SFXmisc.h"
 
-std::uint32_t Seek(std::int64_t position, os::SeekOrigin origin) {
-    if (position < INT32_MIN || position > INT32_MAX) {
-        LastSeekPos = 0xFFFFFFFF;
-    } else {
-        LastSeekPos = os::SeekFile(ArchiveFile, static_cast<std::int32_t>(position), origin);
-    }
+std::uint64_t Seek(std::int64_t position, os::SeekOrigin origin) {
+    LastSeekPos = os::SeekFile(ArchiveFile, position, origin);
     return LastSeekPos;
 }
 

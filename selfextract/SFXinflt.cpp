@@ -294,7 +294,7 @@ bool TopUp(Decoder& d) {
     d.in = d.input;
     d.inEnd = d.input + left;
     std::uint32_t want = kInputSize - left;
-    if (static_cast<std::uint32_t>(Remaining) < want) want = static_cast<std::uint32_t>(Remaining);
+    if (Remaining < want) want = static_cast<std::uint32_t>(Remaining);
     const std::int32_t got = ReadInput(d.input + left, want);
     if (got <= 0) {
         Remaining = 0;
@@ -710,11 +710,11 @@ void InflateEntry() {
     StartOutput();
     if (Remaining <= 0) return;
     const std::uint32_t size =
-        Remaining < static_cast<std::int32_t>(kInputSize) ? Remaining : kInputSize;
+        Remaining < kInputSize ? static_cast<std::uint32_t>(Remaining) : kInputSize;
     std::uint8_t* buffer = static_cast<std::uint8_t*>(std::malloc(size));
     if (buffer == nullptr) return;
     while (Remaining > 0) {
-        const std::uint32_t want = Remaining < static_cast<std::int32_t>(size) ? Remaining : size;
+        const std::uint32_t want = Remaining < size ? static_cast<std::uint32_t>(Remaining) : size;
         const std::int32_t got = ReadInput(buffer, want);
         if (got <= 0) {
             Remaining = 0;  // the archive ends early: the CRC will not match

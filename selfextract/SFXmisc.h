@@ -92,6 +92,11 @@ void FolderOfPath(const char* path, char* folder, std::uint32_t size);
 // The text after the last separator of path, at most 255 characters.
 void NameOfPath(const char* path, char* name, std::uint32_t size);
 
+// Makes a relative path (size bytes) absolute from the current folder; a path from the
+// root, or on Windows with a drive, stays. False (path unchanged) when the current
+// folder cannot be had or the result does not fit.
+bool MakeAbsolute(char* path, std::uint32_t size);
+
 // Creates folder and every missing folder above it; failures show in the caller's
 // later test.
 void CreateFolderChain(const char* folder);

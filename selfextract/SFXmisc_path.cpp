@@ -170,3 +170,19 @@ bool HasLinkBelow(const char* base, const char* relative, std::uint32_t length) 
     }
     return false;
 }
+
+bool MakeAbsolute(char* path, std::uint32_t size) {
+#if defined(_WIN32)
+    if (path[0] != '\0' && path[1] == ':') return true;
+#endif
+    if (IsPathSeparator(path[0])) return true;
+    char whole[kTextSize];
+    const char separator[2] = {os::kSeparator, '\0'};
+    if (!os::CurrentFolder(whole, sizeof whole) || whole[0] == '\0' ||
+        (!EndsWith(whole, os::kSeparator) && !AppendText(whole, separator, sizeof whole)) ||
+        !AppendText(whole, path, size < sizeof whole ? size : sizeof whole)) {
+        return false;
+    }
+    CopyText(path, whole, size);
+    return true;
+}

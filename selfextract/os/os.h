@@ -27,12 +27,15 @@ std::int32_t ReadFile(FileHandle file, void* buffer, std::uint32_t size);
 // Writes size bytes. Returns false when not all of them were written.
 bool WriteFile(FileHandle file, const void* buffer, std::uint32_t size);
 
-// Moves the file position. Returns the new position from the start of the file, or
-// 0xFFFFFFFF on failure.
-std::uint32_t SeekFile(FileHandle file, std::int32_t offset, SeekOrigin origin);
+// What SeekFile and FileSize return on failure.
+inline constexpr std::uint64_t kBadPosition = ~0ull;
 
-// Size of an open file, or 0xFFFFFFFF on failure.
-std::uint32_t FileSize(FileHandle file);
+// Moves the file position. Returns the new position from the start of the file, or
+// kBadPosition on failure.
+std::uint64_t SeekFile(FileHandle file, std::int64_t offset, SeekOrigin origin);
+
+// Size of an open file, or kBadPosition on failure.
+std::uint64_t FileSize(FileHandle file);
 
 // Closes a handle; kNoFile is ignored. False when the system reports an error, which
 // for a file written may mean that its data did not all reach the disk.
@@ -94,6 +97,12 @@ inline constexpr FolderHandle kNoFolder = -1;
 // kNoFolder on failure.
 FolderHandle OpenFolder(const char* path);
 
+// True when folder, opened from path, is one the user may trust: owned by the user
+// running the program or by the system's administrator, and, when path is a link, a
+// link of theirs too. Elsewhere another user could have planted it to have the run
+// write where they choose. (Windows: true.)
+bool IsOwnFolder(FolderHandle folder, const char* path);
+
 // Opens the folder name inside folder, making it first when create and it is missing.
 // kNoFolder when it cannot be made or opened, or is no folder (a link is none).
 FolderHandle OpenFolderIn(FolderHandle folder, const char* name, bool create);
@@ -133,7 +142,8 @@ bool CurrentFolder(char* buffer, std::uint32_t size);
 bool SetCurrentFolder(const char* path);
 
 // The temporary folder with a trailing separator, at most size - 1 characters.
-// False on failure. Where it is shared by every user (POSIX), a folder of its own made
+// False on failure; buffer then holds the temporary folder that could not be used, or
+// nothing. Where it is shared by every user (POSIX), a folder of its own made
 // inside it for this run (the same one for every call), so that nothing another user
 // placed there is taken for the package's files; it is removed at exit when it is
 // still empty.

@@ -46,19 +46,18 @@ bool WriteFile(FileHandle file, const void* buffer, std::uint32_t size) {
     return true;
 }
 
-std::uint32_t SeekFile(FileHandle file, std::int32_t offset, SeekOrigin origin) {
+std::uint64_t SeekFile(FileHandle file, std::int64_t offset, SeekOrigin origin) {
     int whence = origin == SeekOrigin::Begin     ? SEEK_SET
                  : origin == SeekOrigin::Current ? SEEK_CUR
                                                  : SEEK_END;
     off_t pos = ::lseek(static_cast<int>(file), offset, whence);
-    if (pos < 0 || pos > 0xFFFFFFFE) return 0xFFFFFFFF;
-    return static_cast<std::uint32_t>(pos);
+    return pos < 0 ? kBadPosition : static_cast<std::uint64_t>(pos);
 }
 
-std::uint32_t FileSize(FileHandle file) {
+std::uint64_t FileSize(FileHandle file) {
     struct stat st;
-    if (::fstat(static_cast<int>(file), &st) != 0 || st.st_size > 0xFFFFFFFE) return 0xFFFFFFFF;
-    return static_cast<std::uint32_t>(st.st_size);
+    if (::fstat(static_cast<int>(file), &st) != 0) return kBadPosition;
+    return static_cast<std::uint64_t>(st.st_size);
 }
 
 bool CloseFile(FileHandle file) {
@@ -202,6 +201,19 @@ FolderHandle OpenFolder(const char* path) {
     return fd < 0 ? kNoFolder : fd;
 }
 
+bool IsOwnFolder(FolderHandle folder, const char* path) {
+    struct stat opened, named;
+    const uid_t user = ::geteuid();
+    if (::fstat(static_cast<int>(folder), &opened) != 0 || ::lstat(path, &named) != 0) return false;
+    // A link must be the user's (or root's), and lead to the folder that was opened.
+    if (S_ISLNK(named.st_mode) &&
+        ((named.st_uid != user && named.st_uid != 0) || ::stat(path, &named) != 0)) {
+        return false;
+    }
+    return (opened.st_uid == user || opened.st_uid == 0) && named.st_dev == opened.st_dev &&
+           named.st_ino == opened.st_ino;
+}
+
 FolderHandle OpenFolderIn(FolderHandle folder, const char* name, bool create) {
     const int parent = static_cast<int>(folder);
     constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
@@ -327,6 +339,7 @@ bool TempFolder(char* buffer, std::uint32_t size) {
         const char* dir = std::getenv("TMPDIR");
         if (dir == nullptr || dir[0] == '\0') dir = "/tmp";
         char folder[sizeof privateTemp];
+        CopyText(buffer, dir, size);
         if (!CopyOut(folder, sizeof folder, dir)) return false;
         if (!EndsWith(folder, '/') && !AppendText(folder, "/", sizeof folder)) return false;
         if (!AppendText(folder, "tovo-XXXXXX", sizeof folder) || ::mkdtemp(folder) == nullptr) {

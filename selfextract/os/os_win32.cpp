@@ -62,17 +62,33 @@ bool WriteFile(FileHandle file, const void* buffer, std::uint32_t size) {
     return true;
 }
 
-std::uint32_t SeekFile(FileHandle file, std::int32_t offset, SeekOrigin origin) {
+namespace {
+
+// A 64-bit value the system gives as a low and a high part; a low part of 0xFFFFFFFF is
+// a failure only when the system says so.
+std::uint64_t Whole(DWORD low, DWORD high) {
+    if (low == 0xFFFFFFFF && ::GetLastError() != NO_ERROR) return kBadPosition;
+    return static_cast<std::uint64_t>(high) << 32 | low;
+}
+
+}  // namespace
+
+std::uint64_t SeekFile(FileHandle file, std::int64_t offset, SeekOrigin origin) {
     const DWORD method = origin == SeekOrigin::Begin     ? FILE_BEGIN
                          : origin == SeekOrigin::Current ? FILE_CURRENT
                                                          : FILE_END;
-    // Without the high part the offset is a signed 32-bit distance; 0xFFFFFFFF is the
-    // failure value (INVALID_SET_FILE_POINTER).
-    return ::SetFilePointer(Native(file), offset, nullptr, method);
+    LONG high = static_cast<LONG>(offset >> 32);
+    ::SetLastError(NO_ERROR);
+    const DWORD low =
+        ::SetFilePointer(Native(file), static_cast<LONG>(offset & 0xFFFFFFFF), &high, method);
+    return Whole(low, static_cast<DWORD>(high));
 }
 
-std::uint32_t FileSize(FileHandle file) {
-    return ::GetFileSize(Native(file), nullptr);  // INVALID_FILE_SIZE on failure
+std::uint64_t FileSize(FileHandle file) {
+    DWORD high = 0;
+    ::SetLastError(NO_ERROR);
+    const DWORD low = ::GetFileSize(Native(file), &high);
+    return Whole(low, high);
 }
 
 bool CloseFile(FileHandle file) {
@@ -189,6 +205,12 @@ FolderHandle OpenFolder(const char* path) {
     return FolderExists(path) ? NewFolder(path) : kNoFolder;
 }
 
+// Every user has a temporary folder and a profile of their own, which others cannot
+// plant folders or links in.
+bool IsOwnFolder(FolderHandle, const char*) {
+    return true;
+}
+
 FolderHandle OpenFolderIn(FolderHandle folder, const char* name, bool create) {
     char path[MAX_PATH + 1];
     if (!PathIn(folder, name, path)) return kNoFolder;
@@ -283,7 +305,9 @@ bool WithSeparator(UINT length, char* buffer, std::uint32_t size) {
 }  // namespace
 
 bool TempFolder(char* buffer, std::uint32_t size) {
-    return WithSeparator(::GetTempPathA(size, buffer), buffer, size);
+    if (WithSeparator(::GetTempPathA(size, buffer), buffer, size)) return true;
+    buffer[0] = '\0';
+    return false;
 }
 
 bool SystemFolder(char* buffer, std::uint32_t size) {

@@ -405,6 +405,25 @@ class Producers(PackageCase):
                 self.check_extracts(z, files)
                 self.assertTrue(os.path.isdir(self.path("out", "src", "deep", "a", "b")))
 
+    def test_info_zip_adjusted_for_self_extraction(self):
+        # Regression: zip -A, which makes the offsets of a self-extracting file count
+        # from the start of the file, left a package that was refused as damaged.
+        if not have("zip"):
+            self.skipTest("Info-ZIP zip missing")
+        files = self.sample_tree()
+        z = self.zip_with(["zip", "-q", "-r", "made.zip", "src"])
+        package = self.pack("--folder", self.path("out"), zip_path=z)
+        r = subprocess.run(["zip", "-A", package], capture_output=True, text=True)
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        with open(package, "rb") as f:
+            data = f.read()
+        end = data.rindex(b"PK\5\6")
+        self.assertGreater(struct.unpack_from("<I", data, end + 16)[0], STUB_SIZE)
+        rc, err = self.run_package(package)
+        self.assertEqual(rc, SUCCESS, err)
+        self.assertEqual(self.files_of("out"), {os.path.join("src", k): v
+                                                for k, v in files.items()})
+
     def test_7zip(self):
         if not have("7zz"):
             self.skipTest("7-Zip missing")
@@ -648,6 +667,86 @@ class DefaultFolder(PackageCase):
                 os.mkdir(self.path("tmp"))
                 if os.path.exists(expected):
                     os.remove(expected)
+
+    def test_temporary_folder_that_cannot_be_had_fails(self):
+        # Regression: when no folder could be made in the temporary folder, the package
+        # extracted into a folder named "><" (or named by the registry form) in the
+        # current folder and reported success.
+        self.posix_only("TMPDIR is how POSIX names the temporary folder")
+        missing = self.path("no such folder")
+        too_long = self.path("tmp", *(["t" * 60] * 4))
+        os.makedirs(too_long)
+        cases = [  # label, TMPDIR, folder text
+            ("missing temporary folder", missing, "><"),
+            ("temporary folder longer than the path limit", too_long, "><"),
+            ("registry form falling back to a missing one", missing, "HKLM\\Software\\X\\Dir"),
+        ]
+        RUNNER.set_registry(self, [])
+        archive = zipcraft.build([zipcraft.entry("a.txt", b"alpha")])
+        for label, tmpdir, folder in cases:
+            with self.subTest(label):
+                self.env["TMPDIR"] = tmpdir
+                package = self.pack_bytes(archive, "--folder", folder)
+                rc, err = self.run_package(package, cwd=self.path("home"))
+                self.assertEqual(rc, FAILURE, err)
+                # The folder is named as far as the stub's path buffer holds it.
+                self.assertTrue(err.startswith("Error in directory ..: No folder can be made in "
+                                               "the temporary folder " + tmpdir[:250]), err)
+                self.assertEqual(err.count("\n"), 1, err)
+                self.assertEqual(os.listdir(self.path("home")), [])
+                self.assertEqual(os.listdir(too_long), [])
+
+    def test_folder_or_link_of_another_user_is_refused(self):
+        # Regression: an extraction folder that another user had made, or had planted as
+        # a link (to a folder of the user's own), was used as it was, and the command
+        # started from it.
+        self.posix_only("folder owners are a POSIX matter here")
+        if os.geteuid() != 0:
+            self.skipTest("making a folder or link of another user needs root")
+        other = 65534  # nobody
+        victim = self.path("victim")
+        os.mkdir(victim)
+        started = self.path("started")
+
+        def link(p):
+            os.symlink(victim, p)
+            os.lchown(p, other, other)
+
+        def folder(p):
+            os.mkdir(p)
+            os.chown(p, other, other)
+
+        def own_link(p):
+            os.symlink(victim, p)
+
+        cases = [  # label, folder text, where it is made, how, refused
+            ("relative folder that is another user's link", "kit", self.path("home", "kit"),
+             link, True),
+            ("relative folder of another user", "kit", self.path("home", "kit"), folder, True),
+            ("folder of another user in a shared folder", self.path("tmp", "kit"),
+             self.path("tmp", "kit"), folder, True),
+            ("the user's own link", "kit", self.path("home", "kit"), own_link, False),
+        ]
+        archive = zipcraft.build([zipcraft.entry("a.txt", b"alpha")])
+        for label, text, where, make, refused in cases:
+            with self.subTest(label):
+                if os.path.lexists(where):
+                    os.remove(where) if os.path.islink(where) else shutil.rmtree(where)
+                make(where)
+                package = self.pack_bytes(archive, "--folder", text, "--command",
+                                          "/bin/touch|" + started)
+                rc, err = self.run_package(package, cwd=self.path("home"))
+                if not refused:
+                    self.assertEqual(rc, SUCCESS, err)
+                    self.assertEqual(os.listdir(victim), ["a.txt"])
+                    os.remove(os.path.join(victim, "a.txt"))
+                    continue
+                self.assertEqual(rc, FAILURE, err)
+                self.assertEqual(err.splitlines()[0],
+                                 "Error in directory ..: Another user's folder or link: " + where)
+                self.assertEqual(os.listdir(victim), [])
+                self.assertEqual(os.listdir(where), [])
+                self.assertFalse(os.path.exists(started))
 
     def test_without_folder_extracts_into_the_current_folder(self):
         self.run_with_folder("")
@@ -1087,13 +1186,16 @@ class Entries(PackageCase):
         self.assertEqual(self.files_of(), {"ok": b"k"})
 
     def test_path_too_long_for_the_folder_is_refused(self):
+        # Regression: a path too long for the limit was reported as an invalid name.
         deep = self.path("out", *(["f" * 50] * 4))
         os.makedirs(deep)
         package = self.pack_bytes(zipcraft.build([zipcraft.entry("n" * 120, b"x")]),
                                   "--folder", deep)
         rc, err = self.run_package(package)
         self.assertEqual(rc, FAILURE, err)
-        self.assertIn("Invalid filename. ", err)
+        # (What Wine shows of a message box's text is cut.)
+        whole = "" if self.on_windows else "%s%s\n" % (RUNNER.separator, "n" * 120)
+        self.assertIn("Error..: Path too long. %s%s" % (self.native(deep), whole), err)
 
     def test_paths_up_to_the_limit_work(self):
         # Regression: a short name in a folder of 250 characters was refused, because
@@ -1122,7 +1224,27 @@ class Entries(PackageCase):
                 self.assertEqual(rc, SUCCESS if extracted else FAILURE, err)
                 self.assertEqual(os.path.isfile(os.path.join(folder, name)), extracted)
                 if not extracted:
-                    self.assertIn("Invalid filename. " + name, err)
+                    self.assertIn("Error..: Path too long. %s%s%s\n" % (
+                        self.native(folder), RUNNER.separator, name), err)
+
+    def test_folder_of_260_characters_is_too_long_not_cut(self):
+        # Regression: a registry value naming a folder of 260 characters (the longest a
+        # path buffer holds) was cut to 259 on its way through the dialog, and the
+        # entries went into the folder that cut named.
+        self.posix_only("the registry value's length counts as the stub sees it")
+        folder = self.path("out")
+        while len(folder) < 260:
+            folder = os.path.join(folder, "f" * min(50, 260 - len(folder) - 1))
+        os.makedirs(folder)
+        os.makedirs(folder[:-1])
+        RUNNER.set_registry(self, ["HKLM\\Software\\X\\Dir=" + folder])
+        package = self.pack_bytes(zipcraft.build([zipcraft.entry("a", b"x")]),
+                                  "--folder", "HKLM\\Software\\X\\Dir")
+        rc, err = self.run_package(package)
+        self.assertEqual(rc, FAILURE, err)
+        self.assertIn("Error..: Path too long. %s/a\n" % folder, err)
+        self.assertEqual(os.listdir(folder[:-1]), [])
+        self.assertEqual(os.listdir(folder), [])
 
     def test_empty_name_stops_the_walk(self):
         rc, err = self.run_archive([zipcraft.entry("", b"x")])
@@ -1218,8 +1340,34 @@ class Directory(PackageCase):
                     self.assertEqual(self.files_of(), self.FILES)
                 else:
                     self.assertEqual(rc, FAILURE, err)
-                    self.assertIn(outcome, err)
+                    # Regression: a damaged archive was reported twice, once for each
+                    # list the dialog fills.
+                    self.assertEqual(err.count(outcome), 1, err)
                     self.assertEqual(self.tree(), {})
+
+    def archive_start(self):
+        """Where check's packages put the archive: what zip -A counts offsets from."""
+        package = self.pack_bytes(b"", "--folder", self.path("out"), "--no-size-check")
+        with open(package, "rb") as f:
+            f.seek(STUB_SIZE + 6)
+            return STUB_SIZE + struct.unpack("<H", f.read(2))[0]
+
+    def test_offsets_from_the_file_start_and_directories_out_of_order(self):
+        # Regression: both were refused as damaged ("Error reading archive."), though
+        # every entry is where the directory says.
+        start = self.archive_start()
+        entries = self.entries()
+        self.check([  # label, archive, message (None: extracted)
+            ("offsets from the start of the file",
+             zipcraft.build(entries, offset_base=start), None),
+            ("directory in reverse order", zipcraft.build(entries, order=[2, 1, 0]), None),
+            ("both", zipcraft.build(entries, order=[1, 2, 0], offset_base=start), None),
+            ("an entry listed twice, not one after the other",
+             zipcraft.build(entries, order=[0, 2, 0]), READ_ERROR),
+            ("offsets from the start of the file but one",
+             patched(zipcraft.build(entries, offset_base=start), len(zipcraft.build(entries))
+                     - 22 - 46 - 5 + 42, "<I", start + 1), READ_ERROR),
+        ])
 
     def test_entries_whose_sizes_follow_their_data(self):
         # Regression: the walk took anything that was not a local header for the end of
@@ -1281,6 +1429,157 @@ class Directory(PackageCase):
              patched(patched(plain[end:], 8, "<H", 4), 10, "<H", 4)[:12] +
              struct.pack("<I", end - central + 51) + plain[end + 16:], READ_ERROR),
         ])
+
+
+class Zip64(PackageCase):
+    """Archives in the ZIP64 format: the ZIP64 end record and its locator, the ZIP64
+    extra field in central and local headers, data descriptors with 64-bit sizes."""
+
+    FILES = Directory.FILES
+
+    def entries(self, **fields):
+        return Directory.entries(self, **fields)
+
+    def has_zip64(self, archive):
+        """True when archive uses ZIP64: its end record or a ZIP64 extra field in the
+        first local header."""
+        name_length, extra_length = struct.unpack_from("<HH", archive, 26)
+        extra = archive[30 + name_length:30 + name_length + extra_length]
+        return b"PK\6\6" in archive or extra[:2] == b"\1\0"
+
+    def python_zip(self, target, method=zipfile.ZIP_DEFLATED):
+        with zipfile.ZipFile(target, "w") as z:
+            for name, data in self.FILES.items():
+                with z.open(zipfile.ZipInfo(name, (2020, 1, 2, 3, 4, 6)), "w",
+                            force_zip64=True) as f:
+                    f.write(data)
+        return target
+
+    def test_archives_of_other_producers(self):
+        # Regression: every archive with a ZIP64 record or field was refused ("Error
+        # reading archive."), small ones of producers that always write them included.
+        for name, data in self.FILES.items():
+            self.write(name, data)
+        producers = [  # label, command making made.zip from src/ (or None), archive
+            ("Python's zipfile, force_zip64", None,
+             lambda: open(self.python_zip(self.path("made.zip")), "rb").read()),
+            ("Python's zipfile, force_zip64, written to a pipe", None,
+             lambda: bytes(self.python_zip(Unseekable()).data)),
+            ("hand-made: ZIP64 end record, fields all ones", None,
+             lambda: zipcraft.build(self.entries(), zip64=True)),
+            ("hand-made: streamed, 64-bit data descriptors", None,
+             lambda: zipcraft.build(self.entries(streamed=True), zip64=True)),
+        ]
+        if have("zip"):
+            producers.append(("Info-ZIP zip -fz", ["zip", "-q", "-r", "-fz", "-j", "made.zip",
+                                                   "src"], None))
+        for label, command, make in producers:
+            with self.subTest(label):
+                shutil.rmtree(self.path("out"))
+                os.mkdir(self.path("out"))
+                z = self.path("made.zip")
+                if os.path.exists(z):
+                    os.remove(z)
+                if command:
+                    r = subprocess.run(command, cwd=self.root, capture_output=True, text=True)
+                    self.assertEqual(r.returncode, 0, r.stderr)
+                else:
+                    archive = make()
+                    with open(z, "wb") as f:
+                        f.write(archive)
+                with open(z, "rb") as f:
+                    self.assertTrue(self.has_zip64(f.read()), "no ZIP64 in the archive")
+                package = self.pack("--folder", self.path("out"), zip_path=z)
+                rc, err = self.run_package(package)
+                self.assertEqual(rc, SUCCESS, err)
+                self.assertEqual(self.files_of(), self.FILES)
+        if not have("zip"):
+            self.fail("Info-ZIP zip missing (scripts/setup-debian.sh installs it)")
+
+    def test_hostile_zip64_archives_are_refused(self):
+        plain = zipcraft.build(self.entries(), zip64=True)
+        end = end_record_at(plain)
+        locator = end - 20
+        record = locator - 56
+        central = struct.unpack_from("<Q", plain, record + 48)[0]
+        # The first central record's ZIP64 field: uncompressed, compressed size, offset.
+        field = central + 46 + len("a.txt") + 4
+        huge = 0xFFFFFFFFFFFFFF00
+        cases = [  # label, archive
+            ("locator pointing past the end of the file",
+             patched(plain, locator + 8, "<Q", len(plain) + 100)),
+            ("locator pointing before the archive", patched(plain, locator + 8, "<Q", huge)),
+            ("ZIP64 record with another entry count than the end record",
+             patched(patched(plain, end + 8, "<H", 2), end + 10, "<H", 2)),
+            ("ZIP64 record with another directory offset than the end record",
+             patched(plain, end + 16, "<I", central + 1)),
+            ("ZIP64 record counting more entries than its directory holds",
+             patched(patched(plain, record + 24, "<Q", 1 << 40), record + 32, "<Q", 1 << 40)),
+            ("compressed size that overflows", patched(plain, field + 8, "<Q", huge)),
+            ("uncompressed size that overflows", patched(plain, field, "<Q", huge)),
+            ("offset that overflows", patched(plain, field + 16, "<Q", huge)),
+            ("compressed size larger in the local ZIP64 field",
+             patched(plain, 30 + len("a.txt") + 4 + 8, "<Q",
+                     struct.unpack_from("<Q", plain, 30 + len("a.txt") + 4 + 8)[0] + 1)),
+            ("ZIP64 field missing where the header says all ones",
+             patched(plain, field - 4, "<H", 0x0009)),
+        ]
+        for label, archive in cases:
+            with self.subTest(label):
+                package = self.pack_bytes(archive, "--folder", self.path("out"))
+                rc, err = self.run_package(package)
+                self.assertEqual(rc, FAILURE, err)
+                self.assertIn(READ_ERROR, err)
+                self.assertEqual(self.tree(), {})
+                if label.startswith("locator") or "record" in label:
+                    # tovo-pack refuses what the stub refuses.
+                    z = self.path("hostile.zip")
+                    with open(z, "wb") as f:
+                        f.write(archive)
+                    r = subprocess.run([PACK, "--stub", STUB, "--stub-size", str(STUB_SIZE),
+                                        "-o", self.path("p"), "--zip", z],
+                                       capture_output=True, text=True)
+                    self.assertEqual(r.returncode, 2, r.stderr)
+
+    def test_entry_of_five_gib(self):
+        # An entry past 4 GiB: 64-bit sizes through the walk, the decoder and the
+        # output. Its output is written whole (5 GiB of disk for a moment).
+        self.posix_only("5 GiB through Wine takes too long for the table")
+        if os.path.basename(STUB) != "tovo":
+            self.skipTest("the 5 GiB entry runs with the default build's stub only")
+        size = 5 << 30
+        chunk = bytes(1 << 24)
+        crc = 0
+        compressor = zlib.compressobj(1, zlib.DEFLATED, -15)
+        packed = bytearray()
+        for _ in range(size // len(chunk)):
+            crc = zlib.crc32(chunk, crc)
+            packed += compressor.compress(chunk)
+        packed += compressor.flush()
+        e = zipcraft.entry("big.bin", b"", packed=bytes(packed), crc=crc)
+        archive = bytearray(zipcraft.build([e], zip64=True))
+        # The entry's uncompressed size in its local and central ZIP64 fields.
+        struct.pack_into("<Q", archive, 30 + len("big.bin") + 4, size)
+        central = archive.rindex(b"PK\1\2")
+        struct.pack_into("<Q", archive, central + 46 + len("big.bin") + 4, size)
+        package = self.pack_bytes(bytes(archive), "--folder", self.path("out"))
+        listed = subprocess.run([package, "--list"], capture_output=True, text=True,
+                                env=self.env, timeout=60)
+        self.assertEqual(listed.stdout, "%d  big.bin\n" % size, listed.stderr)
+        # Writing 5 GiB may take a slow disk longer than a run of the table may.
+        r = subprocess.run([package], capture_output=True, text=True, cwd=self.root,
+                           env=self.env, timeout=900)
+        self.assertEqual(r.returncode, SUCCESS, r.stderr)
+        out = self.path("out", "big.bin")
+        try:
+            self.assertEqual(os.path.getsize(out), size)
+            got = 0
+            with open(out, "rb") as f:
+                while block := f.read(1 << 24):
+                    got = zlib.crc32(block, got)
+            self.assertEqual(got, crc)
+        finally:
+            os.remove(out)
 
 
 class Interrupted(PackageCase):
@@ -1489,6 +1788,24 @@ class Command(PackageCase):
                                  [self.native(self.path(folder)), inside + "data.txt",
                                   "two words", "plain", "in " + inside + "quotes"])
 
+    def test_relative_folder_is_named_absolutely_in_both_parts(self):
+        # Regression: with a relative extraction folder the parameter part was handed
+        # the relative path, which no longer held once the program started in that
+        # folder ("/bin/sh: cannot open kit/run.sh", and success reported).
+        archive = zipcraft.build([zipcraft.entry("data.txt", b"d")])
+        os.mkdir(self.path("kit"))
+        probe, result = self.probe("kit")
+        package = self.pack_bytes(archive, "--folder", "kit", "--overwrite", "never",
+                                  "--command", "><%s|><data.txt" % probe)
+        rc, err = self.run_package(package)
+        self.assertEqual(rc, SUCCESS, err)
+        kit = self.native(self.path("kit"))
+        # Windows hands over a named file in its short form.
+        data = (RUNNER.short_path(self.path("kit", "data.txt")) if self.on_windows
+                else kit + RUNNER.separator + "data.txt")
+        self.assertEqual(self.wait_for(result), [kit, data])
+        self.assertEqual(err, self.finished(kit) + "\n")
+
     def test_commands_that_cannot_start(self):
         archive = zipcraft.build([zipcraft.entry("setup.inf", b"[Version]\n"),
                                   zipcraft.entry("tool.sh", b"#!/bin/sh\n")])
@@ -1650,6 +1967,29 @@ class Builder(PackageCase):
         # The longest password the stub reads is taken.
         r = self.run_pack("--password", "p" * 79, a_txt)
         self.assertEqual(r.returncode, 0, r.stderr)
+
+    def test_directory_order_need_not_be_the_files(self):
+        # Regression: the archive check refused a directory that lists the entries in
+        # another order than the file holds them, which the stub extracts; entries that
+        # overlap stay refused in any order.
+        files = {"a.txt": b"alpha", "b.txt": b"beta", "c.txt": b"gamma"}
+        entries = [zipcraft.entry(n, d) for n, d in files.items()]
+        for label, order, message in (("reverse order", [2, 1, 0], None),
+                                      ("listed twice, apart", [0, 2, 0], "overlap")):
+            with self.subTest(label):
+                shutil.rmtree(self.path("out"))
+                os.mkdir(self.path("out"))
+                z = self.path("in.zip")
+                with open(z, "wb") as f:
+                    f.write(zipcraft.build(entries, order=order))
+                if message is not None:
+                    r = self.run_pack("--zip", z)
+                    self.assertEqual(r.returncode, 2, r.stderr)
+                    self.assertIn(message, r.stderr)
+                    continue
+                rc, err = self.run_package(self.pack("--folder", self.path("out"), zip_path=z))
+                self.assertEqual(rc, SUCCESS, err)
+                self.assertEqual(self.files_of(), files)
 
     def test_never_destroys_a_file_in_the_way(self):
         # Regressions: "-o keep.txt keep.txt" replaced the input with the package; the

@@ -35,27 +35,62 @@ def entry(name, data=b"", method=8, crc=None, flags=0, extra=b"", descriptor=Fal
                 central_extra=central_extra)
 
 
-def build(entries, comment=b""):
+ALL_ONES = 0xFFFFFFFF
+
+
+def zip64_field(*values):
+    """The ZIP64 extended information extra field (id 1) holding values (64 bits each)."""
+    return struct.pack("<HH", 1, 8 * len(values)) + b"".join(struct.pack("<Q", v) for v in values)
+
+
+def build(entries, comment=b"", order=None, offset_base=0, zip64=False):
+    """The archive of entries, their central directory records in order (a list of
+    indexes; the entries' own order when None), with offsets counted from offset_base
+    bytes before the archive (as zip -A writes them for a self-extracting file). With
+    zip64 every size and offset goes into ZIP64 extra fields (0xFFFFFFFF in the
+    headers), and a ZIP64 end record and its locator stand before the end record, whose
+    fields are all ones."""
     out = bytearray()
-    central = bytearray()
+    records = []
     for e in entries:
         offset = len(out)
-        fields = (20, e["flags"], e["method"], e["time"], e["date"], e["crc"],
-                  len(e["packed"]), len(e["data"]), len(e["name"]), len(e["extra"]))
+        sizes = (len(e["packed"]), len(e["data"]))
+        extra = e["extra"]
+        if zip64:
+            extra = zip64_field(0 if e["streamed"] else sizes[1],
+                                0 if e["streamed"] else sizes[0]) + extra
+            sizes = (ALL_ONES, ALL_ONES)
+        fields = (20, e["flags"], e["method"], e["time"], e["date"], e["crc"], *sizes,
+                  len(e["name"]), len(extra))
         local = fields if not e["streamed"] else fields[:5] + (0, 0, 0) + fields[8:]
         out += struct.pack("<IHHHHHIIIHH", 0x04034B50, *local)
-        out += e["name"] + e["extra"] + e["packed"]
+        out += e["name"] + extra + e["packed"]
         if e["descriptor"]:
-            # "PK\7\8" (optional), CRC, compressed and uncompressed size.
+            # "PK\7\8" (optional), CRC, compressed and uncompressed size (64 bits each
+            # in a ZIP64 entry).
             if e["descriptor_signature"]:
                 out += struct.pack("<I", 0x08074B50)
-            out += struct.pack("<III", e["crc"], len(e["packed"]), len(e["data"]))
-        central += struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, e["made_by"], *fields[:9],
-                               len(e["central_extra"]), 0, 0, 0, 0, offset)
-        central += e["name"] + e["central_extra"]
-    end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, len(entries), len(entries), len(central),
-                      len(out), len(comment))
-    return bytes(out + central + end + comment)
+            out += struct.pack("<IQQ" if zip64 else "<III", e["crc"], len(e["packed"]),
+                               len(e["data"]))
+        central_extra = e["central_extra"]
+        position = offset + offset_base
+        if zip64:
+            central_extra = zip64_field(len(e["data"]), len(e["packed"]), position) + central_extra
+            position = ALL_ONES
+        records.append(struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, e["made_by"], *fields[:9],
+                                   len(central_extra), 0, 0, 0, 0, position)
+                       + e["name"] + central_extra)
+    central = b"".join(records[i] for i in (range(len(entries)) if order is None else order))
+    count, size, start = len(entries), len(central), len(out) + offset_base
+    tail = b""
+    if zip64:
+        record = struct.pack("<IQHHIIQQQQ", 0x06064B50, 44, 45, 45, 0, 0, count, count, size,
+                             start)
+        locator = struct.pack("<IIQI", 0x07064B50, 0, len(out) + len(central) + offset_base, 1)
+        tail = record + locator
+        count, size, start = 0xFFFF, ALL_ONES, ALL_ONES
+    end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, count, count, size, start, len(comment))
+    return bytes(out + central + tail + end + comment)
 
 
 def unicode_path_field(name, utf8_name):

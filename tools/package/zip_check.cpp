@@ -1,31 +1,42 @@
 #include "zip_check.h"
 
+#include <algorithm>
+
 namespace tovo_pack {
 
 namespace {
 
 // Zip application note: end of central directory record (22 bytes and a comment),
-// central directory header (46 bytes), local file header (30 bytes).
+// central directory header (46 bytes), local file header (30 bytes); ZIP64's end record
+// (56 bytes without extensible data, which the stub does not read) and its locator (20
+// bytes), which stand right before the end record.
 constexpr std::uint32_t kEndSignature = 0x06054B50;
 constexpr std::uint32_t kCentralSignature = 0x02014B50;
 constexpr std::uint32_t kLocalSignature = 0x04034B50;
+constexpr std::uint32_t kZip64EndSignature = 0x06064B50, kLocatorSignature = 0x07064B50;
 constexpr std::size_t kEndSize = 22, kCentralSize = 46, kLocalSize = 30;
+constexpr std::size_t kZip64EndSize = 56, kLocatorSize = 20;
 constexpr std::size_t kLargestComment = 0xFFFF;
+// The ZIP64 extended information extra field.
+constexpr std::uint16_t kZip64Field = 0x0001;
+constexpr std::uint32_t kAllOnes = 0xFFFFFFFF;
 
 // General-purpose flags: bit 0 encrypted, bit 3 sizes in a data descriptor, bit 6
 // strong encryption.
 constexpr std::uint16_t kFlagEncrypted = 0x0001, kFlagDescriptor = 0x0008, kFlagStrong = 0x0040;
 constexpr std::uint16_t kMethodStored = 0, kMethodDeflated = 8, kMethodAes = 99;
 
-// The stub's name buffer holds 257 characters; it seeks with signed 32-bit offsets.
+// The stub's name buffer holds 257 characters.
 constexpr std::size_t kLongestName = 257;
-constexpr std::uint64_t kLargestArchive = 0x7FFFFFFF - 0x20000;
 
 std::uint16_t Get16(const std::vector<std::uint8_t>& z, std::size_t at) {
     return static_cast<std::uint16_t>(z[at] | z[at + 1] << 8);
 }
 std::uint32_t Get32(const std::vector<std::uint8_t>& z, std::size_t at) {
     return Get16(z, at) | static_cast<std::uint32_t>(Get16(z, at + 2)) << 16;
+}
+std::uint64_t Get64(const std::vector<std::uint8_t>& z, std::size_t at) {
+    return Get32(z, at) | static_cast<std::uint64_t>(Get32(z, at + 4)) << 32;
 }
 
 // The end record the stub finds: the first one from the start of the last 64 KiB whose
@@ -43,9 +54,34 @@ bool FindEndRecord(const std::vector<std::uint8_t>& zip, std::size_t* at) {
     return false;
 }
 
+// Replaces each of values[0..count) that is all ones by the next 64-bit value of the
+// ZIP64 field in the extra field zip[at, at + length). False when it is missing or short.
+bool WidenFromZip64(const std::vector<std::uint8_t>& zip, std::size_t at, std::size_t length,
+                    std::uint64_t* values, int count) {
+    std::size_t field = 0, fieldLength = 0;
+    bool found = false;
+    for (std::size_t i = at; !found && i + 4 <= at + length;) {
+        fieldLength = Get16(zip, i + 2);
+        if (i + 4 + fieldLength > at + length) return false;
+        found = Get16(zip, i) == kZip64Field;
+        field = i + 4;
+        i += 4 + fieldLength;
+    }
+    std::size_t used = 0;
+    for (int i = 0; i < count; ++i) {
+        if (values[i] != kAllOnes) continue;
+        if (!found || used + 8 > fieldLength) return false;
+        values[i] = Get64(zip, field + used);
+        used += 8;
+    }
+    return true;
+}
+
 struct CentralEntry {
     std::uint16_t flags, method;
-    std::uint32_t crc, compressedSize, size, offset;
+    std::uint32_t crc;
+    std::uint64_t size, compressedSize, offset;  // in the order of a ZIP64 field
+    std::uint64_t position;                      // of the local header in zip
     std::string name;
 };
 
@@ -68,9 +104,6 @@ std::string EntryProblem(const CentralEntry& e) {
         return "the entry " + Quoted(e.name) + " uses compression method " +
                std::to_string(e.method) + "; the stub extracts only stored (0) and deflated (8)";
     }
-    if (e.compressedSize == 0xFFFFFFFF || e.size == 0xFFFFFFFF || e.offset == 0xFFFFFFFF) {
-        return "the entry " + Quoted(e.name) + " needs ZIP64, which the stub does not read";
-    }
     return "";
 }
 
@@ -79,24 +112,28 @@ std::string EntryProblem(const CentralEntry& e) {
 std::string LocalProblem(const std::vector<std::uint8_t>& zip, const CentralEntry& e,
                          std::uint64_t limit, std::uint64_t* dataEnd) {
     const std::string damaged = "the archive is damaged: the local header of " + Quoted(e.name);
-    if (e.offset + kLocalSize > limit || Get32(zip, e.offset) != kLocalSignature) {
+    const std::uint64_t at = e.position;
+    if (at >= limit || limit - at < kLocalSize || Get32(zip, at) != kLocalSignature) {
         return damaged + " is missing";
     }
-    const std::uint16_t flags = Get16(zip, e.offset + 6);
-    const std::uint16_t nameLength = Get16(zip, e.offset + 26);
-    const std::uint64_t dataStart = e.offset + kLocalSize + nameLength + Get16(zip, e.offset + 28);
-    if (dataStart > limit ||
-        std::string(zip.begin() + e.offset + kLocalSize,
-                    zip.begin() + e.offset + kLocalSize + nameLength) != e.name) {
+    const std::uint16_t flags = Get16(zip, at + 6);
+    const std::uint16_t nameLength = Get16(zip, at + 26);
+    const std::uint16_t extraLength = Get16(zip, at + 28);
+    const std::uint64_t dataStart = at + kLocalSize + nameLength + extraLength;
+    if (dataStart > limit || std::string(zip.begin() + at + kLocalSize,
+                                         zip.begin() + at + kLocalSize + nameLength) != e.name) {
         return damaged + " names another entry";
     }
-    if (Get16(zip, e.offset + 8) != e.method ||
+    if (Get16(zip, at + 8) != e.method ||
         ((flags ^ e.flags) & (kFlagEncrypted | kFlagDescriptor)) != 0) {
         return damaged + " gives another method or flags";
     }
-    const std::uint32_t local[3] = {Get32(zip, e.offset + 14), Get32(zip, e.offset + 18),
-                                    Get32(zip, e.offset + 22)};
-    const std::uint32_t central[3] = {e.crc, e.compressedSize, e.size};
+    std::uint64_t sizes[2] = {Get32(zip, at + 22), Get32(zip, at + 18)};
+    if (!WidenFromZip64(zip, at + kLocalSize + nameLength, extraLength, sizes, 2)) {
+        return damaged + " lacks its ZIP64 sizes";
+    }
+    const std::uint64_t local[3] = {Get32(zip, at + 14), sizes[1], sizes[0]};
+    const std::uint64_t central[3] = {e.crc, e.compressedSize, e.size};
     // With flag bit 3 the local header may leave them to the data descriptor (as zero);
     // the stub takes them from the central directory.
     for (int i = 0; i < 3; ++i) {
@@ -104,9 +141,24 @@ std::string LocalProblem(const std::vector<std::uint8_t>& zip, const CentralEntr
             return damaged + " gives another CRC or size than the central directory";
         }
     }
+    if (e.compressedSize > limit - dataStart) {
+        return damaged + " has data beyond the central directory";
+    }
     *dataEnd = dataStart + e.compressedSize;
-    if (*dataEnd > limit) return damaged + " has data beyond the central directory";
     return "";
+}
+
+// Where the directory's offsets count from in zip, given where a record stands (at)
+// and the offset that names it: the archive's start (0), or the package's start when
+// zip -A made them count from there (archiveStart). False when neither names it.
+bool BaseOf(std::uint64_t at, std::uint64_t offset, std::uint64_t archiveStart,
+            std::uint64_t* base) {
+    if (offset == at) {
+        *base = 0;
+        return true;
+    }
+    *base = archiveStart;
+    return archiveStart != 0 && offset == at + archiveStart;
 }
 
 }  // namespace
@@ -127,37 +179,77 @@ const char* RefusedNameReason(const std::string& name) {
     }
 }
 
-bool CheckArchive(const std::vector<std::uint8_t>& zip, std::string* error) {
-    if (zip.size() > kLargestArchive) {
-        *error = "the archive is larger than the stub reads (2 GiB)";
-        return false;
-    }
+bool CheckArchive(const std::vector<std::uint8_t>& zip, std::string* error,
+                  std::uint64_t archiveStart) {
     std::size_t end = 0;
     if (!FindEndRecord(zip, &end)) {
         *error = "the archive does not end with a zip end record (and its comment)";
         return false;
     }
-    const std::uint16_t entries = Get16(zip, end + 10);
-    const std::uint32_t centralSize = Get32(zip, end + 12);
-    const std::uint32_t centralStart = Get32(zip, end + 16);
-    if (Get16(zip, end + 4) != 0 || Get16(zip, end + 6) != 0 || Get16(zip, end + 8) != entries) {
+    // This disk, the directory's disk, entries on this disk and in all, the directory's
+    // size and offset.
+    std::uint64_t fields[6] = {Get16(zip, end + 4),  Get16(zip, end + 6),  Get16(zip, end + 8),
+                               Get16(zip, end + 10), Get32(zip, end + 12), Get32(zip, end + 16)};
+    std::uint64_t directoryEnd = end, base = 0;
+    if (end >= kLocatorSize + kZip64EndSize &&
+        Get32(zip, end - kLocatorSize) == kLocatorSignature) {
+        // ZIP64: the record holds the fields in 64 bits; a field of the end record that is
+        // not all ones must say the same.
+        const std::size_t locator = end - kLocatorSize;
+        directoryEnd = locator - kZip64EndSize;
+        if (Get32(zip, locator + 4) != 0 || Get32(zip, locator + 16) > 1 ||
+            !BaseOf(directoryEnd, Get64(zip, locator + 8), archiveStart, &base) ||
+            Get32(zip, directoryEnd) != kZip64EndSignature ||
+            Get64(zip, directoryEnd + 4) != kZip64EndSize - 12) {
+            *error =
+                "the archive is damaged: its ZIP64 end record is not where its locator says "
+                "(or carries data the stub does not read)";
+            return false;
+        }
+        const std::uint64_t wide[6] = {
+            Get32(zip, directoryEnd + 16), Get32(zip, directoryEnd + 20),
+            Get64(zip, directoryEnd + 24), Get64(zip, directoryEnd + 32),
+            Get64(zip, directoryEnd + 40), Get64(zip, directoryEnd + 48)};
+        for (int i = 0; i < 6; ++i) {
+            if (fields[i] != (i < 4 ? 0xFFFFu : kAllOnes) && fields[i] != wide[i]) {
+                *error =
+                    "the archive is damaged: its ZIP64 end record disagrees with its end record";
+                return false;
+            }
+            fields[i] = wide[i];
+        }
+    }
+    const std::uint64_t entries = fields[3], centralSize = fields[4], centralStart = fields[5];
+    if (fields[0] != 0 || fields[1] != 0 || fields[2] != entries) {
         *error = "the archive spans several disks, which the stub does not read";
         return false;
     }
-    if (static_cast<std::uint64_t>(centralStart) + centralSize != end) {
+    // The stub takes offsets counted from the archive's start or from the package's.
+    std::uint64_t directoryBase = 0;
+    const std::uint64_t directory =
+        directoryEnd - std::min<std::uint64_t>(directoryEnd, centralSize);
+    if (centralSize > directoryEnd ||
+        !BaseOf(directory, centralStart, archiveStart, &directoryBase) ||
+        (directoryEnd != end && directoryBase != base)) {
         *error =
             "the archive is damaged: its central directory is not where its end record "
-            "says (or it needs ZIP64, which the stub does not read)";
+            "says";
         return false;
     }
+    base = directoryBase;
     if (entries == 0) {
         *error = "the archive holds no entries";
         return false;
     }
-    std::size_t at = centralStart;
-    std::uint64_t previousEnd = 0;
-    for (unsigned i = 0; i < entries; ++i) {
-        if (at + kCentralSize > end || Get32(zip, at) != kCentralSignature) {
+    if (entries > centralSize / kCentralSize) {
+        *error = "the archive is damaged: its central directory holds fewer entries than it counts";
+        return false;
+    }
+    std::uint64_t at = directory;
+    // Where each entry lies, from its local header to the end of its data, and its name.
+    std::vector<std::pair<std::pair<std::uint64_t, std::uint64_t>, std::string>> spans;
+    for (std::uint64_t i = 0; i < entries; ++i) {
+        if (at + kCentralSize > directoryEnd || Get32(zip, at) != kCentralSignature) {
             *error = "the archive is damaged: its central directory ends early";
             return false;
         }
@@ -169,30 +261,53 @@ bool CheckArchive(const std::vector<std::uint8_t>& zip, std::string* error) {
         e.size = Get32(zip, at + 24);
         e.offset = Get32(zip, at + 42);
         const std::size_t nameLength = Get16(zip, at + 28);
-        const std::size_t next =
-            at + kCentralSize + nameLength + Get16(zip, at + 30) + Get16(zip, at + 32);
-        if (next > end) {
+        const std::size_t extraLength = Get16(zip, at + 30);
+        const std::uint64_t next =
+            at + kCentralSize + nameLength + extraLength + Get16(zip, at + 32);
+        if (next > directoryEnd) {
             *error = "the archive is damaged: its central directory ends early";
             return false;
         }
         e.name.assign(zip.begin() + at + kCentralSize,
                       zip.begin() + at + kCentralSize + nameLength);
-        *error = EntryProblem(e);
-        if (error->empty() && e.offset < previousEnd) {
+        std::uint64_t wide[3] = {e.size, e.compressedSize, e.offset};
+        const bool widened =
+            WidenFromZip64(zip, at + kCentralSize + nameLength, extraLength, wide, 3);
+        e.size = wide[0];
+        e.compressedSize = wide[1];
+        e.offset = wide[2];
+        if (!widened) {
             *error = "the archive is damaged: the entry " + Quoted(e.name) +
-                     " overlaps the one before it or stands before it";
+                     " lacks its ZIP64 sizes or offset";
+            return false;
         }
+        *error = EntryProblem(e);
+        if (error->empty() && (e.offset < base || e.offset - base >= directory)) {
+            *error = "the archive is damaged: the entry " + Quoted(e.name) +
+                     " stands outside the archive";
+        }
+        e.position = e.offset - base;
         std::uint64_t dataEnd = 0;
-        if (error->empty()) *error = LocalProblem(zip, e, centralStart, &dataEnd);
+        if (error->empty()) *error = LocalProblem(zip, e, directory, &dataEnd);
         if (!error->empty()) return false;
-        previousEnd = dataEnd;
+        spans.push_back({{e.position, dataEnd}, e.name});
         at = next;
     }
-    if (at != end) {
+    if (at != directoryEnd) {
         *error =
             "the archive is damaged: its central directory holds more than its end record "
             "counts";
         return false;
+    }
+    // The stub extracts in the directory's order, which need not be the order of the
+    // entries in the file; no two may share a byte.
+    std::sort(spans.begin(), spans.end());
+    for (std::size_t i = 1; i < spans.size(); ++i) {
+        if (spans[i].first.first < spans[i - 1].first.second) {
+            *error = "the archive is damaged: the entries " + Quoted(spans[i - 1].second) +
+                     " and " + Quoted(spans[i].second) + " overlap";
+            return false;
+        }
     }
     return true;
 }

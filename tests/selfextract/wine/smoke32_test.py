@@ -48,6 +48,17 @@ class Shipped32BitStub(packages.PackageCase):
                                            "data/secret.bin": secret})
         self.assertNoTempFiles()
 
+    def test_zip64_archive_listed_out_of_order(self):
+        # The 32-bit build carries 64-bit offsets and sizes in register pairs and asks
+        # the system for positions in two halves: a code path of its own.
+        files = {"a.txt": b"alpha" * 300, "b.bin": bytes(range(256)) * 40}
+        entries = [zipcraft.entry(n, d) for n, d in files.items()]
+        package = self.pack_bytes(zipcraft.build(entries, zip64=True, order=[1, 0]),
+                                  "--folder", self.path("out"), "--no-finished")
+        rc, err = self.run_package(package)
+        self.assertEqual((rc, err), (SUCCESS, ""))
+        self.assertEqual(self.files_of(), files)
+
     def test_command_started_after_extraction(self):
         result = self.path("result")
         self.env["TOVO_PROBE_RESULT"] = self.native(result)

@@ -1,0 +1,45 @@
+#include "compile_targets.h"
+
+#include "comp_cli.h"
+
+namespace quom {
+
+CompileTarget LinuxPackageTarget() {
+    return {"linux",
+            "Tovo package for Linux",
+            ".package",
+            true,
+            false,
+            [](const CompileOptions& options, const tovo_pack::ZipProgress& progress) {
+                CompileSummary summary;
+                std::string error;
+                if (CompilePackage(options, &summary, &error, progress))
+                    return TargetResult{TargetOutcome::Built, DescribeSummary(summary)};
+                return TargetResult{
+                    summary.check.Ok() ? TargetOutcome::Failed : TargetOutcome::Refused, error};
+            }};
+}
+
+const CompileTarget* FindTarget(const std::vector<CompileTarget>& targets, std::string_view name) {
+    for (const CompileTarget& target : targets) {
+        if (target.name == name) return &target;
+    }
+    return nullptr;
+}
+
+const CompileTarget* ChosenTarget(const std::vector<CompileTarget>& targets,
+                                  const std::vector<std::string>& args) {
+    std::string_view name = targets.empty() ? std::string_view() : targets.front().name;
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] == "--target") name = args[i + 1];
+    }
+    return FindTarget(targets, name);
+}
+
+std::string TargetNames(const std::vector<CompileTarget>& targets) {
+    std::string names;
+    for (const CompileTarget& target : targets) names += (names.empty() ? "" : ", ") + target.name;
+    return names;
+}
+
+}  // namespace quom

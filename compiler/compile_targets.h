@@ -1,0 +1,51 @@
+// What comp.exe builds from a folder of pages, one row per target: the command line
+// chooses a row by its name (--target), the window by its label. A new target is one
+// more row, made where its code lives and joined to the table by main.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compile_package.h"
+
+namespace quom {
+
+enum class TargetOutcome {
+    Built,
+    Refused,  // the pages need files that are missing or cannot be read
+    Failed,   // wrong options, or the file could not be written
+};
+
+struct TargetResult {
+    TargetOutcome outcome = TargetOutcome::Failed;
+    std::string text;  // the summary when built, else why nothing was built
+};
+
+struct CompileTarget {
+    std::string name;       // "linux", as --target takes it
+    std::string label;      // "Tovo package for Linux", as the window lists it
+    std::string extension;  // of the file the window proposes: ".package"
+    // Whether the package's caption, start-up message and extraction folder apply.
+    bool packs_player = true;
+    // Whether building draws and measures with Qt (pictures, fonts, the palette), so
+    // that the command line needs a GUI application for it.
+    bool draws = false;
+    std::function<TargetResult(const CompileOptions&, const tovo_pack::ZipProgress&)> build;
+};
+
+// The Tovo package with the Linux player inside (CompilePackage).
+CompileTarget LinuxPackageTarget();
+
+// The row named name, or nullptr.
+const CompileTarget* FindTarget(const std::vector<CompileTarget>& targets, std::string_view name);
+
+// The target args choose with --target, or the first; nullptr for an unknown name.
+const CompileTarget* ChosenTarget(const std::vector<CompileTarget>& targets,
+                                  const std::vector<std::string>& args);
+
+// "linux, web", for messages.
+std::string TargetNames(const std::vector<CompileTarget>& targets);
+
+}  // namespace quom

@@ -1,0 +1,275 @@
+#include "font_subset.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace quom::web {
+
+namespace {
+
+// Thrown by the readers below when an offset leads outside the font; the font is
+// then passed on whole.
+struct Damaged {};
+
+std::uint32_t Read(const std::string& bytes, std::size_t at, int size) {
+    if (at + static_cast<std::size_t>(size) > bytes.size()) throw Damaged{};
+    std::uint32_t value = 0;
+    for (int i = 0; i < size; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+std::uint16_t U16(const std::string& bytes, std::size_t at) {
+    return static_cast<std::uint16_t>(Read(bytes, at, 2));
+}
+std::uint32_t U32(const std::string& bytes, std::size_t at) {
+    return Read(bytes, at, 4);
+}
+void Put16(std::string& out, std::uint32_t value) {
+    out += static_cast<char>(value >> 8 & 0xFF);
+    out += static_cast<char>(value & 0xFF);
+}
+void Put32(std::string& out, std::uint32_t value) {
+    Put16(out, value >> 16);
+    Put16(out, value & 0xFFFF);
+}
+void Set32(std::string& bytes, std::size_t at, std::uint32_t value) {
+    std::string word;
+    Put32(word, value);
+    bytes.replace(at, 4, word);
+}
+
+// The sum of a table as big-endian 32-bit words, the last one padded with zeros.
+std::uint32_t CheckSum(const std::string& table) {
+    std::uint32_t sum = 0;
+    for (std::size_t at = 0; at < table.size(); at += 4) {
+        std::uint32_t word = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            word =
+                word << 8 | (at + i < table.size() ? static_cast<unsigned char>(table[at + i]) : 0);
+        sum += word;
+    }
+    return sum;
+}
+
+// The glyph of a character in a Unicode character map subtable of format 4 or 12,
+// 0 when it has none.
+std::uint32_t GlyphOf(const std::string& cmap, std::size_t table, std::uint16_t format,
+                      char32_t c) {
+    if (format == 4) {
+        if (c > 0xFFFF) return 0;
+        const std::size_t segments = U16(cmap, table + 6) / 2;
+        const std::size_t ends = table + 14, starts = ends + 2 * segments + 2;
+        const std::size_t deltas = starts + 2 * segments, ranges = deltas + 2 * segments;
+        for (std::size_t s = 0; s < segments; ++s) {
+            if (U16(cmap, ends + 2 * s) < c) continue;
+            const std::uint16_t start = U16(cmap, starts + 2 * s);
+            if (start > c) return 0;
+            const std::uint16_t delta = U16(cmap, deltas + 2 * s);
+            const std::uint16_t range = U16(cmap, ranges + 2 * s);
+            if (range == 0) return (c + delta) & 0xFFFF;
+            const std::uint16_t glyph = U16(cmap, ranges + 2 * s + range + 2 * (c - start));
+            return glyph == 0 ? 0 : (glyph + delta) & 0xFFFF;
+        }
+        return 0;
+    }
+    const std::uint32_t groups = U32(cmap, table + 12);
+    for (std::uint32_t g = 0; g < groups; ++g) {
+        const std::size_t at = table + 16 + 12 * static_cast<std::size_t>(g);
+        const std::uint32_t start = U32(cmap, at), end = U32(cmap, at + 4);
+        if (c >= start && c <= end) return U32(cmap, at + 8) + (c - start);
+    }
+    return 0;
+}
+
+// The Unicode subtable of the character map: (offset, format), Windows Unicode
+// full repertoire (3,10) preferred over the Basic Multilingual Plane (3,1).
+std::optional<std::pair<std::size_t, std::uint16_t>> UnicodeSubtable(const std::string& cmap) {
+    std::optional<std::pair<std::size_t, std::uint16_t>> found;
+    const std::uint16_t count = U16(cmap, 2);
+    for (std::uint16_t i = 0; i < count; ++i) {
+        const std::size_t record = 4 + 8 * static_cast<std::size_t>(i);
+        const std::uint16_t platform = U16(cmap, record), encoding = U16(cmap, record + 2);
+        const std::size_t table = U32(cmap, record + 4);
+        const std::uint16_t format = U16(cmap, table);
+        if (platform == 3 && encoding == 10 && format == 12) return std::make_pair(table, format);
+        if (platform == 3 && encoding == 1 && format == 4) found = std::make_pair(table, format);
+    }
+    return found;
+}
+
+// A character map of one Windows Unicode BMP subtable, format 4, one segment per
+// character (a show's captions hold a few dozen).
+std::string CharacterMap(const std::map<char32_t, std::uint32_t>& glyphs) {
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> segments;
+    for (const auto& [c, glyph] : glyphs) {
+        if (c < 0xFFFF)
+            segments.emplace_back(static_cast<std::uint16_t>(c), static_cast<std::uint16_t>(glyph));
+    }
+    segments.emplace_back(0xFFFF, 0);  // the closing segment the format requires
+    const std::uint16_t count = static_cast<std::uint16_t>(segments.size());
+    std::uint16_t power = 1, log = 0;
+    while (power * 2 <= count) {
+        power = static_cast<std::uint16_t>(power * 2);
+        ++log;
+    }
+    std::string sub;
+    Put16(sub, 4);
+    Put16(sub, 16 + 8 * count);  // length
+    Put16(sub, 0);               // language
+    Put16(sub, 2 * count);
+    Put16(sub, 2 * power);
+    Put16(sub, log);
+    Put16(sub, 2 * count - 2 * power);
+    for (const auto& s : segments) Put16(sub, s.first);  // end codes
+    Put16(sub, 0);                                       // reserved pad
+    for (const auto& s : segments) Put16(sub, s.first);  // start codes
+    for (const auto& s : segments)
+        Put16(sub, s.first == 0xFFFF ? 1 : static_cast<std::uint16_t>(s.second - s.first));
+    for (std::uint16_t i = 0; i < count; ++i) Put16(sub, 0);  // no range offsets
+    std::string cmap;
+    Put16(cmap, 0);  // version
+    Put16(cmap, 1);  // one subtable
+    Put16(cmap, 3);  // Windows
+    Put16(cmap, 1);  // Unicode BMP
+    Put32(cmap, 12);
+    return cmap + sub;
+}
+
+// Adds the glyphs a composite glyph is built from.
+void AddComponents(const std::string& glyf, std::size_t at, std::size_t end,
+                   std::vector<bool>& kept, std::vector<std::uint32_t>& todo) {
+    if (end - at < 10 || static_cast<std::int16_t>(U16(glyf, at)) >= 0) return;
+    constexpr std::uint16_t kWords = 0x0001, kScale = 0x0008, kMore = 0x0020, kXYScale = 0x0040,
+                            kTwoByTwo = 0x0080;
+    at += 10;
+    for (;;) {
+        const std::uint16_t flags = U16(glyf, at);
+        const std::uint16_t glyph = U16(glyf, at + 2);
+        if (glyph < kept.size() && !kept[glyph]) {
+            kept[glyph] = true;
+            todo.push_back(glyph);
+        }
+        at += 4 + ((flags & kWords) ? 4 : 2);
+        at += (flags & kScale) ? 2 : (flags & kXYScale) ? 4 : (flags & kTwoByTwo) ? 8 : 0;
+        if (!(flags & kMore) || at >= end) return;
+    }
+}
+
+}  // namespace
+
+std::string SubsetTrueType(const std::string& font, const std::set<char32_t>& characters) {
+    try {
+        std::map<std::string, std::string> tables;
+        std::vector<std::string> order;
+        const std::uint16_t count = U16(font, 4);
+        for (std::uint16_t i = 0; i < count; ++i) {
+            const std::size_t record = 12 + 16 * static_cast<std::size_t>(i);
+            const std::string tag = font.substr(record, 4);
+            const std::size_t offset = U32(font, record + 8), length = U32(font, record + 12);
+            if (offset + length > font.size()) return {};
+            // A signature no longer matches a changed font.
+            if (tag == "DSIG") continue;
+            tables[tag] = font.substr(offset, length);
+            order.push_back(tag);
+        }
+        for (const char* needed : {"cmap", "glyf", "head", "loca", "maxp"})
+            if (!tables.count(needed)) return {};
+        std::string& head = tables["head"];
+        const std::string& glyf = tables["glyf"];
+        const std::string& loca = tables["loca"];
+        const std::size_t glyphs = U16(tables["maxp"], 4);
+        const bool long_offsets = U16(head, 50) == 1;
+        auto offset = [&](std::size_t glyph) -> std::size_t {
+            return long_offsets ? U32(loca, 4 * glyph) : 2u * U16(loca, 2 * glyph);
+        };
+        const auto subtable = UnicodeSubtable(tables["cmap"]);
+        if (!subtable) return {};
+
+        std::vector<bool> kept(glyphs, false), named(glyphs, false);
+        std::map<char32_t, std::uint32_t> map;
+        kept[0] = true;  // .notdef
+        std::vector<std::uint32_t> todo{0};
+        // The glyphs of the kept characters, and which glyphs any character names.
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            const std::uint32_t glyph =
+                GlyphOf(tables["cmap"], subtable->first, subtable->second, c);
+            if (glyph == 0 || glyph >= glyphs) continue;
+            named[glyph] = true;
+            if (characters.count(c)) {
+                map[c] = glyph;
+                if (!kept[glyph]) todo.push_back(glyph);
+                kept[glyph] = true;
+            }
+        }
+        for (std::size_t g = 0; g < glyphs; ++g) {
+            if (!named[g] && !kept[g]) {
+                kept[g] = true;
+                todo.push_back(static_cast<std::uint32_t>(g));
+            }
+        }
+        while (!todo.empty()) {
+            const std::uint32_t g = todo.back();
+            todo.pop_back();
+            const std::size_t start = offset(g), end = offset(g + 1);
+            if (start > end || end > glyf.size()) return {};
+            AddComponents(glyf, start, end, kept, todo);
+        }
+
+        std::string new_glyf, new_loca;
+        for (std::size_t g = 0; g < glyphs; ++g) {
+            Put32(new_loca, static_cast<std::uint32_t>(new_glyf.size()));
+            if (!kept[g]) continue;
+            new_glyf += glyf.substr(offset(g), offset(g + 1) - offset(g));
+            while (new_glyf.size() % 4 != 0) new_glyf += '\0';
+        }
+        Put32(new_loca, static_cast<std::uint32_t>(new_glyf.size()));
+        tables["glyf"] = new_glyf;
+        tables["loca"] = new_loca;
+        tables["cmap"] = CharacterMap(map);
+        // Glyph names serve printing and text extraction, not drawing: version 3 of
+        // the table has none.
+        if (tables.count("post") && tables["post"].size() >= 32) {
+            std::string& post = tables["post"];
+            post.resize(32);
+            Set32(post, 0, 0x00030000);
+        }
+        head.replace(50, 2, std::string("\0\1", 2));  // long loca offsets
+        Set32(head, 8, 0);                            // checkSumAdjustment, set below
+
+        std::string out;
+        const std::uint16_t n = static_cast<std::uint16_t>(order.size());
+        std::uint16_t power = 1, log = 0;
+        while (power * 2 <= n) {
+            power = static_cast<std::uint16_t>(power * 2);
+            ++log;
+        }
+        Put32(out, U32(font, 0));
+        Put16(out, n);
+        Put16(out, 16 * power);
+        Put16(out, log);
+        Put16(out, 16 * n - 16 * power);
+        std::size_t at = 12 + 16 * static_cast<std::size_t>(n);
+        std::string body;
+        std::size_t head_at = 0;
+        for (const std::string& tag : order) {
+            const std::string& table = tables[tag];
+            out += tag;
+            Put32(out, CheckSum(table));
+            Put32(out, static_cast<std::uint32_t>(at + body.size()));
+            Put32(out, static_cast<std::uint32_t>(table.size()));
+            if (tag == "head") head_at = at + body.size();
+            body += table;
+            while (body.size() % 4 != 0) body += '\0';
+        }
+        out += body;
+        // The whole font sums to this magic number once the head holds the adjustment.
+        constexpr std::uint32_t kCheckSumMagic = 0xB1B0AFBA;
+        Set32(out, head_at + 8, kCheckSumMagic - CheckSum(out));
+        return out;
+    } catch (const Damaged&) {
+        return {};
+    }
+}
+
+}  // namespace quom::web

@@ -1,0 +1,357 @@
+#include "show_data.h"
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+#include <map>
+#include <optional>
+
+#include <QBuffer>
+#include <QImage>
+#include <QJsonArray>
+
+#include "action_parser.h"
+#include "action_vocabulary.h"
+#include "code_page.h"
+#include "midi_audio.h"
+#include "model_text.h"
+#include "page_file.h"
+#include "page_look.h"
+#include "picture_image.h"
+#include "player_interface.h"
+#include "quom_error.h"
+#include "whole_file.h"
+
+namespace quom::web {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A label is as large as its caption plus four border widths each way, as the
+// player's label widget is.
+constexpr int kLabelBorders = 4;
+// The player shows a page no smaller than a pixel and no larger than this each way.
+constexpr int kLargestPageSide = 16384;
+constexpr const char* kTimeCaption = "V_Time";
+constexpr const char* kDateCaption = "V_Date";
+
+QString Utf8(const std::string& page_text) {
+    return QString::fromStdString(CodePageToUtf8(page_text));
+}
+
+QString DataUrl(const char* type, const QByteArray& bytes) {
+    return QStringLiteral("data:%1;base64,").arg(QString::fromLatin1(type)) +
+           QString::fromLatin1(bytes.toBase64());
+}
+
+// The statements a browser cannot carry out: they change files or the machine.
+bool DesktopOnly(std::string_view name) {
+    for (std::string_view n :
+         {"Shell", "CDEject", "PlayCD", "StopCD", "NextCD", "PrevCD", "Minimize", "Copy1", "Copy2",
+          "CopyDone", "RenameDone", "Delete", "Mkdir"}) {
+        if (n == name) return true;
+    }
+    return false;
+}
+
+class ShowBuilder {
+  public:
+    ShowBuilder(const fs::path& root, ShowData* data) : root_(root), data_(data) {}
+
+    bool Build(const std::string& first_page, const PageCheck& check, std::string* error) {
+        try {
+            // The first page is shown as firstpag.qmx too, as the packages carry it; a
+            // firstpag.qmx of the folder's own (left by the editor's Test) gives way.
+            for (const std::string& key : check.pages) {
+                if (key == kFirstPageName && first_page != kFirstPageName) continue;
+                page_index_[key] = static_cast<int>(page_keys_.size());
+                page_keys_.push_back(key);
+            }
+            const auto first = page_index_.find(first_page);
+            if (first == page_index_.end())
+                throw QuomError(first_page + " is not a page of the folder");
+            page_index_[kFirstPageName] = first->second;
+            QJsonArray pages;
+            for (const std::string& key : page_keys_) pages.append(PageData(key));
+            QJsonObject& show = data_->show;
+            show[QStringLiteral("first")] = first->second;
+            show[QStringLiteral("pages")] = pages;
+            show[QStringLiteral("images")] = images_;
+            show[QStringLiteral("sounds")] = sounds_;
+            show[QStringLiteral("music")] = music_;
+            const ButtonLook look = ButtonColours();
+            show[QStringLiteral("button")] = QJsonObject{{QStringLiteral("face"), look.face},
+                                                         {QStringLiteral("light"), look.light},
+                                                         {QStringLiteral("dark"), look.dark},
+                                                         {QStringLiteral("text"), look.text}};
+            return true;
+        } catch (const QuomError& e) {
+            *error = e.what();
+            return false;
+        }
+    }
+
+  private:
+    QJsonObject PageData(const std::string& key) {
+        page_key_ = key;
+        page_folder_ = fs::path(key).parent_path();
+        Page page;
+        try {
+            ReadPageFile(page, root_ / fs::path(key), (root_ / fs::path(key)).parent_path());
+        } catch (const PageReadError& e) {
+            throw QuomError(key + ", line " + std::to_string(e.line_number()) + ": " +
+                            CodePageToUtf8(e.what()));
+        } catch (const QuomError& e) {
+            throw QuomError(key + ": " + CodePageToUtf8(e.what()));
+        }
+        QJsonArray items;
+        // Pictures first, so buttons and labels stand above them, as in the player.
+        for (ItemKind kind : {ItemKind::Picture, ItemKind::Button, ItemKind::Label}) {
+            for (int id = 1; id <= kItemsPerKind; ++id) {
+                const PageItem& item = page.Item(kind, id);
+                if (item.top == kHiddenTop) continue;
+                items.append(ItemData(item));
+            }
+        }
+        return QJsonObject{
+            {QStringLiteral("key"), QString::fromStdString(key)},
+            {QStringLiteral("width"), std::clamp(page.width, 1, kLargestPageSide)},
+            {QStringLiteral("height"), std::clamp(page.height, 1, kLargestPageSide)},
+            {QStringLiteral("colour"), CssColour(page.colour())},
+            {QStringLiteral("items"), items},
+        };
+    }
+
+    QJsonObject ItemData(const PageItem& item) {
+        QJsonObject data{{QStringLiteral("name"), QString::fromStdString(item.name)},
+                         {QStringLiteral("left"), item.left},
+                         {QStringLiteral("top"), item.top}};
+        item_name_ = item.name;
+        switch (item.kind) {
+            case ItemKind::Picture:
+                data[QStringLiteral("kind")] = QStringLiteral("picture");
+                data[QStringLiteral("width")] = std::max(item.picture.width, 0);
+                data[QStringLiteral("height")] = std::max(item.picture.height, 0);
+                data[QStringLiteral("image")] = ImageIndex(item.picture);
+                break;
+            case ItemKind::Button:
+                data[QStringLiteral("kind")] = QStringLiteral("button");
+                data[QStringLiteral("width")] = std::max(item.width, 0);
+                data[QStringLiteral("height")] = std::max(item.height, 0);
+                Caption(data, item);
+                break;
+            case ItemKind::Label: {
+                data[QStringLiteral("kind")] = QStringLiteral("label");
+                data[QStringLiteral("colour")] = CssColour(item.colour());
+                const FontLook font = Caption(data, item);
+                const QString caption = FromModelText(item.caption);
+                data[QStringLiteral("width")] =
+                    CaptionWidth(caption, item.font_size) + kLabelBorders;
+                data[QStringLiteral("height")] = font.line_height + kLabelBorders;
+                if (item.caption == kTimeCaption)
+                    data[QStringLiteral("clock")] = QStringLiteral("time");
+                if (item.caption == kDateCaption)
+                    data[QStringLiteral("clock")] = QStringLiteral("date");
+                break;
+            }
+        }
+        const QJsonObject action = ActionData(item.action);
+        if (!action.isEmpty()) data[QStringLiteral("action")] = action;
+        return data;
+    }
+
+    FontLook Caption(QJsonObject& data, const PageItem& item) {
+        const FontLook font = ItemFontLook(item.font_size);
+        const QString caption = FromModelText(item.caption);
+        for (char32_t c : caption.toUcs4()) data_->characters.insert(c);
+        data[QStringLiteral("caption")] = caption;
+        data[QStringLiteral("px")] = font.pixels;
+        data[QStringLiteral("line")] = font.line_height;
+        return font;
+    }
+
+    // The picture as PNG; a picture that cannot be drawn is -1, a framed blank.
+    int ImageIndex(const Picture& picture) {
+        const QImage image = PictureImage(picture);
+        if (image.isNull()) return -1;
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG")) return -1;
+        const auto known = image_index_.find(png);
+        if (known != image_index_.end()) return known->second;
+        images_.append(DataUrl("image/png", png));
+        return image_index_[png] = static_cast<int>(images_.size()) - 1;
+    }
+
+    // The statements of an action, or its problems; empty for one that does nothing.
+    QJsonObject ActionData(const std::string& text) {
+        const ParsedAction parsed = ParseAction(text);
+        QJsonArray problems;
+        struct Found {
+            std::size_t position;
+            std::string what;
+        };
+        std::vector<Found> found;
+        for (const ActionProblem& p : parsed.problems)
+            found.push_back({p.position, std::string(DescribeActionProblem(p.kind))});
+        for (const ActionStatement& s : parsed.statements) {
+            if (FindActionWord(s.name) == nullptr)
+                found.push_back(
+                    {s.position, "unknown statement \"" + CodePageToUtf8(s.name) + "\""});
+        }
+        if (!found.empty()) {
+            std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+                return a.position < b.position;
+            });
+            for (const Found& f : found) {
+                // As the player lists them: the place and the statement's first characters.
+                constexpr std::size_t kShown = 32;
+                const std::string_view rest = std::string_view(text).substr(f.position);
+                std::string at = CodePageToUtf8(rest.substr(0, kShown));
+                if (rest.size() > kShown) at += "...";
+                problems.append(QString::fromStdString(f.what + " at character " +
+                                                       std::to_string(f.position + 1) + ": " + at));
+            }
+            return QJsonObject{{QStringLiteral("problems"), problems}};
+        }
+        QJsonArray statements;
+        // A StartPage changes the folder the names after it are taken from.
+        const fs::path item_folder = page_folder_;
+        for (const ActionStatement& s : parsed.statements) {
+            if (s.name == "NONE") continue;
+            QJsonObject statement = Statement(s);
+            statement[QStringLiteral("text")] = Utf8(s.name + "(" + s.argument + ")");
+            statement[QStringLiteral("name")] = QString::fromStdString(s.name);
+            statements.append(statement);
+        }
+        page_folder_ = item_folder;
+        if (statements.isEmpty()) return {};
+        return QJsonObject{{QStringLiteral("statements"), statements}};
+    }
+
+    static QJsonObject Does(const char* what) {
+        return {{QStringLiteral("do"), QString::fromLatin1(what)}};
+    }
+    static QJsonObject Skip(const char* why) {
+        return {{QStringLiteral("do"), QStringLiteral("skip")},
+                {QStringLiteral("why"), QString::fromLatin1(why)}};
+    }
+    static QJsonObject Fail(const QString& why) {
+        return {{QStringLiteral("do"), QStringLiteral("fail")}, {QStringLiteral("why"), why}};
+    }
+
+    QJsonObject Statement(const ActionStatement& s) {
+        const std::string& name = s.name;
+        if (DesktopOnly(name)) {
+            data_->desktop_only.push_back({page_key_, item_name_ + " action, " + name,
+                                           CodePageToUtf8(name + "(" + s.argument + ")"),
+                                           kDesktopOnly});
+            return Does("desktop");
+        }
+        if (name == "Beep") return Does("beep");
+        if (name == "Exit") return Does("exit");
+        if (name == "PauseMidi") return Does("pausemidi");
+        if (name == "StopMidi") return Does("stopmidi");
+        if (name == "Message") {
+            if (s.argument.empty()) return Skip("no text");
+            QJsonObject message = Does("message");
+            message[QStringLiteral("message")] = Utf8(s.argument);
+            return message;
+        }
+        if (name == "Wait") return WaitData(s.argument);
+        if (s.argument.empty()) return Skip("no file named");
+        const std::optional<std::string> key = KeyOf(s.argument);
+        if (!key) return Fail(QStringLiteral("lies outside the folder of this web page"));
+        const QString shown = QString::fromStdString(fs::path(*key).filename().string());
+        QJsonObject statement;
+        if (name == "StartPage") {
+            const auto page = page_index_.find(*key);
+            if (page == page_index_.end())
+                return Fail(QStringLiteral("is not a page of this web page"));
+            statement = Does("page");
+            statement[QStringLiteral("page")] = page->second;
+            page_folder_ =
+                fs::path(page_keys_[static_cast<std::size_t>(page->second)]).parent_path();
+        } else if (name == "Wav" || name == "WaitWav") {
+            statement = Does(name == "Wav" ? "wav" : "waitwav");
+            statement[QStringLiteral("sound")] = MediaIndex(*key, sound_index_, sounds_, false);
+        } else {  // Midi
+            statement = Does("midi");
+            statement[QStringLiteral("music")] = MediaIndex(*key, music_index_, music_, true);
+        }
+        statement[QStringLiteral("file")] = shown;
+        return statement;
+    }
+
+    static QJsonObject WaitData(const std::string& argument) {
+        const QString digits = Utf8(argument).trimmed();
+        if (digits.isEmpty()) return Skip("no time given");
+        bool ok = false;
+        const qlonglong ms = digits.toLongLong(&ok);
+        if (!ok || ms < 0)
+            return Fail(
+                QStringLiteral("\"%1\" is not a number of milliseconds").arg(Utf8(argument)));
+        QJsonObject wait = Does("wait");
+        // As long as the player's timer waits, about 24 days.
+        wait[QStringLiteral("ms")] =
+            static_cast<double>(std::min<qlonglong>(ms, std::numeric_limits<int>::max()));
+        return wait;
+    }
+
+    // The key of the file a name written in the current page leads to, as the player
+    // resolves it ("\" separates folders too), or none outside the folder.
+    std::optional<std::string> KeyOf(const std::string& name) const {
+        std::string generic = name;
+        std::replace(generic.begin(), generic.end(), '\\', '/');
+        const bool drive = generic.size() >= 2 && generic[1] == ':' &&
+                           std::isalpha(static_cast<unsigned char>(generic[0]));
+        if (drive || generic.starts_with("/")) return std::nullopt;
+        const fs::path path = (page_folder_ / PageTextPath(generic)).lexically_normal();
+        if (path.empty() || *path.begin() == ".." || path.filename().empty()) return std::nullopt;
+        return path.generic_string();
+    }
+
+    int MediaIndex(const std::string& key, std::map<std::string, int>& index, QJsonArray& list,
+                   bool midi) {
+        const auto known = index.find(key);
+        if (known != index.end()) return known->second;
+        std::string bytes;
+        try {
+            bytes = ReadWholeFile(root_ / fs::path(key));
+        } catch (const QuomError& e) {
+            throw QuomError(page_key_ + ": " + item_name_ + ": " + key + ": " + e.what());
+        }
+        QString url;
+        if (midi) {
+            const MidiAudio audio = RenderMidi(bytes);
+            if (audio.ogg.empty())
+                throw QuomError(page_key_ + ": " + item_name_ + ": " + key + " " + audio.error);
+            url = DataUrl("audio/ogg", QByteArray::fromStdString(audio.ogg));
+        } else {
+            url = DataUrl("audio/wav", QByteArray::fromStdString(bytes));
+        }
+        list.append(url);
+        return index[key] = static_cast<int>(list.size()) - 1;
+    }
+
+    fs::path root_;
+    ShowData* data_;
+    std::vector<std::string> page_keys_;
+    std::map<std::string, int> page_index_;
+    std::map<QByteArray, int> image_index_;
+    std::map<std::string, int> sound_index_, music_index_;
+    QJsonArray images_, sounds_, music_;
+    std::string page_key_, item_name_;
+    fs::path page_folder_;
+};
+
+}  // namespace
+
+bool CollectShow(const fs::path& root, const std::string& first_page, const PageCheck& check,
+                 ShowData* data, std::string* error) {
+    return ShowBuilder(root, data).Build(first_page, check, error);
+}
+
+}  // namespace quom::web

@@ -1,0 +1,38 @@
+// A folder of pages as the data the web player plays: every page with its items
+// placed and coloured as the Linux player draws them, every action read into
+// statements whose files are resolved here, and the pictures and sounds the pages
+// use, embedded as data: URLs. Nothing in it names a file outside itself.
+#pragma once
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QJsonObject>
+
+#include "page_check.h"
+
+namespace quom::web {
+
+// What a statement does in the browser, for statements a browser cannot carry out
+// and the build's notes about them.
+inline constexpr const char* kDesktopOnly = "works only in the desktop packages";
+
+struct ShowData {
+    QJsonObject show;
+    // Statements that work only in the desktop packages, one per statement: name is
+    // the statement as written ("Shell(calc.exe)"), why is kDesktopOnly.
+    std::vector<NeededFile> desktop_only;
+    // Every character of the captions, which the items' font must draw.
+    std::set<char32_t> characters;
+};
+
+// Reads the pages check found under root (relative names, as PageCheck lists them)
+// and turns them into the show; first_page is the page shown first. Returns false
+// with the reason in error when a page, picture or sound cannot be read or
+// converted.
+bool CollectShow(const std::filesystem::path& root, const std::string& first_page,
+                 const PageCheck& check, ShowData* data, std::string* error);
+
+}  // namespace quom::web

@@ -1,0 +1,126 @@
+#include "web_target.h"
+
+#include <cstdio>
+
+#include <QJsonArray>
+
+#include "atomic_file.h"
+#include "code_page.h"
+#include "font_subset.h"
+#include "html_document.h"
+#include "item_fonts.h"
+#include "page_file.h"
+#include "quom_error.h"
+#include "show_data.h"
+
+namespace quom::web {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Size(std::uintmax_t bytes) {
+    char text[32];
+    if (bytes < 1024) return std::to_string(bytes) + " bytes";
+    if (bytes < 1024 * 1024)
+        std::snprintf(text, sizeof text, "%.1f KiB", static_cast<double>(bytes) / 1024);
+    else
+        std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(bytes) / (1024 * 1024));
+    return text;
+}
+
+std::string CheckOptions(const WebOptions& options) {
+    std::error_code ec;
+    if (!fs::is_directory(options.pages, ec)) return options.pages.string() + " is not a folder";
+    const fs::path first(options.first_page);
+    if (first.has_parent_path() || first.extension() != kPageFileExtension)
+        return "the first page must be a .qmx file lying in the folder itself: " +
+               options.first_page;
+    if (!fs::is_regular_file(options.pages / first, ec))
+        return options.first_page + " is not in " + options.pages.string();
+    if (options.output.empty()) return "no HTML file named";
+    return {};
+}
+
+}  // namespace
+
+bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* error) {
+    if (std::string why = CheckOptions(options); !why.empty()) {
+        *error = why;
+        return false;
+    }
+    std::error_code ec;
+    const fs::path root = fs::absolute(options.pages, ec).lexically_normal();
+    const fs::path output = fs::absolute(options.output, ec).lexically_normal();
+    summary->check = CheckPages(root, output);
+    if (!summary->check.Ok()) {
+        std::string list;
+        for (const std::string& page : summary->check.unreadable) list += page + "\n";
+        for (const NeededFile& file : summary->check.missing)
+            list += DescribeNeededFile(file) + "\n";
+        *error = list;
+        return false;
+    }
+    InstallItemFontSubstitutes();
+    ShowData data;
+    if (!CollectShow(root, options.first_page, summary->check, &data, error)) return false;
+    FontFile font = ItemFontFile();
+    std::set<char32_t> characters = std::move(data.characters);
+    // The clock labels' texts are made in the browser, in its language: ASCII, the
+    // blanks some languages put in times, and the ligatures the shaper may choose.
+    for (char32_t c = 0x20; c < 0x7F; ++c) characters.insert(c);
+    for (char32_t c : {0xA0, 0x2009, 0x202F}) characters.insert(c);
+    for (char32_t c = 0xFB00; c <= 0xFB06; ++c) characters.insert(c);
+    if (std::string subset = SubsetTrueType(font.bytes, characters); !subset.empty())
+        font.bytes = std::move(subset);
+    const std::string html = ShowHtml(data.show, font, options.first_page);
+    try {
+        WriteFileAtomically(output, html);
+    } catch (const QuomError& e) {
+        *error = output.string() + ": " + e.what();
+        return false;
+    }
+    summary->pages =
+        static_cast<std::size_t>(data.show.value(QStringLiteral("pages")).toArray().size());
+    summary->bytes = html.size();
+    summary->font_bytes = font.bytes.size();
+    summary->font_family = font.family;
+    summary->output = output;
+    summary->desktop_only = std::move(data.desktop_only);
+    return true;
+}
+
+CompileTarget WebPageTarget() {
+    return {"web",
+            "One HTML file for the web",
+            ".html",
+            false,
+            true,
+            [](const CompileOptions& options, const tovo_pack::ZipProgress&) {
+                WebSummary summary;
+                std::string error;
+                if (BuildWebPage({options.pages, options.first_page, options.output}, &summary,
+                                 &error)) {
+                    return TargetResult{TargetOutcome::Built, DescribeWebSummary(summary)};
+                }
+                return TargetResult{
+                    summary.check.Ok() ? TargetOutcome::Failed : TargetOutcome::Refused, error};
+            }};
+}
+
+std::string DescribeWebSummary(const WebSummary& summary) {
+    std::string text = std::to_string(summary.pages) +
+                       (summary.pages == 1 ? " page, " : " pages, ") + Size(summary.bytes) +
+                       ", in " + summary.output.string() + "\n";
+    if (summary.font_bytes == 0) {
+        text += "Note: no file of the captions' font " + summary.font_family +
+                " was found; browsers draw the captions in a serif face of their own.\n";
+    }
+    for (const NeededFile& file : summary.check.outside)
+        text += "Note: " + DescribeNeededFile(file) + "\n";
+    for (const NeededFile& file : summary.desktop_only)
+        text += "Note: " + DescribeNeededFile(file) + "\n";
+    return text;
+}
+
+}  // namespace quom::web

@@ -1,0 +1,45 @@
+// comp.exe's web target: a folder of pages into one HTML file that plays them in a
+// browser, opened from disk or put on any web server.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "compile_targets.h"
+#include "page_check.h"
+
+namespace quom::web {
+
+struct WebOptions {
+    std::filesystem::path pages;   // the folder of pages
+    std::string first_page;        // a page file in it, relative to it
+    std::filesystem::path output;  // the HTML file to write
+};
+
+struct WebSummary {
+    std::size_t pages = 0;
+    std::uintmax_t bytes = 0;       // the HTML file's size
+    std::uintmax_t font_bytes = 0;  // of which the items' font
+    std::string font_family;        // the face the player draws captions with
+    std::filesystem::path output;
+    PageCheck check;
+    // Statements a browser cannot carry out: "works only in the desktop packages".
+    std::vector<NeededFile> desktop_only;
+};
+
+// Checks the pages as for a package (CheckPages) and, when nothing is missing,
+// writes the HTML file (replaced only once complete). Returns false with the reason
+// in error; a refusal for missing files lists them one a line. Needs a
+// QGuiApplication, whose palette and fonts are the player's.
+bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* error);
+
+// "2 pages, 312.4 KiB, in /home/ann/show.html" and the notes that go with it.
+std::string DescribeWebSummary(const WebSummary& summary);
+
+// The row of comp.exe's targets: "web", the pages and first page of the options
+// into the output file; the package's texts do not apply.
+CompileTarget WebPageTarget();
+
+}  // namespace quom::web

@@ -1,0 +1,33 @@
+// The Linux player's drawing of a page, for comparison with the browser's: the page
+// view the player shows, grabbed into a PNG on the offscreen platform.
+//   grab_player_page PAGE OUTPUT.png
+#include <iostream>
+
+#include <QApplication>
+#include <QPixmap>
+
+#include "item_fonts.h"
+#include "page_loading.h"
+#include "page_view.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: grab_player_page PAGE OUTPUT.png\n";
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    quom::InstallItemFontSubstitutes();
+    quom::LoadedPage loaded = quom::LoadPage(QString::fromLocal8Bit(argv[1]));
+    if (loaded.page == nullptr) {
+        std::cerr << loaded.error.toStdString() << "\n";
+        return 1;
+    }
+    const QSize size(std::max(loaded.page->width, 1), std::max(loaded.page->height, 1));
+    quom::PageView view(std::move(loaded.page), nullptr);
+    view.resize(size);
+    view.show();
+    QApplication::processEvents();
+    if (!view.grab().save(QString::fromLocal8Bit(argv[2]), "PNG")) return 1;
+    return 0;
+}

@@ -1,0 +1,79 @@
+// comp.exe's window with the web target chosen, on the offscreen platform: the file it
+// proposes, the package-only fields, and Build writing the HTML file although no stub
+// or player is at hand (the web target needs neither).
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "compiler_window.h"
+#include "page.h"
+#include "page_file.h"
+#include "web_target.h"
+
+namespace {
+
+// Presses the default button of the next message box, which Build shows modally.
+void AnswerNextBox() {
+    QTimer::singleShot(0, [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                box->accept();
+                return;
+            }
+        }
+        AnswerNextBox();
+    });
+}
+
+}  // namespace
+
+class WebWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void BuildsTheHtmlFileWhenWebIsChosen() {
+        QTemporaryDir dir;
+        const QDir show(QDir(dir.path()).filePath("show"));
+        QVERIFY(show.mkpath("."));
+        quom::Page page;
+        page.Reset();
+        page.Item(quom::ItemKind::Button, 1).top = 10;
+        page.Item(quom::ItemKind::Button, 1).action = "Mkdir(x);";
+        quom::WritePageFile(page, show.filePath("firstpag.qmx").toStdString());
+
+        quom::CompileOptions defaults;
+        defaults.stub = "/nowhere/tovo";
+        defaults.player = "/nowhere/run.exe";
+        quom::CompilerWindow window(defaults, show.path(),
+                                    {quom::LinuxPackageTarget(), quom::web::WebPageTarget()});
+        auto* target = window.findChild<QComboBox*>("target");
+        auto* output = window.findChild<QLineEdit*>("output");
+        auto* caption = window.findChild<QLineEdit*>("caption");
+        auto* report = window.findChild<QPlainTextEdit*>("report");
+        QCOMPARE(target->count(), 2);
+        QVERIFY(output->text().endsWith("/show.package"));
+        QVERIFY(caption->isEnabled());
+
+        target->setCurrentIndex(1);
+        QCOMPARE(output->text(), QDir(dir.path()).filePath("show.html"));
+        QVERIFY(!caption->isEnabled());
+        QVERIFY2(window.Check(), qPrintable(report->toPlainText()));
+
+        AnswerNextBox();
+        window.Build();
+        QVERIFY2(QFile::exists(output->text()), qPrintable(report->toPlainText()));
+        QVERIFY2(report->toPlainText().contains(
+                     "Note: firstpag.qmx: Button1 action, Mkdir: Mkdir(x) works only in the "
+                     "desktop packages"),
+                 qPrintable(report->toPlainText()));
+    }
+};
+
+QTEST_MAIN(WebWindowTest)
+#include "web_window_test.moc"

@@ -1,0 +1,427 @@
+// The web target's writer: what the HTML file carries and what it leaves out, without
+// a browser. The browser tests (web_player_test.py) play the same files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <QApplication>
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <QPainterPath>
+#include <QRawFont>
+
+#include <sstream>
+#include "font_subset.h"
+
+#include "comp_cli.h"
+#include "html_document.h"
+#include "item_font_file.h"
+#include "midi_audio.h"
+#include "page.h"
+#include "page_file.h"
+#include "page_look.h"
+#include "web_target.h"
+#include "whole_file.h"
+
+namespace fs = std::filesystem;
+using quom::ItemKind;
+
+namespace {
+
+fs::path Fixture(const char* name) {
+    return fs::path(QUOM_PAGE_FIXTURES) / name;
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// A fresh folder under the system's temporary folder, removed afterwards.
+class Folder {
+  public:
+    Folder() {
+        path_ = fs::temp_directory_path() /
+                ("quom-web-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~Folder() { fs::remove_all(path_); }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+quom::Page OneButtonPage(const std::string& action, const std::string& caption = "Go") {
+    quom::Page page;
+    page.Reset();
+    quom::PageItem& button = page.Item(ItemKind::Button, 1);
+    button.left = 10;
+    button.top = 20;
+    button.caption = caption;
+    button.action = action;
+    return page;
+}
+
+void WritePage(const quom::Page& page, const fs::path& file) {
+    fs::create_directories(file.parent_path());
+    quom::WritePagePictures(page, file.parent_path());
+    quom::WritePageFile(page, file);
+}
+
+struct Built {
+    bool ok = false;
+    std::string error;
+    std::string html;
+    QJsonObject show;
+    quom::web::WebSummary summary;
+};
+
+// The show's JSON as the page's data script holds it.
+QJsonObject ShowOf(const std::string& html) {
+    const std::string open = "<script type=\"application/json\" id=\"show\">";
+    const std::size_t start = html.find(open);
+    if (start == std::string::npos) return {};
+    const std::size_t end = html.find("</script>", start);
+    const std::string json = html.substr(start + open.size(), end - start - open.size());
+    return QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
+}
+
+Built Build(const fs::path& folder, const std::string& first = "firstpag.qmx") {
+    Built built;
+    const fs::path output = folder / "show.html";
+    built.ok = quom::web::BuildWebPage({folder, first, output}, &built.summary, &built.error);
+    if (built.ok) {
+        built.html = quom::ReadWholeFile(output);
+        built.show = ShowOf(built.html);
+    }
+    return built;
+}
+
+QJsonObject FirstItem(const QJsonObject& show, int page = 0) {
+    return show[QStringLiteral("pages")]
+        .toArray()[page]
+        .toObject()[QStringLiteral("items")]
+        .toArray()[0]
+        .toObject();
+}
+
+QJsonObject ItemNamed(const QJsonObject& show, const char* name) {
+    for (const auto& item :
+         show[QStringLiteral("pages")].toArray()[0].toObject()[QStringLiteral("items")].toArray()) {
+        if (item.toObject()[QStringLiteral("name")].toString() == QLatin1String(name))
+            return item.toObject();
+    }
+    return {};
+}
+
+QJsonArray StatementsOf(const QJsonObject& item) {
+    return item[QStringLiteral("action")].toObject()[QStringLiteral("statements")].toArray();
+}
+
+TEST(WebScript, HostileTextsCannotEndOrOpenAnElement) {
+    const QString hostile = QStringLiteral("</script><script>alert(1)</script><!-- </SCRIPT >");
+    const std::string json = quom::web::ScriptSafeJson({{QStringLiteral("caption"), hostile}});
+    EXPECT_EQ(json.find('<'), std::string::npos) << json;
+    EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(json))
+                  .object()[QStringLiteral("caption")]
+                  .toString(),
+              hostile);
+}
+
+TEST(WebPage, EverythingComesFromInsideTheFile) {
+    Folder folder;
+    quom::Page first = OneButtonPage("StartPage(second.qmx);Wav(ding.wav);");
+    quom::PageItem& picture = first.Item(ItemKind::Picture, 1);
+    picture.picture = quom::LoadPictureFile(Fixture("bitmap_24bit.bmp"), "bitmap_24bit.bmp");
+    picture.slot_text = "bitmap_24bit.bmp";
+    picture.left = 100;
+    picture.top = 50;
+    quom::PageItem& drawing = first.Item(ItemKind::Picture, 2);
+    drawing.picture = quom::LoadPictureFile(Fixture("drawing.wmf"), "drawing.wmf");
+    drawing.slot_text = "drawing.wmf";
+    drawing.left = 150;
+    drawing.top = 50;
+    quom::PageItem& icon = first.Item(ItemKind::Picture, 3);
+    icon.picture = quom::LoadPictureFile(Fixture("icon_16_32.ico"), "icon_16_32.ico");
+    icon.slot_text = "icon_16_32.ico";
+    icon.top = 90;
+    WritePage(first, folder.path() / "firstpag.qmx");
+    WritePage(OneButtonPage("StartPage(firstpag.qmx);"), folder.path() / "second.qmx");
+    WriteBytes(folder.path() / "ding.wav", "RIFF....WAVEfmt ");
+
+    const Built built = Build(folder.path());
+    ASSERT_TRUE(built.ok) << built.error;
+    EXPECT_EQ(built.summary.pages, 2u);
+    // Nothing but data: URLs for pictures, sounds and the font; no other address.
+    EXPECT_EQ(built.html.find("http:"), std::string::npos);
+    EXPECT_EQ(built.html.find("https:"), std::string::npos);
+    EXPECT_EQ(built.html.find("bitmap_24bit"), std::string::npos);
+    EXPECT_NE(built.html.find("default-src 'none'; img-src data:; media-src data:; font-src data:"),
+              std::string::npos);
+    const QJsonArray images = built.show[QStringLiteral("images")].toArray();
+    ASSERT_EQ(images.size(), 3);  // bitmap, metafile and icon, each drawn into a PNG
+    for (const auto& image : images)
+        EXPECT_TRUE(image.toString().startsWith(QStringLiteral("data:image/png;base64,")));
+    EXPECT_TRUE(built.show[QStringLiteral("sounds")].toArray()[0].toString().startsWith(
+        QStringLiteral("data:audio/wav;base64,UklGRi4uLi5XQVZF")));
+
+    const QJsonObject shown_picture = FirstItem(built.show);
+    EXPECT_EQ(shown_picture[QStringLiteral("kind")].toString(), QStringLiteral("picture"));
+    EXPECT_EQ(shown_picture[QStringLiteral("left")].toInt(), 100);
+    EXPECT_EQ(shown_picture[QStringLiteral("width")].toInt(), picture.picture.width);
+    const QJsonArray statements = StatementsOf(ItemNamed(built.show, "Button1"));
+    ASSERT_EQ(statements.size(), 2);
+    EXPECT_EQ(statements[0].toObject()[QStringLiteral("page")].toInt(), 1);
+    EXPECT_EQ(statements[1].toObject()[QStringLiteral("sound")].toInt(), 0);
+}
+
+// The script and style run only when the policy names their hashes: a policy made of
+// other text than the file holds would leave the page blank.
+TEST(WebPage, PolicyNamesTheHashesOfTheScriptAndStyleItHolds) {
+    Folder folder;
+    WritePage(OneButtonPage("Beep();"), folder.path() / "firstpag.qmx");
+    const Built built = Build(folder.path());
+    ASSERT_TRUE(built.ok) << built.error;
+    auto hash_of = [&](const std::string& open, const std::string& close) {
+        const std::size_t last_open = built.html.rfind(open);
+        const std::size_t start = last_open + open.size();
+        const std::string text = built.html.substr(start, built.html.find(close, start) - start);
+        return "'sha256-" +
+               QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Sha256)
+                   .toBase64()
+                   .toStdString() +
+               "'";
+    };
+    EXPECT_NE(built.html.find("script-src " + hash_of("<script>", "</script>")), std::string::npos);
+    EXPECT_NE(built.html.find("style-src " + hash_of("<style>", "</style>")), std::string::npos);
+}
+
+TEST(WebPage, HiddenItemsAreLeftOutAndLabelsTakeThePlayersSize) {
+    Folder folder;
+    quom::Page page = OneButtonPage("NONE();");
+    quom::PageItem& label = page.Item(ItemKind::Label, 12);
+    label.left = 5;
+    label.top = 6;
+    label.caption = "caf\xE9 & <b>";
+    label.font_size = 14;
+    label.SetColour(quom::RgbColour(255, 255, 0));
+    WritePage(page, folder.path() / "firstpag.qmx");
+    const Built built = Build(folder.path());
+    ASSERT_TRUE(built.ok) << built.error;
+    const QJsonArray items = built.show[QStringLiteral("pages")]
+                                 .toArray()[0]
+                                 .toObject()[QStringLiteral("items")]
+                                 .toArray();
+    ASSERT_EQ(items.size(), 2);  // Button1 and Label02; the rest are hidden
+    const QJsonObject shown = items[1].toObject();
+    EXPECT_EQ(shown[QStringLiteral("name")].toString(), QStringLiteral("Label02"));
+    EXPECT_EQ(shown[QStringLiteral("caption")].toString(), QStringLiteral(u"café & <b>"));
+    EXPECT_EQ(shown[QStringLiteral("colour")].toString(), QStringLiteral("#ffff00"));
+    EXPECT_EQ(shown[QStringLiteral("width")].toInt(),
+              quom::web::CaptionWidth(QStringLiteral(u"café & <b>"), 14) + 4);
+    EXPECT_EQ(shown[QStringLiteral("height")].toInt(), quom::web::ItemFontLook(14).line_height + 4);
+    EXPECT_EQ(shown[QStringLiteral("px")].toInt(), 19);  // 14 points at 96 dots per inch
+    // A button without an action to run carries none.
+    EXPECT_FALSE(items[0].toObject().contains(QStringLiteral("action")));
+}
+
+struct StatementCase {
+    const char* action;
+    const char* does;    // what the first statement does in the browser
+    const char* detail;  // a field it carries, "key=value", or ""
+};
+
+// The action, for failure messages.
+void PrintTo(const StatementCase& c, std::ostream* out) {
+    *out << c.action;
+}
+
+class WebStatement : public ::testing::TestWithParam<StatementCase> {};
+
+TEST_P(WebStatement, IsReadAtBuildTime) {
+    const StatementCase& c = GetParam();
+    Folder folder;
+    WritePage(OneButtonPage(c.action), folder.path() / "firstpag.qmx");
+    WriteBytes(folder.path() / "prog", "#!/bin/sh\n");
+    const Built built = Build(folder.path());
+    ASSERT_TRUE(built.ok) << built.error;
+    const QJsonObject statement = StatementsOf(FirstItem(built.show))[0].toObject();
+    EXPECT_EQ(statement[QStringLiteral("do")].toString().toStdString(), c.does) << c.action;
+    const std::string detail = c.detail;
+    if (!detail.empty()) {
+        const std::size_t eq = detail.find('=');
+        const QJsonValue value = statement[QString::fromStdString(detail.substr(0, eq))];
+        const std::string shown =
+            value.isDouble() ? std::to_string(value.toInteger()) : value.toString().toStdString();
+        EXPECT_EQ(shown, detail.substr(eq + 1)) << c.action;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WebStatement,
+    ::testing::Values(StatementCase{"Wait( 25 );", "wait", "ms=25"},
+                      StatementCase{"Wait(soon);", "fail",
+                                    "why=\"soon\" is not a number of milliseconds"},
+                      StatementCase{"Wait();", "skip", "why=no time given"},
+                      StatementCase{"Message();", "skip", "why=no text"},
+                      StatementCase{"Message(a;b);", "message", "message=a;b"},
+                      StatementCase{"Message(caf\xE9);", "message", "message=caf\xC3\xA9"},
+                      StatementCase{"Shell(prog);", "desktop", "text=Shell(prog)"},
+                      StatementCase{"Delete(C:\\x.txt);", "desktop", "name=Delete"},
+                      StatementCase{"StartPage(C:\\away.qmx);", "fail",
+                                    "why=lies outside the folder of this web page"},
+                      StatementCase{"StartPage(firstpag.qmx);", "page", "page=0"},
+                      StatementCase{"Beep();Exit();", "beep", ""}),
+    // Stable test names: the case's number and what it does.
+    [](const ::testing::TestParamInfo<StatementCase>& info) {
+        return std::to_string(info.index) + "_" + info.param.does;
+    });
+
+// Names after a StartPage are taken from the new page's folder, as the player takes
+// them.
+TEST(WebPage, NamesAfterStartPageComeFromTheNewPagesFolder) {
+    Folder folder;
+    WritePage(OneButtonPage("StartPage(sub\\next.qmx);Wav(ding.wav);"),
+              folder.path() / "firstpag.qmx");
+    WritePage(OneButtonPage("NONE();"), folder.path() / "sub" / "next.qmx");
+    WriteBytes(folder.path() / "ding.wav", "top");
+    WriteBytes(folder.path() / "sub" / "ding.wav", "sub");
+    const Built built = Build(folder.path());
+    ASSERT_TRUE(built.ok) << built.error;
+    const QJsonArray statements = StatementsOf(FirstItem(built.show));
+    EXPECT_EQ(statements[0].toObject()[QStringLiteral("file")].toString(),
+              QStringLiteral("next.qmx"));
+    const int sound = statements[1].toObject()[QStringLiteral("sound")].toInt();
+    EXPECT_EQ(built.show[QStringLiteral("sounds")].toArray()[sound].toString(),
+              QStringLiteral("data:audio/wav;base64,") +
+                  QString::fromLatin1(QByteArray("sub").toBase64()));
+}
+
+TEST(WebPage, MalformedActionsCarryTheirProblemsInsteadOfStatements) {
+    Folder folder;
+    WritePage(OneButtonPage("Beep();Mesage(Hi);"), folder.path() / "firstpag.qmx");
+    const Built built = Build(folder.path());
+    ASSERT_TRUE(built.ok) << built.error;
+    const QJsonObject action = FirstItem(built.show)[QStringLiteral("action")].toObject();
+    EXPECT_FALSE(action.contains(QStringLiteral("statements")));
+    EXPECT_EQ(action[QStringLiteral("problems")].toArray()[0].toString(),
+              QStringLiteral("unknown statement \"Mesage\" at character 8: Mesage(Hi);"));
+}
+
+TEST(WebPage, DesktopOnlyStatementsAreNotedWithPageAndItem) {
+    Folder folder;
+    WritePage(OneButtonPage("Copy1(a.txt);Copy2(b.txt);CopyDone();"),
+              folder.path() / "firstpag.qmx");
+    WriteBytes(folder.path() / "a.txt", "a");
+    const Built built = Build(folder.path());
+    ASSERT_TRUE(built.ok) << built.error;
+    ASSERT_EQ(built.summary.desktop_only.size(), 3u);
+    EXPECT_EQ(
+        quom::DescribeNeededFile(built.summary.desktop_only[2]),
+        "firstpag.qmx: Button1 action, CopyDone: CopyDone() works only in the desktop packages");
+    EXPECT_NE(quom::web::DescribeWebSummary(built.summary)
+                  .find("Note: firstpag.qmx: Button1 action, Copy1"),
+              std::string::npos);
+}
+
+TEST(WebPage, MissingFilesRefuseTheBuildAndWriteNothing) {
+    Folder folder;
+    WritePage(OneButtonPage("Wav(gone.wav);"), folder.path() / "firstpag.qmx");
+    const Built built = Build(folder.path());
+    EXPECT_FALSE(built.ok);
+    EXPECT_NE(built.error.find("firstpag.qmx: Button1 action, Wav: gone.wav is missing"),
+              std::string::npos)
+        << built.error;
+    EXPECT_FALSE(built.summary.check.Ok());
+    EXPECT_FALSE(fs::exists(folder.path() / "show.html"));
+}
+
+// comp.exe's command line: --target web writes the HTML file; a page that needs a
+// missing file refuses (1), an unknown target is wrong use (2).
+TEST(WebCommandLine, TargetWebBuildsTheFileAndUnknownTargetsAreWrongUse) {
+    Folder folder;
+    WritePage(OneButtonPage("Shell(prog);"), folder.path() / "pages" / "firstpag.qmx");
+    WriteBytes(folder.path() / "pages" / "prog", "#!/bin/sh\n");
+    const std::vector<quom::CompileTarget> targets{quom::LinuxPackageTarget(),
+                                                   quom::web::WebPageTarget()};
+    auto run = [&](std::vector<std::string> args, std::string* printed) {
+        std::ostringstream out, err;
+        const int status = quom::RunCommandLine(args, folder.path(), out, err, targets);
+        *printed = out.str() + err.str();
+        return status;
+    };
+    const std::string pages = (folder.path() / "pages").string();
+    const std::string html = (folder.path() / "show.html").string();
+    std::string printed;
+    EXPECT_EQ(run({"--target", "web", "--pages", pages, "-o", html}, &printed), 0) << printed;
+    EXPECT_NE(printed.find("1 page, "), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Shell(prog) works only in the desktop packages"), std::string::npos);
+    EXPECT_TRUE(fs::is_regular_file(html));
+    EXPECT_EQ(run({"--target", "tv", "--pages", pages, "-o", html}, &printed), 2);
+    EXPECT_NE(printed.find("unknown target tv (linux, web)"), std::string::npos) << printed;
+    fs::remove(folder.path() / "pages" / "prog");
+    EXPECT_EQ(run({"--target", "web", "--pages", pages, "-o", html}, &printed), 1) << printed;
+}
+
+TEST(WebPage, TheFirstPageMustLieInTheFolder) {
+    Folder folder;
+    WritePage(OneButtonPage("NONE();"), folder.path() / "sub" / "intro.qmx");
+    const Built built = Build(folder.path(), "sub/intro.qmx");
+    EXPECT_FALSE(built.ok);
+    EXPECT_NE(built.error.find("lying in the folder itself"), std::string::npos) << built.error;
+}
+
+// The subset must still be a font: the characters kept draw as in the whole face, and
+// those left out are not in its map (a browser then takes them from another font
+// instead of drawing nothing).
+TEST(FontSubset, KeepsTheCharactersItIsGivenAndDropsTheRest) {
+    const quom::web::FontFile font = quom::web::ItemFontFile();
+    ASSERT_FALSE(font.bytes.empty()) << "no file for " << font.family << " (fonts-liberation)";
+    const std::string subset = quom::web::SubsetTrueType(font.bytes, {U'A', U'g', U'\u00E9'});
+    ASSERT_FALSE(subset.empty());
+    EXPECT_LT(subset.size(), font.bytes.size() / 2);
+    const QRawFont whole(QByteArray::fromStdString(font.bytes), 40);
+    const QRawFont cut(QByteArray::fromStdString(subset), 40);
+    ASSERT_TRUE(cut.isValid());
+    for (QChar c : {QChar(u'A'), QChar(u'g'), QChar(u'\u00E9')}) {
+        EXPECT_TRUE(cut.supportsCharacter(c)) << int(c.unicode());
+        const quint32 glyph = cut.glyphIndexesForString(QString(c)).value(0);
+        EXPECT_EQ(glyph, whole.glyphIndexesForString(QString(c)).value(0));
+        EXPECT_EQ(cut.pathForGlyph(glyph).boundingRect(), whole.pathForGlyph(glyph).boundingRect());
+    }
+    EXPECT_FALSE(cut.supportsCharacter(QChar(u'B')));
+    EXPECT_EQ(quom::web::SubsetTrueType("not a font at all", {U'A'}), "");
+}
+
+TEST(MidiAudio, ATuneBecomesOggVorbisAndOtherBytesAreRefused) {
+    // Two notes of a quarter each at 96 ticks a quarter, then the track's end.
+    const std::string track(
+        "\x00\x90\x3C\x64\x60\x80\x3C\x00\x00\x90\x40\x64\x60\x80\x40\x00"
+        "\x00\xFF\x2F\x00",
+        20);
+    const std::string midi = std::string("MThd\0\0\0\x06\0\0\0\x01\0\x60", 14) +
+                             std::string("MTrk\0\0\0\x14", 8) + track;
+    const quom::web::MidiAudio audio = quom::web::RenderMidi(midi);
+    ASSERT_EQ(audio.error, "");
+    EXPECT_EQ(audio.ogg.substr(0, 4), "OggS");
+    EXPECT_NE(audio.ogg.find("vorbis"), std::string::npos);
+    EXPECT_EQ(quom::web::RenderMidi("RIFF not a tune").error, "is not a MIDI file");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Also when the test runner lists the tests, without the test's environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
