@@ -86,7 +86,12 @@ start_ms() {
   t0=$(date +%s%N)
   (cd "$1" && exec ./run.exe) >/dev/null 2>&1 &
   pid=$!
-  timeout 30 xdotool search --sync --onlyvisible --pid "$pid" >/dev/null
+  # Polled every 10 ms: xdotool's own --sync looks only every half second.
+  local tries=0
+  until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1 || [ $tries -ge 3000 ]; do
+    sleep 0.01
+    tries=$((tries + 1))
+  done
   t1=$(date +%s%N)
   kill "$pid"
   wait "$pid" 2>/dev/null || true
