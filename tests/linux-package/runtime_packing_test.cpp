@@ -160,12 +160,16 @@ TEST_F(RuntimePackingTest, AWindowsPackageCarriesNoLinuxRuntime) {
     EXPECT_FALSE(names.count("qt.conf"));
     for (const std::string& name : names) EXPECT_FALSE(name.starts_with("quom-runtime")) << name;
 
-    // Asked for by name, it is refused rather than packed or silently left out.
+    // A runtime named on the command line is refused rather than packed or silently
+    // left out.
+    const fs::path other = root_ / "other-runtime";
+    Write(other / "qt.conf", "[Paths]\n");
+    Write(other / "lib" / "libQt6Core.so.6", "qt");
     std::ostringstream out, err;
     EXPECT_EQ(
         RunCommandLine(
             {"--target", "windows", "--pages", pages_.string(), "--first", "first.qmx", "-o",
-             (root_ / "refused.exe").string(), "--stub", STUB, "--runtime", runtime_.string()},
+             (root_ / "refused.exe").string(), "--stub", STUB, "--runtime", other.string()},
             kit_ / "compiler", out, err, {LinuxPackageTarget(), WindowsPackageTarget()}),
         2);
     EXPECT_NE(err.str().find("only for the linux target"), std::string::npos) << err.str();
