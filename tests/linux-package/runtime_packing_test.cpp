@@ -166,12 +166,11 @@ TEST_F(RuntimePackingTest, AWindowsPackageCarriesNoLinuxRuntime) {
     Write(other / "qt.conf", "[Paths]\n");
     Write(other / "lib" / "libQt6Core.so.6", "qt");
     std::ostringstream out, err;
-    EXPECT_EQ(
-        RunCommandLine(
-            {"--target", "windows", "--pages", pages_.string(), "--first", "first.qmx", "-o",
-             (root_ / "refused.exe").string(), "--stub", STUB, "--runtime", other.string()},
-            kit_ / "compiler", out, err, {LinuxPackageTarget(), WindowsPackageTarget()}),
-        2);
+    EXPECT_EQ(RunCommandLine(
+                  {"--target", "windows", "--pages", pages_.string(), "--first", "first.qmx", "-o",
+                   (root_ / "refused.exe").string(), "--stub", STUB, "--runtime", other.string()},
+                  kit_ / "compiler", out, err, {LinuxPackageTarget(), WindowsPackageTarget()}),
+              2);
     EXPECT_NE(err.str().find("only for the linux target"), std::string::npos) << err.str();
     EXPECT_FALSE(fs::exists(root_ / "refused.exe"));
 }
