@@ -39,7 +39,13 @@ const char kUsage[] =
     "  --message TEXT     start-up message (default none)\n"
     "  --folder TEXT      extraction folder (default >< , the temporary folder)\n"
     "  --stub FILE        the Tovo stub (default: the target's beside comp.exe)\n"
-    "  --player FILE      the player to pack (default: the target's run.exe of the kit)\n";
+    "  --player FILE      the player to pack (default: the target's run.exe of the kit,\n"
+    "                     as it travels)\n"
+    "  --runtime FOLDER   linux: the runtime folder packed beside the player (default:\n"
+    "                     the kit's quom-runtime); --runtime none packs the player alone\n"
+    "  --whole-runtime    linux: every part of the runtime, MIDI and the kit's own\n"
+    "                     libraries (for the kit package); otherwise MIDI only for Midi\n"
+    "                     pages\n";
 
 std::string Size(std::uintmax_t bytes) {
     char text[32];
@@ -58,6 +64,7 @@ CompileOptions DefaultCompileOptions(const fs::path& program_folder) {
     options.first_page = kFirstPageName;
     options.stub = DefaultStubFor(PackageTarget::Linux, program_folder);
     options.player = DefaultPlayerFor(PackageTarget::Linux, program_folder);
+    options.runtime = DefaultRuntimeFor(PackageTarget::Linux, program_folder);
     options.program_folder = program_folder;
     return options;
 }
@@ -90,6 +97,10 @@ int RunCommandLine(const std::vector<std::string>& args, const fs::path& program
             out << usage;
             return 0;
         }
+        if (arg == "--whole-runtime") {
+            options.whole_runtime = true;
+            continue;
+        }
         std::string* text = arg == "--target"    ? &target_name
                             : arg == "--first"   ? &options.first_page
                             : arg == "--caption" ? &options.caption
@@ -100,6 +111,7 @@ int RunCommandLine(const std::vector<std::string>& args, const fs::path& program
                          : arg == "-o" || arg == "--output" ? &options.output
                          : arg == "--stub"                  ? &options.stub
                          : arg == "--player"                ? &options.player
+                         : arg == "--runtime"               ? &options.runtime
                                                             : nullptr;
         if (text == nullptr && path == nullptr)
             return fail("unknown option " + arg + " (see --help)");
@@ -107,6 +119,7 @@ int RunCommandLine(const std::vector<std::string>& args, const fs::path& program
         if (text) *text = args[++i];
         if (path) *path = args[++i];
     }
+    if (options.runtime == "none") options.runtime.clear();
     if (options.pages.empty() || options.output.empty())
         return fail("--pages and -o are required (see --help)");
 

@@ -37,6 +37,49 @@ bool SameFile(const fs::path& a, const fs::path& b) {
     return fs::equivalent(a, b, ec);
 }
 
+// The runtime folder is the Linux player's: packages for other systems carry their
+// player alone.
+bool PacksRuntime(const CompileOptions& options) {
+    return options.target == PackageTarget::Linux && !options.runtime.empty();
+}
+
+// Whether a file of the folder of pages takes a name the runtime gives the package.
+bool RuntimeName(const std::string& name) {
+    const std::string folder = std::string(kRuntimeFolder) + "/";
+    return name == kRuntimeQtConf || name.starts_with(folder);
+}
+
+// The qt.conf that sends the player to the runtime's plugins: the runtime folder's, or
+// the one beside the player, where a kit extracted from the kit package keeps it.
+fs::path RuntimeQtConf(const CompileOptions& options) {
+    std::error_code ec;
+    for (const fs::path& file :
+         {options.runtime / kRuntimeQtConf, options.player.parent_path() / kRuntimeQtConf}) {
+        if (fs::is_regular_file(file, ec)) return file;
+    }
+    return {};
+}
+
+// The runtime folder's files as the package carries them: below quom-runtime/, its
+// qt.conf at the top, its player left out (the package's run.exe is the player), the
+// parts only some packages need only in those.
+bool AddRuntime(const CompileOptions& options, bool plays_midi,
+                std::vector<tovo_pack::ZipSource>* sources, std::string* error) {
+    std::vector<tovo_pack::ZipSource> found;
+    if (!tovo_pack::CollectFolderContents(options.runtime, &found, error)) return false;
+    tovo_pack::ZipSource qt_conf{kRuntimeQtConf, RuntimeQtConf(options), false, {}, {}};
+    if (!tovo_pack::CheckPackableFile(qt_conf.path, {}, &qt_conf.identity, error)) return false;
+    sources->push_back(std::move(qt_conf));
+    for (tovo_pack::ZipSource& s : found) {
+        if (s.name == kPlayerProgram || s.name == kRuntimeQtConf) continue;
+        if (s.name.starts_with(kRuntimeMidiPart) && !plays_midi && !options.whole_runtime) continue;
+        if (s.name.starts_with(kRuntimeKitPart) && !options.whole_runtime) continue;
+        s.name = std::string(kRuntimeFolder) + "/" + s.name;
+        sources->push_back(std::move(s));
+    }
+    return true;
+}
+
 std::string MissingList(const PageCheck& check) {
     std::string text;
     for (const std::string& line : check.unreadable) text += line + "\n";
@@ -69,6 +112,13 @@ std::string CheckCompileOptions(const CompileOptions& options) {
     tovo_pack::FileIdentity player;
     std::string why;
     if (!tovo_pack::CheckPackableFile(options.player, {}, &player, &why)) return why;
+    if (!options.runtime.empty() && options.target != PackageTarget::Linux)
+        return "a runtime folder is packed only for the linux target";
+    if (PacksRuntime(options) && !fs::is_directory(options.runtime / "lib", ec))
+        return "the runtime folder " + options.runtime.string() + " has no lib folder";
+    if (PacksRuntime(options) && RuntimeQtConf(options).empty())
+        return "no qt.conf in the runtime folder " + options.runtime.string() +
+               " nor beside the player";
     if (options.stub.empty()) return "no Tovo stub found";
     const std::pair<const char*, const std::string*> texts[] = {
         {"caption", &options.caption},
@@ -116,6 +166,9 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
             return false;
         }
         if (IsNameOf(s.name, kPlayerProgram, windows_names)) continue;
+        // The package's own runtime stands where an earlier one lay (a folder a
+        // package was extracted into).
+        if (PacksRuntime(options) && RuntimeName(s.name)) continue;
         if (IsNameOf(s.name, kFirstPageName, windows_names)) {
             summary->replaced_first_page = !SameFile(s.path, first);
             continue;
@@ -130,6 +183,9 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
     }
     sources.push_back(std::move(firstPage));
     sources.push_back(std::move(player));
+    if (PacksRuntime(options) && !AddRuntime(options, summary->check.plays_midi, &sources, error)) {
+        return false;
+    }
     tovo_pack::ZipOptions zip_options;
     if (windows_names) {
         std::vector<std::string> names;

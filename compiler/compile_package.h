@@ -1,6 +1,6 @@
 // Turning a folder of pages into a Tovo package: the folder's files, the first page
-// again as "firstpag.qmx", the player as "run.exe", and a record whose command starts
-// the player in the extraction folder.
+// again as "firstpag.qmx", the player as "run.exe" with the runtime folder it loads
+// from, and a record whose command starts the player in the extraction folder.
 #pragma once
 
 #include <cstdint>
@@ -19,12 +19,23 @@ namespace quom {
 inline constexpr const char* kPackageCommand = "><run.exe";
 inline constexpr const char* kTemporaryFolder = "><";
 
+// The Linux runtime folder (packaging/make-linux-runtime.sh): beside the player in a
+// package, under this name, with its qt.conf at the package's top. The folder the kit
+// keeps also holds the travelling player (run.exe); its parts "midi" and "kit" go into
+// a package only when a page plays MIDI, and when the package is the kit.
+inline constexpr const char* kRuntimeFolder = "quom-runtime";
+inline constexpr const char* kRuntimeQtConf = "qt.conf";
+inline constexpr const char* kRuntimeMidiPart = "midi/";
+inline constexpr const char* kRuntimeKitPart = "kit/";
+
 struct CompileOptions {
     std::filesystem::path pages;                  // the folder of pages
     std::string first_page;                       // a page file in it, relative to it
     std::filesystem::path output;                 // the package to write
     std::filesystem::path stub;                   // the Tovo stub
     std::filesystem::path player;                 // run.exe to put in the package
+    std::filesystem::path runtime;                // its runtime folder (linux), none when empty
+    bool whole_runtime = false;                   // every part of it (the kit package)
     std::string caption = "PROGRAM";              // title of the package's messages
     std::string message;                          // start-up message, none when empty
     std::string folder = kTemporaryFolder;        // where the package extracts
@@ -48,8 +59,8 @@ struct CompileSummary {
 bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std::string* error,
                     const tovo_pack::ZipProgress& progress = {});
 
-// Why the options cannot make a package (a folder, page, player or stub that is not
-// there, a text longer than the record's 255 bytes), or empty when they can.
+// Why the options cannot make a package (a folder, page, player, runtime or stub that
+// is not there, a text longer than the record's 255 bytes), or empty when they can.
 std::string CheckCompileOptions(const CompileOptions& options);
 
 }  // namespace quom

@@ -33,6 +33,8 @@ CompileTarget WindowsPackageTarget() {
                 options.stub = DefaultStubFor(PackageTarget::Windows, folder);
             if (options.player == DefaultPlayerFor(PackageTarget::Linux, folder))
                 options.player = DefaultPlayerFor(PackageTarget::Windows, folder);
+            if (options.runtime == DefaultRuntimeFor(PackageTarget::Linux, folder))
+                options.runtime = DefaultRuntimeFor(PackageTarget::Windows, folder);
             options.target = PackageTarget::Windows;
             CompileSummary summary;
             std::string error;

@@ -1,9 +1,12 @@
 #include "package_target.h"
 
+#include "compile_package.h"
 #include "package_file.h"
 #include "player_interface.h"
 
 namespace quom {
+
+namespace fs = std::filesystem;
 
 std::filesystem::path DefaultStubFor(PackageTarget target, const std::filesystem::path& folder) {
     switch (target) {
@@ -17,12 +20,27 @@ std::filesystem::path DefaultStubFor(PackageTarget target, const std::filesystem
 
 std::filesystem::path DefaultPlayerFor(PackageTarget target, const std::filesystem::path& folder) {
     switch (target) {
-        case PackageTarget::Linux:
+        case PackageTarget::Linux: {
+            // The runtime folder holds the player as it travels (stripped, its run path
+            // to the runtime); a kit extracted from the kit package has that player in
+            // its own folder and the runtime beside it.
+            const fs::path runtime = DefaultRuntimeFor(target, folder);
+            std::error_code ec;
+            if (!runtime.empty() && fs::is_regular_file(runtime / kPlayerProgram, ec))
+                return runtime / kPlayerProgram;
             return (folder / ".." / kPlayerProgram).lexically_normal();
+        }
         case PackageTarget::Windows:
             return (folder / kWindowsFolder / kPlayerProgram).lexically_normal();
     }
     return {};
+}
+
+fs::path DefaultRuntimeFor(PackageTarget target, const fs::path& folder) {
+    if (target != PackageTarget::Linux) return {};
+    const fs::path runtime = (folder / ".." / kRuntimeFolder).lexically_normal();
+    std::error_code ec;
+    return fs::is_directory(runtime / "lib", ec) ? runtime : fs::path();
 }
 
 }  // namespace quom

@@ -8,10 +8,14 @@ namespace quom {
 
 enum class PackageTarget { Linux, Windows };
 
-// Linux: the POSIX stub beside comp.exe and the kit's own run.exe one folder up;
-// Windows: windows/tovo.exe and windows/run.exe below comp.exe's folder.
+// Linux: the POSIX stub beside comp.exe and the kit's run.exe one folder up, as it
+// travels (in the kit's runtime folder) where the kit has one; Windows:
+// windows/tovo.exe and windows/run.exe below comp.exe's folder.
 std::filesystem::path DefaultStubFor(PackageTarget target, const std::filesystem::path& folder);
 std::filesystem::path DefaultPlayerFor(PackageTarget target, const std::filesystem::path& folder);
+// Linux: the kit's runtime folder one folder up, where it has one; none (empty) for
+// Windows, whose player needs only the system's DLLs.
+std::filesystem::path DefaultRuntimeFor(PackageTarget target, const std::filesystem::path& folder);
 
 // The folder below comp.exe's that holds the Windows stub and player.
 inline constexpr const char* kWindowsFolder = "windows";

@@ -134,6 +134,7 @@ class PageChecker {
 
     void Action(const PageLine& line, const std::string& text) {
         for (const ActionStatement& s : ParseAction(text).statements) {
+            if (s.name == "Midi") check_->plays_midi = true;
             if (!NamesFile(s.name)) continue;
             if (s.argument.find_first_not_of(" \t") == std::string::npos) {
                 if (s.name != "Shell") Need(line, s.name, s.argument, "names no file");

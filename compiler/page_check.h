@@ -26,6 +26,8 @@ struct PageCheck {
     // search path): the package does not carry them, but the machine it runs on may
     // have them, so they are told and not refused.
     std::vector<NeededFile> outside;
+    // A page has a Midi statement: a Linux package then carries the synthesizer.
+    bool plays_midi = false;
 
     bool Ok() const { return unreadable.empty() && missing.empty(); }
 };

@@ -2,8 +2,12 @@
 // (Mkdir and Copy statements for every file of it), start the installed editor, open
 // the manual and end the setup.
 //
-// usage: kit_setup_page PAGE FILE... (the kit's files, relative to the setup folder)
+// usage: kit_setup_page PAGE [--runtime FOLDER] FILE...
+// FILEs are the kit's files, relative to the setup folder; --runtime adds the files of
+// the runtime folder as the package carries them, below quom-runtime/ (its player and
+// qt.conf are the package's own run.exe and qt.conf).
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,10 +23,14 @@ namespace {
 const std::string kInstalled = "../quom-kit";
 
 std::string InstallAction(const std::vector<std::string>& files) {
+    // Every folder before the folders in it (Mkdir makes one level), which the set's
+    // order gives: a folder sorts before the names that start with it and "/".
     std::set<std::string> folders = {"temp"};
     for (const std::string& file : files) {
-        const std::size_t slash = file.rfind('/');
-        if (slash != std::string::npos) folders.insert(file.substr(0, slash));
+        for (std::size_t slash = file.find('/'); slash != std::string::npos;
+             slash = file.find('/', slash + 1)) {
+            folders.insert(file.substr(0, slash));
+        }
     }
     std::string action = "Mkdir(" + kInstalled + ");";
     for (const std::string& folder : folders) action += "Mkdir(" + kInstalled + "/" + folder + ");";
@@ -43,10 +51,22 @@ void Place(quom::PageItem& item, int left, int top, const std::string& caption) 
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fputs("usage: kit_setup_page PAGE FILE...\n", stderr);
+        std::fputs("usage: kit_setup_page PAGE [--runtime FOLDER] FILE...\n", stderr);
         return 2;
     }
-    const std::vector<std::string> files(argv + 2, argv + argc);
+    std::vector<std::string> files;
+    for (int i = 2; i < argc; ++i) {
+        if (std::string(argv[i]) == "--runtime" && i + 1 < argc) {
+            const std::filesystem::path runtime = argv[++i];
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(runtime)) {
+                const std::string name = entry.path().lexically_relative(runtime).generic_string();
+                if (!entry.is_regular_file() || name == "run.exe" || name == "qt.conf") continue;
+                files.push_back("quom-runtime/" + name);
+            }
+        } else {
+            files.push_back(argv[i]);
+        }
+    }
     quom::Page page;
     page.Reset();
     page.width = 420;

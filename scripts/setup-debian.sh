@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   clang lld libclang-rt-dev clang-format
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
-  qt6-multimedia-dev libfluidsynth-dev timgm6mb-soundfont
+  libasound2-dev libfluidsynth-dev timgm6mb-soundfont
   libvorbis-dev libfontconfig-dev chromium python3-websocket
   libgtest-dev libgmock-dev
   zlib1g-dev libdeflate-dev
@@ -18,6 +18,7 @@ packages=(
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   xvfb xauth x11-utils imagemagick xdotool
   emf2svg librsvg2-bin
+  patchelf dpkg-dev debootstrap wget
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation
   wine wine64 qemu-user-static
 )

@@ -59,6 +59,16 @@ QString SiblingFolder(const QString& program_folder, const QString& name) {
     return program_folder + PathSeparator() + name;
 }
 
+QString TestFolder(const QString& program_folder) {
+    const QString kit_folder = SiblingFolder(program_folder, QString::fromLatin1(kTestFolder));
+    const QFileInfo kit(kit_folder);
+    if (!kit.isDir() || kit.isWritable()) return kit_folder;
+    const QString own = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                        QStringLiteral("/quom-kit/") + QString::fromLatin1(kTestFolder);
+    QDir().mkpath(own);
+    return QDir::toNativeSeparators(own);
+}
+
 void ChangeDirectory(const QString& folder) {
     errno = 0;
     if (QDir::setCurrent(folder)) return;

@@ -22,6 +22,12 @@ QString ProgramFolder();
 // doubles the separator, which the system accepts).
 QString SiblingFolder(const QString& program_folder, const QString& name);
 
+// Where Test writes the page and starts the player: the program folder's "temp", or,
+// when that folder is there but not writable (a kit installed for the whole system),
+// the user's own "quom-kit/temp" in the cache folder ($XDG_CACHE_HOME, ~/.cache),
+// made when missing.
+QString TestFolder(const QString& program_folder);
+
 // Makes folder the current directory. Throws IoError with the code for the failure.
 void ChangeDirectory(const QString& folder);
 

@@ -97,7 +97,7 @@ void TForm1::SavePage() {
 
 void TForm1::TestPage() {
     const QString program_folder = program_folder_();
-    const QString folder = SiblingFolder(program_folder, QString::fromLatin1(kTestFolder));
+    const QString folder = TestFolder(program_folder);
     WritePagePictures(page_, ToPath(folder));
     WritePageFile(page_, ToPath(folder) / kFirstPageName);
     StartSibling(program_folder, folder, QString::fromLatin1(kPlayerProgram));

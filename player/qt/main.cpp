@@ -10,24 +10,7 @@
 #include "player_window.h"
 #include "system_devices.h"
 
-namespace {
-
-QtMessageHandler qt_handler = nullptr;
-
-// Qt Multimedia warns when it finds no sound server or cannot read a sound; the
-// player says itself, in one line, which statement that skips or fails.
-void QuietAboutSound(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type == QtWarningMsg && (message.startsWith(QStringLiteral("PulseAudioService:")) ||
-                                 message.startsWith(QStringLiteral("QSoundEffect(")))) {
-        return;
-    }
-    qt_handler(type, context, message);
-}
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
-    qt_handler = qInstallMessageHandler(QuietAboutSound);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(quom::kPlayerTitle));
     quom::InstallItemFontSubstitutes();

@@ -7,9 +7,9 @@
 
 namespace quom {
 
-// Wave sounds through Qt Multimedia's default audio output.
+// Wave sounds through ALSA's default device.
 std::unique_ptr<SoundOutput> MakeSystemSound();
-// MIDI through FluidSynth with the system's General MIDI sound font.
+// MIDI through FluidSynth, opened when first needed, with a General MIDI sound font.
 std::unique_ptr<MidiOutput> MakeSystemMidi();
 // The first optical drive, where the system has one.
 std::unique_ptr<CdDrive> MakeSystemCdDrive();

@@ -1,5 +1,7 @@
 // Test, Help and Compile: the folders below the program folder and the programs
 // started there.
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
@@ -66,6 +68,31 @@ class SiblingsTest : public QObject {
                                   kStartTimeoutMs);
         QCOMPARE(QDir::current().canonicalPath(), Canonical(test_folder.path()));
         QVERIFY(editor.dialogs().shown.empty());
+    }
+
+    // A kit installed for the whole system has a temp/ its users cannot write: Test
+    // failed there with a write error instead of testing the page.
+    void TestInAKitWhoseTempIsNotWritableUsesTheUsersOwnFolder() {
+        if (geteuid() == 0) QSKIP("root writes into any folder: run as a user to check this");
+        EditorFixture editor;
+        const QString kit_temp = editor.program_folder() + QStringLiteral("/temp");
+        QDir().mkpath(kit_temp);
+        QFile::setPermissions(kit_temp, QFile::ReadOwner | QFile::ExeOwner);
+        const QString cache = editor.Scratch(QStringLiteral("cache"));
+        qputenv("XDG_CACHE_HOME", cache.toLocal8Bit());
+        const QString record = editor.Scratch(QStringLiteral("ran"));
+        editor.WriteStandIn(editor.program_folder() + QStringLiteral("/run.exe"), record);
+
+        editor.form1()->SpeedButton2Click();
+        qunsetenv("XDG_CACHE_HOME");
+        QFile::setPermissions(kit_temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        QVERIFY(editor.Errors().empty());
+        const QDir own(cache + QStringLiteral("/quom-kit/temp"));
+        QCOMPARE(quom_test::ReadBytes(own.filePath(QStringLiteral("firstpag.qmx"))),
+                 quom::FormatPageFile(editor.page()));
+        QTRY_COMPARE_WITH_TIMEOUT(RecordedFolder(record), Canonical(own.path()), kStartTimeoutMs);
+        QVERIFY(QDir(kit_temp).isEmpty());
     }
 
     void TestWithoutTheTestFolderStartsNothing() {

@@ -1,0 +1,38 @@
+# The kit as a Debian package: `cmake --build build/default --target deb` (or cpack -G DEB
+# in the build folder) writes build/<preset>/quom-kit_<version>_<arch>.deb of what
+# `cmake --install` installs below /usr. The installed programs load the system's
+# libraries, so the package depends on their Debian packages (found by dpkg-shlibdeps
+# when packing, see debian_depends.cmake) instead of carrying copies; the runtime folder
+# it installs is only packed into packages by comp.exe.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quom-kit)
+set(CPACK_PACKAGE_VENDOR "Quom kit")
+set(CPACK_PACKAGE_CONTACT "Quom kit maintainers <quom-kit@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Page editor, player and package compiler (Visual Quom++)")
+set(CPACK_PACKAGE_DESCRIPTION "Design interactive pages with buttons, labels and pictures, \
+give them click actions, test them in the player and compile them into self-extracting \
+packages that play on Linux desktops without the kit.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://localhost/quom-kit")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/packaging/debian_depends.cmake)
+set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR})
+
+# The programs dpkg-shlibdeps reads, and what they open without linking it: FluidSynth
+# (at the first Midi statement). The sound font comes with the runtime folder.
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/packaging/debian_programs.txt CONTENT
+     "$<TARGET_FILE:quom>;$<TARGET_FILE:run_exe>;$<TARGET_FILE:comp_exe>;$<TARGET_FILE:help_exe>;$<TARGET_FILE:qmx>;$<TARGET_FILE:tovo-pack>")
+set(QUOM_DEBIAN_EXTRA_DEPENDS "libfluidsynth3")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian_depends.cmake.in
+               ${CMAKE_BINARY_DIR}/packaging/debian_depends.cmake @ONLY)
+include(CPack)
+
+add_custom_target(deb
+    COMMAND cpack -G DEB --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    DEPENDS quom run_exe comp_exe help_exe qmx tovo-pack tovo linux_runtime
+    COMMENT "Making the kit's Debian package"
+    VERBATIM)

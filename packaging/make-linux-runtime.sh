@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# Makes the runtime folder that lets the kit's Qt programs start on a bare Linux
+# desktop: the shared libraries they load beyond what such a desktop has, the Qt
+# plugins they use, a qt.conf, the fonts the pages are drawn with, and the licence
+# texts of all of it, every piece copied from this machine's own packages, stripped,
+# and found through $ORIGIN-relative run paths.
+#
+#   make-linux-runtime.sh OUT QT_PLUGINS SOUND_FONT PLAYER [PROGRAM...]
+#
+# OUT (say kit/quom-runtime) receives:
+#   run.exe     the player as it travels: stripped, its run path reaching lib/ and midi/
+#   qt.conf     for the folder holding run.exe and quom-runtime/
+#   lib/        the libraries of the player and its plugins
+#   plugins/    the xcb platform plugin and the ICO reader
+#   fonts/      Liberation Serif (the widths of Times New Roman, the pages' font)
+#   licences/   one folder per Debian source package bundled, with its copyright file
+#   midi/       FluidSynth and the libraries only it needs, the General MIDI font, and
+#               their licences/
+#   kit/        the libraries only the PROGRAMs (the kit's other programs) load, and
+#               their licences/
+# A package carries midi/ only when one of its pages plays MIDI, and kit/ only when it
+# is the kit.
+#
+#   make-linux-runtime.sh --travel FILE top|below
+#
+# strips FILE, a kit program put into the kit package, and sets its run path to the
+# runtime folder beside it (top: quom) or one folder up (below: compiler/comp.exe,
+# help/help.exe); the kit's programs load lib/, kit/ and midi/.
+set -euo pipefail
+
+travel() {
+  strip --strip-unneeded "$1"
+  patchelf --set-rpath "$2" "$1"
+}
+
+if [ "${1:-}" = "--travel" ]; then
+  case $3 in
+    top) travel "$2" '$ORIGIN/quom-runtime/lib:$ORIGIN/quom-runtime/kit:$ORIGIN/quom-runtime/midi' ;;
+    below) travel "$2" '$ORIGIN/../quom-runtime/lib:$ORIGIN/../quom-runtime/kit:$ORIGIN/../quom-runtime/midi' ;;
+    *) echo "make-linux-runtime: --travel FILE top|below" >&2; exit 2 ;;
+  esac
+  exit 0
+fi
+
+out=$1 qt_plugins=$2 sound_font=$3 player=$4
+shift 4
+programs=("$@")
+for tool in patchelf strip ldd dpkg-query; do
+  command -v "$tool" >/dev/null || { echo "make-linux-runtime: $tool missing (scripts/setup-debian.sh)" >&2; exit 2; }
+done
+
+# What a bare desktop has: glibc, the C++ runtime every C++ program there uses, the
+# X11/xcb, GL/EGL, fontconfig/freetype and ALSA libraries, and systemd's client
+# library that every systemd system's base holds, with everything they load themselves
+# (their closure on this machine).
+desktop_libraries=(libX11.so.6 libX11-xcb.so.1 libxcb.so.1 libGL.so.1 libEGL.so.1
+                   libfontconfig.so.1 libfreetype.so.6 libasound.so.2 libsystemd.so.0)
+libdir=$(dirname "$(ldconfig -p | awk '$1 == "libX11.so.6" && /x86-64|64bit/ && !found { print $NF; found = 1 }')")
+declare -A base=([linux-vdso.so.1]=1 [libc.so.6]=1 [libm.so.6]=1 [libpthread.so.0]=1
+                 [libdl.so.2]=1 [librt.so.1]=1 [libresolv.so.2]=1 [libstdc++.so.6]=1
+                 [libgcc_s.so.1]=1 [ld-linux-x86-64.so.2]=1)
+for name in "${desktop_libraries[@]}"; do
+  base[$name]=1
+  while read -r dep _; do base[$(basename "$dep")]=1; done < <(ldd "$libdir/$name" | awk '{ print $1 }')
+done
+
+# The libraries FILEs load that a bare desktop lacks, one path a line.
+bundled_libraries() {
+  ldd "$@" | awk '$2 == "=>" && $3 ~ /^\// { print $1, $3 }' | sort -u |
+    while read -r name path; do
+      [ -n "${base[$name]:-}" ] || echo "$path"
+    done | sort -u
+}
+
+# Copies a library under its ABI name, stripped, its run path set.
+copy_library() {
+  local from=$1 to_dir=$2 runpath=$3 name
+  name=$(basename "$from")
+  [ -e "$to_dir/$name" ] && return 0
+  cp -L "$from" "$to_dir/$name"
+  chmod u+w "$to_dir/$name"
+  travel "$to_dir/$name" "$runpath"
+}
+
+# The Debian package a file came from; dpkg knows each by the path its package gave,
+# which with a merged /usr may be the /lib one or the /usr/lib one.
+package_of() {
+  local real candidate
+  real=$(readlink -f "$1")
+  for candidate in "$1" "$real" "${real#/usr}" "/usr$real" "$(dirname "$1")/$(basename "$real")"; do
+    dpkg-query -S "$candidate" 2>/dev/null | awk -F: 'NR == 1 { print $1 }' | grep . && return 0
+  done
+  return 1
+}
+
+# The Debian copyright file of every package FILEs came from, once per source package
+# (Qt's core, GUI, widget and D-Bus packages share one text), in a folder named after
+# it. The player's part (licences/) is made first.
+copy_licences() {
+  local to_dir=$1 file package source
+  shift
+  for file in "$@"; do
+    package=$(package_of "$file") || { echo "make-linux-runtime: no package owns $file" >&2; exit 1; }
+    # One line per architecture installed (the i386 half of Wine brings some twice).
+    source=$(dpkg-query -W -f='${source:Package}\n' "$package" | awk 'NR == 1')
+    # A text the player's part carries already is not written twice.
+    [ -e "$to_dir/$source/copyright" ] || [ -e "$out/licences/$source/copyright" ] && continue
+    mkdir -p "$to_dir/$source"
+    cp "/usr/share/doc/$package/copyright" "$to_dir/$source/copyright"
+  done
+}
+
+rm -rf "$out"
+mkdir -p "$out/lib" "$out/plugins" "$out/fonts" "$out/licences" "$out/midi/licences" \
+         "$out/kit/licences"
+
+# The pages are painted without OpenGL, so the xcb plugin's GL integrations (and the
+# libraries they load) stay home: without them Qt makes plain X11 windows.
+plugins=(platforms/libqxcb.so imageformats/libqico.so)
+plugin_paths=()
+for plugin in "${plugins[@]}"; do
+  mkdir -p "$out/plugins/$(dirname "$plugin")"
+  copy_library "$qt_plugins/$plugin" "$out/plugins/$(dirname "$plugin")" '$ORIGIN/../../lib'
+  plugin_paths+=("$qt_plugins/$plugin")
+done
+
+mapfile -t libraries < <(bundled_libraries "$player" "${plugin_paths[@]}")
+for library in "${libraries[@]}"; do copy_library "$library" "$out/lib" '$ORIGIN'; done
+
+# Only the pages' own font: metafiles name others, which the desktop's fonts stand in for.
+fonts=(/usr/share/fonts/truetype/liberation/LiberationSerif-{Regular,Bold,Italic,BoldItalic}.ttf)
+cp "${fonts[@]}" "$out/fonts/"
+
+copy_licences "$out/licences" "${libraries[@]}" "${plugin_paths[@]}" "${fonts[0]}"
+
+# FluidSynth and what it loads beyond lib/; found through the player's run path, and
+# its own reaching lib/ for the rest.
+fluidsynth=$(ldconfig -p | awk '$1 == "libfluidsynth.so.3" && /x86-64|64bit/ && !found { print $NF; found = 1 }')
+midi_files=("$sound_font")
+for library in "$fluidsynth" $(bundled_libraries "$fluidsynth"); do
+  [ -e "$out/lib/$(basename "$library")" ] && continue
+  copy_library "$library" "$out/midi" '$ORIGIN:$ORIGIN/../lib'
+  midi_files+=("$library")
+done
+cp "$sound_font" "$out/midi/$(basename "$sound_font")"
+copy_licences "$out/midi/licences" "${midi_files[@]}"
+
+kit_files=()
+for library in $(bundled_libraries "${programs[@]}"); do
+  # (comp.exe's web target links FluidSynth too: it is found in midi/.)
+  [ -e "$out/lib/$(basename "$library")" ] || [ -e "$out/midi/$(basename "$library")" ] && continue
+  copy_library "$library" "$out/kit" '$ORIGIN:$ORIGIN/../lib:$ORIGIN/../midi'
+  kit_files+=("$library")
+done
+if [ ${#kit_files[@]} -gt 0 ]; then copy_licences "$out/kit/licences" "${kit_files[@]}"; fi
+
+cp "$player" "$out/run.exe"
+chmod u+w "$out/run.exe"
+travel "$out/run.exe" '$ORIGIN/quom-runtime/lib:$ORIGIN/quom-runtime/midi'
+
+# Relative paths in qt.conf start from the folder of the program that reads it.
+printf '[Paths]\nPrefix=quom-runtime\nPlugins=plugins\n' > "$out/qt.conf"

@@ -1,0 +1,114 @@
+# Sourced by the bare-desktop tests: a throw-away copy of the bare Debian 12 desktop
+# root (scripts/bare-root.sh), an Xvfb display whose socket is bound into it, and ways
+# to run a program there and look at the screen. The tests run themselves inside a
+# mount namespace of their own (enter_namespace), so every mount goes with them.
+
+skip() {
+  echo "SKIPPED: $*"
+  exit 77
+}
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+# Re-runs the calling script in a private mount namespace, as root, once.
+enter_namespace() {
+  [ "$(id -u)" -eq 0 ] || skip "needs root (a chroot, an overlay and bind mounts)"
+  if [ -z "${QUOM_BARE_NAMESPACE:-}" ]; then
+    command -v unshare >/dev/null || fail "unshare missing (util-linux)"
+    QUOM_BARE_NAMESPACE=1 exec unshare --mount --propagation private bash "$0" "$@"
+  fi
+}
+
+need_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || fail "$tool missing (scripts/setup-debian.sh)"
+  done
+}
+
+# The cached bare root, made when missing (needs the network then).
+bare_root() {
+  local root status=0
+  root=$("$source_dir/scripts/bare-root.sh") || status=$?
+  case $status in
+    0) echo "$root" ;;
+    75) skip "the Debian mirror cannot be reached to make the bare desktop root" ;;
+    77) skip "making the bare desktop root needs root" ;;
+    *) fail "scripts/bare-root.sh failed ($status)" ;;
+  esac
+}
+
+# Mounts a writable copy of the bare root at $work/root: an overlay where the kernel
+# has one, a plain copy otherwise; then /proc, /dev and the X socket folder.
+make_desktop() {
+  local lower=$1
+  root=$work/root
+  mkdir -p "$root" "$work/upper" "$work/overlay-work"
+  if ! mount -t overlay overlay \
+      -o "lowerdir=$lower,upperdir=$work/upper,workdir=$work/overlay-work" "$root" 2>/dev/null; then
+    cp -a "$lower/." "$root/"
+  fi
+  mount -t proc proc "$root/proc"
+  mount --rbind /dev "$root/dev"
+  mkdir -p "$root/tmp/.X11-unix"
+  mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
+  cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
+  # ALSA's default device writes the samples into a file instead of a sound card.
+  printf 'pcm.!default { type file; slave.pcm "null"; file "/sound.raw"; format "raw" }\n' \
+    > "$root/etc/asound.conf"
+}
+
+# Starts an Xvfb on a free display; sets $display.
+start_display() {
+  mkdir -p /tmp/.X11-unix
+  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  local i
+  for i in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || fail "Xvfb did not start"
+  display=:$(cat "$work/display")
+}
+
+# Runs a command line in the desktop root as its root user would, with the display.
+in_desktop() {
+  chroot "$root" /usr/bin/env -i DISPLAY="$display" HOME=/root PATH=/usr/bin:/bin \
+    LANG=C.UTF-8 /bin/sh -c "$1"
+}
+# The same for a program started in the background (desktop_program "exec PROGRAM" &):
+# the background job becomes the program itself, so $! is its process id.
+desktop_program() {
+  exec chroot "$root" /usr/bin/env -i DISPLAY="$display" HOME=/root PATH=/usr/bin:/bin \
+    LANG=C.UTF-8 /bin/sh -c "$1"
+}
+
+# Waits up to 90 s (a loaded machine extracting a large package) for a window whose
+# title matches NAME (or of process PID with --pid) and prints its id.
+wait_window() {
+  local id
+  id=$(DISPLAY=$display timeout 90 xdotool search --sync --onlyvisible "$@" 2>/dev/null | head -n 1) ||
+    true
+  [ -n "$id" ] || return 1
+  echo "$id"
+}
+
+# How many pixels of the screen have exactly the colour #RRGGBB.
+pixels_of() {
+  DISPLAY=$display import -window root "$work/shot.png"
+  convert "$work/shot.png" -alpha off -fill black +opaque "$1" -fill white -opaque "$1" \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+
+# Waits up to 40 s for COMMAND to succeed.
+wait_for() {
+  local i
+  for i in $(seq 400); do
+    if eval "$1"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}

@@ -1,0 +1,132 @@
+// Writes the pages the bare-desktop test packs: first.qmx shows a red picture and a
+// button whose click plays beep.wav, makes the folder "made" and starts second.qmx,
+// a green page. MIDI_FOLDER gets the same first page with a Midi statement and its
+// tune, for the package that must carry the synthesizer.
+//
+// usage: bare_desktop_pages FOLDER MIDI_FOLDER
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "colour.h"
+#include "page.h"
+#include "page_file.h"
+#include "quom_error.h"
+
+namespace {
+
+// Where the test clicks: the button's middle, in the page's own coordinates.
+constexpr int kButtonLeft = 20, kButtonTop = 120, kButtonWidth = 160, kButtonHeight = 40;
+constexpr int kPictureWidth = 120, kPictureHeight = 80;
+constexpr int kWaveRate = 8000, kWaveFrames = 2000;
+
+void Put(std::vector<std::uint8_t>& b, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+void Write(const std::string& file, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+// A 24-bit bottom-up BMP of one colour.
+std::vector<std::uint8_t> RedBitmap() {
+    const std::uint32_t row = (kPictureWidth * 3 + 3) & ~3u;
+    const std::uint32_t data = row * kPictureHeight;
+    std::vector<std::uint8_t> b = {'B', 'M'};
+    Put(b, 54 + data, 4);
+    Put(b, 0, 4);
+    Put(b, 54, 4);
+    Put(b, 40, 4);
+    Put(b, kPictureWidth, 4);
+    Put(b, kPictureHeight, 4);
+    Put(b, 1, 2);
+    Put(b, 24, 2);
+    for (int i = 0; i < 6; ++i) Put(b, 0, 4);
+    for (int y = 0; y < kPictureHeight; ++y) {
+        for (int x = 0; x < kPictureWidth; ++x) b.insert(b.end(), {0, 0, 255});
+        b.resize(b.size() + row - kPictureWidth * 3, 0);
+    }
+    return b;
+}
+
+// 16-bit mono samples counting up, so the test finds them again in what ALSA wrote.
+std::vector<std::uint8_t> CountingWave() {
+    std::vector<std::uint8_t> b = {'R', 'I', 'F', 'F'};
+    Put(b, 36 + kWaveFrames * 2, 4);
+    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    Put(b, 16, 4);
+    Put(b, 1, 2);
+    Put(b, 1, 2);
+    Put(b, kWaveRate, 4);
+    Put(b, kWaveRate * 2, 4);
+    Put(b, 2, 2);
+    Put(b, 16, 2);
+    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    Put(b, kWaveFrames * 2, 4);
+    for (int i = 0; i < kWaveFrames; ++i) Put(b, static_cast<std::uint32_t>(i * 7 + 1000), 2);
+    return b;
+}
+
+// One note, format 0: header, then a track of note on, note off, end of track.
+std::vector<std::uint8_t> OneNoteTune() {
+    return {'M', 'T', 'h', 'd', 0,  0, 0,    6,  0,   0,  0,    1,  0, 96, 'M',  'T',  'r',
+            'k', 0,   0,   0,   12, 0, 0x90, 60, 100, 96, 0x80, 60, 0, 0,  0xFF, 0x2F, 0};
+}
+
+quom::Page FirstPage(const std::string& action) {
+    quom::Page page;
+    page.Reset();
+    page.width = 400;
+    page.height = 240;
+    quom::PageItem& picture = page.Item(quom::ItemKind::Picture, 1);
+    picture.left = 20;
+    picture.top = 20;
+    picture.width = kPictureWidth;
+    picture.height = kPictureHeight;
+    picture.slot_text = "red.bmp";
+    quom::PageItem& button = page.Item(quom::ItemKind::Button, 1);
+    button.left = kButtonLeft;
+    button.top = kButtonTop;
+    button.width = kButtonWidth;
+    button.height = kButtonHeight;
+    button.caption = "Go on";
+    button.action = action;
+    return page;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fputs("usage: bare_desktop_pages FOLDER MIDI_FOLDER\n", stderr);
+        return 2;
+    }
+    const std::string folder = argv[1], midi_folder = argv[2];
+    quom::Page second;
+    second.Reset();
+    second.width = 400;
+    second.height = 240;
+    second.SetColour(quom::RgbColour(0, 255, 0));
+    quom::PageItem& label = second.Item(quom::ItemKind::Label, 1);
+    label.left = 20;
+    label.top = 20;
+    label.caption = "The second page";
+    try {
+        quom::WritePageFile(FirstPage("Wav(beep.wav);Mkdir(made);StartPage(second.qmx);"),
+                            folder + "/first.qmx");
+        quom::WritePageFile(second, folder + "/second.qmx");
+        quom::WritePageFile(FirstPage("Midi(tune.mid);"), midi_folder + "/first.qmx");
+    } catch (const quom::QuomError& e) {
+        std::fprintf(stderr, "bare_desktop_pages: %s\n", e.what());
+        return 1;
+    }
+    Write(folder + "/red.bmp", RedBitmap());
+    Write(folder + "/beep.wav", CountingWave());
+    Write(midi_folder + "/red.bmp", RedBitmap());
+    Write(midi_folder + "/tune.mid", OneNoteTune());
+    return 0;
+}

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# A package made by comp.exe, and the kit package, on a bare Debian 12 desktop: in a
+# chroot of scripts/bare-root.sh's root (no Qt, nothing but X11, GL, fontconfig, one
+# font family and ALSA) with an Xvfb display. The package's first page must show with
+# its picture, a real click must carry out Wav, Mkdir and StartPage (the wave's samples
+# reaching ALSA, which writes them into a file here), a package with a Midi page must
+# carry FluidSynth and play through it; the kit package's quom, comp.exe and help.exe
+# must start there, and its comp.exe make a package that plays.
+#
+#   bare_desktop_test.sh BUILD_DIR SOURCE_DIR
+#
+# Needs root; the network too when the bare root is not cached yet. Skips (status 77)
+# saying why where it cannot run.
+set -euo pipefail
+build=$(realpath "$1")
+source_dir=$(realpath "$2")
+. "$source_dir/tests/linux-package/bare_desktop.sh"
+enter_namespace "$@"
+need_tools Xvfb xdotool import convert python3 chroot unzip
+lower=$(bare_root)
+
+cmake --build "$build" --target comp_exe linux_runtime bare_desktop_pages kit_package >/dev/null
+comp=$build/kit/compiler/comp.exe
+
+work=$(mktemp -d /var/tmp/quom-bare-test.XXXXXX)
+cleanup() {
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+  # Everything still running in the copy, then the copy's mounts, before its files go.
+  local p
+  for p in /proc/[0-9]*; do
+    [ "$(readlink "$p/root" 2>/dev/null)" = "$work/root" ] && kill -9 "${p#/proc/}" 2>/dev/null
+  done
+  umount -R -l "$work/root" 2>/dev/null || true
+  rm -rf --one-file-system "$work"
+}
+trap cleanup EXIT
+make_desktop "$lower"
+start_display
+
+mkdir -p "$work/pages" "$work/midi"
+"$build/tests/linux-package/bare_desktop_pages" "$work/pages" "$work/midi"
+QT_QPA_PLATFORM=offscreen "$comp" --pages "$work/pages" --first first.qmx -o "$work/pages.package" \
+  --folder play >/dev/null
+QT_QPA_PLATFORM=offscreen "$comp" --pages "$work/midi" --first first.qmx -o "$work/midi.package" \
+  --folder play-midi >/dev/null
+echo "one-page package: $(stat -c %s "$work/pages.package") bytes; with Midi: $(stat -c %s "$work/midi.package") bytes"
+page_entries=$(unzip -Z1 "$work/pages.package" 2>/dev/null || true)
+midi_entries=$(unzip -Z1 "$work/midi.package" 2>/dev/null || true)
+grep -qx 'quom-runtime/lib/libQt6Core.so.6' <<< "$page_entries" || fail "the package carries no runtime"
+grep -q '^quom-runtime/midi/' <<< "$page_entries" &&
+  fail "a package without Midi pages carries the synthesizer"
+grep -qx 'quom-runtime/midi/libfluidsynth.so.3' <<< "$midi_entries" ||
+  fail "a package with a Midi page lacks the synthesizer"
+
+mkdir -p "$root/work"
+cp "$work/pages.package" "$work/midi.package" "$root/work/"
+
+# Runs a package there in FOLDER; its stub extracts it, starts the player and ends.
+run_package() {
+  local started=$SECONDS
+  in_desktop "cd $1 && exec ./$2" >"$work/$2.log" 2>&1 || { cat "$work/$2.log"; fail "$2 failed"; }
+  echo "$2: extracted and its player started in $((SECONDS - started)) s"
+}
+
+# The package: its page with the red picture.
+run_package /work pages.package
+window=$(wait_window --name "Quom Player") || { cat "$work/pages.package.log"; fail "the player's window did not appear"; }
+red=$(pixels_of "#FF0000")
+[ "$red" -ge 9000 ] || fail "the first page's picture is not shown ($red red pixels)"
+echo "page shown: $red pixels of its picture"
+
+# A click on its button: Wav(beep.wav);Mkdir(made);StartPage(second.qmx).
+DISPLAY=$display xdotool mousemove --window "$window" 100 140 click 1
+wait_for '[ -d "$root/work/play/made" ]' || fail "Mkdir(made) was not carried out"
+wait_for '[ "$(pixels_of "#00FF00")" -ge 40000 ]' || fail "StartPage did not show the green second page"
+samples_reached_alsa() {
+  python3 -c 'import sys; w = open(sys.argv[1], "rb").read()[44:]
+sys.exit(0 if w in open(sys.argv[2], "rb").read() else 1)' "$root/work/play/beep.wav" "$root/sound.raw"
+}
+wait_for 'samples_reached_alsa 2>/dev/null' || fail "the wave's samples did not reach ALSA"
+echo "click: Mkdir, StartPage and Wav carried out; the samples reached ALSA"
+kill "$(DISPLAY=$display xdotool getwindowpid "$window")"
+
+# The package with a Midi page: FluidSynth from the package plays through ALSA.
+rm -f "$root/sound.raw"
+run_package /work midi.package
+window=$(wait_window --name "Quom Player") ||
+  { cat "$work/midi.package.log"; fail "the MIDI package's player did not appear"; }
+DISPLAY=$display xdotool mousemove --window "$window" 100 140 click 1
+midi_played() {
+  [ -s "$root/sound.raw" ] && python3 -c 'import sys
+sys.exit(0 if any(open(sys.argv[1], "rb").read()) else 1)' "$root/sound.raw"
+}
+wait_for midi_played || { cat "$work/midi.package.log"; fail "Midi(tune.mid) played nothing through ALSA"; }
+echo "Midi: FluidSynth from the package played through ALSA"
+kill "$(DISPLAY=$display xdotool getwindowpid "$window")"
+
+# The kit package: its setup page shows, and the kit's programs start from it.
+mkdir -p "$root/kit"
+cp "$build/quom-kit.package" "$root/kit/"
+run_package /kit quom-kit.package
+window=$(wait_window --name "Quom Player") ||
+  { cat "$work/quom-kit.package.log"; fail "the kit package's setup page did not appear"; }
+kill "$(DISPLAY=$display xdotool getwindowpid "$window")"
+for program in quom compiler/comp.exe help/help.exe; do
+  folder=/kit/quom-kit-setup/$(dirname "$program")
+  desktop_program "cd $folder && exec /kit/quom-kit-setup/$program" >"$work/program.log" 2>&1 &
+  pid=$!
+  wait_window --pid "$pid" >/dev/null || { cat "$work/program.log"; fail "$program did not start"; }
+  kill "$pid"
+  echo "kit package: $program started"
+done
+in_desktop "cd /work && /kit/quom-kit-setup/compiler/comp.exe --pages /work/play --first first.qmx \
+  -o /work/again.package --folder again" >"$work/comp.log" 2>&1 ||
+  { cat "$work/comp.log"; fail "the kit package's comp.exe made no package"; }
+run_package /work again.package
+wait_window --name "Quom Player" >/dev/null ||
+  { cat "$work/again.package.log"; fail "the package of the kit package's comp.exe did not play"; }
+echo "kit package: comp.exe made a package there, and it plays"

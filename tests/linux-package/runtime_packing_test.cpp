@@ -1,0 +1,232 @@
+// comp.exe and the runtime folder: which of its parts a Linux package carries, under
+// which names, and where comp.exe finds the runtime and the player of the kit it
+// belongs to.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "comp_cli.h"
+#include "compile_package.h"
+#include "page.h"
+#include "page_file.h"
+
+namespace quom {
+namespace {
+
+namespace fs = std::filesystem;
+
+void Write(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+// The names of a package's zip entries (unzip reads past the stub before the zip).
+std::set<std::string> Entries(const fs::path& package) {
+    std::set<std::string> names;
+    FILE* list = ::popen(("unzip -Z1 '" + package.string() + "' 2>/dev/null").c_str(), "r");
+    if (list == nullptr) return names;
+    char line[4096];
+    while (std::fgets(line, sizeof line, list) != nullptr) {
+        std::string name(line);
+        while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+        names.insert(name);
+    }
+    ::pclose(list);
+    return names;
+}
+
+std::string Unzipped(const fs::path& package, const std::string& name) {
+    std::string text;
+    FILE* out =
+        ::popen(("unzip -p '" + package.string() + "' '" + name + "' 2>/dev/null").c_str(), "r");
+    if (out == nullptr) return text;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;)
+        text.append(buffer, n);
+    ::pclose(out);
+    return text;
+}
+
+class RuntimePackingTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/runtime-packing-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        // A kit: its player, and the runtime folder with the travelling player in it.
+        kit_ = root_ / "kit";
+        runtime_ = kit_ / "quom-runtime";
+        Write(kit_ / "run.exe", "system player");
+        fs::create_directories(kit_ / "compiler");
+        Write(runtime_ / "run.exe", "travelling player");
+        Write(runtime_ / "qt.conf", "[Paths]\nPrefix=quom-runtime\n");
+        Write(runtime_ / "lib" / "libQt6Core.so.6", "qt");
+        Write(runtime_ / "plugins" / "platforms" / "libqxcb.so", "xcb");
+        Write(runtime_ / "licences" / "libqt6core6" / "copyright", "LGPL-3");
+        Write(runtime_ / "midi" / "libfluidsynth.so.3", "synth");
+        Write(runtime_ / "kit" / "libQt6Svg.so.6", "svg");
+        pages_ = root_ / "pages";
+        WritePage("first.qmx", "StartPage(first.qmx);");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    void WritePage(const std::string& name, const std::string& action) {
+        Page page;
+        page.Reset();
+        page.Item(ItemKind::Button, 1).top = 10;
+        page.Item(ItemKind::Button, 1).action = action;
+        fs::create_directories(pages_);
+        WritePageFile(page, pages_ / name);
+    }
+
+    // Compiles the pages with the kit's defaults plus args; returns the package.
+    fs::path Compile(std::vector<std::string> args = {},
+                     const std::vector<CompileTarget>& targets = {LinuxPackageTarget()}) {
+        const fs::path package = root_ / "out.package";
+        for (std::string a : {"--pages", pages_.c_str(), "--first", "first.qmx", "-o",
+                              package.c_str(), "--stub", STUB})
+            args.push_back(a);
+        std::ostringstream out, err;
+        EXPECT_EQ(RunCommandLine(args, kit_ / "compiler", out, err, targets), 0) << err.str();
+        return package;
+    }
+
+    fs::path root_, kit_, runtime_, pages_;
+};
+
+TEST_F(RuntimePackingTest, PackageCarriesTheRuntimeBesideTheTravellingPlayer) {
+    const fs::path package = Compile();
+    const std::set<std::string> names = Entries(package);
+    for (const char* name : {"run.exe", "qt.conf", "quom-runtime/lib/libQt6Core.so.6",
+                             "quom-runtime/plugins/platforms/libqxcb.so",
+                             "quom-runtime/licences/libqt6core6/copyright"})
+        EXPECT_TRUE(names.count(name)) << name;
+    // The player once, as run.exe, and the one the kit runs itself not at all.
+    EXPECT_EQ(Unzipped(package, "run.exe"), "travelling player");
+    EXPECT_FALSE(names.count("quom-runtime/run.exe"));
+    EXPECT_FALSE(names.count("quom-runtime/qt.conf"));
+    EXPECT_EQ(Unzipped(package, "qt.conf"), "[Paths]\nPrefix=quom-runtime\n");
+}
+
+TEST_F(RuntimePackingTest, MidiAndKitPartsOnlyWhereNeeded) {
+    const struct {
+        const char* name;
+        const char* action;  // of a second page
+        std::vector<std::string> args;
+        bool midi, kit;
+    } cases[] = {
+        {"no Midi page", "Wav(first.qmx);", {}, false, false},
+        {"a Midi page", "Midi(first.qmx);", {}, true, false},
+        {"the kit package", "NONE();", {"--whole-runtime"}, true, true},
+    };
+    for (const auto& c : cases) {
+        WritePage("second.qmx", c.action);
+        const std::set<std::string> names = Entries(Compile(c.args));
+        EXPECT_EQ(names.count("quom-runtime/midi/libfluidsynth.so.3"), c.midi ? 1u : 0u) << c.name;
+        EXPECT_EQ(names.count("quom-runtime/kit/libQt6Svg.so.6"), c.kit ? 1u : 0u) << c.name;
+    }
+}
+
+// A folder a package was extracted into holds a runtime already: the package carries
+// the kit's, not a second copy beside it.
+TEST_F(RuntimePackingTest, AnEarlierRuntimeInThePagesIsReplaced) {
+    Write(pages_ / "qt.conf", "old");
+    Write(pages_ / "quom-runtime" / "lib" / "libold.so.1", "old");
+    const fs::path package = Compile();
+    const std::set<std::string> names = Entries(package);
+    EXPECT_FALSE(names.count("quom-runtime/lib/libold.so.1"));
+    EXPECT_EQ(Unzipped(package, "qt.conf"), "[Paths]\nPrefix=quom-runtime\n");
+    EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                            [](const std::string& n) { return n == "qt.conf"; }),
+              1);
+}
+
+// The runtime is the Linux player's: a Windows package made by the same kit carried
+// the Linux libraries and qt.conf beside its own player, megabytes of dead weight.
+TEST_F(RuntimePackingTest, AWindowsPackageCarriesNoLinuxRuntime) {
+    Write(kit_ / "compiler" / "windows" / "run.exe", "windows player");
+    WritePage("second.qmx", "Midi(first.qmx);");
+    const fs::path package =
+        Compile({"--target", "windows"}, {LinuxPackageTarget(), WindowsPackageTarget()});
+    const std::set<std::string> names = Entries(package);
+    EXPECT_EQ(Unzipped(package, "run.exe"), "windows player");
+    EXPECT_FALSE(names.count("qt.conf"));
+    for (const std::string& name : names) EXPECT_FALSE(name.starts_with("quom-runtime")) << name;
+
+    // A runtime named on the command line is refused rather than packed or silently
+    // left out.
+    const fs::path other = root_ / "other-runtime";
+    Write(other / "qt.conf", "[Paths]\n");
+    Write(other / "lib" / "libQt6Core.so.6", "qt");
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCommandLine(
+                  {"--target", "windows", "--pages", pages_.string(), "--first", "first.qmx", "-o",
+                   (root_ / "refused.exe").string(), "--stub", STUB, "--runtime", other.string()},
+                  kit_ / "compiler", out, err, {LinuxPackageTarget(), WindowsPackageTarget()}),
+              2);
+    EXPECT_NE(err.str().find("only for the linux target"), std::string::npos) << err.str();
+    EXPECT_FALSE(fs::exists(root_ / "refused.exe"));
+}
+
+TEST_F(RuntimePackingTest, WhereTheKitKeepsRuntimeAndPlayer) {
+    // The build's and an installed kit: the travelling player in the runtime folder.
+    CompileOptions options = DefaultCompileOptions(kit_ / "compiler");
+    EXPECT_EQ(options.runtime, runtime_);
+    EXPECT_EQ(options.player, runtime_ / "run.exe");
+    // A kit extracted from the kit package: its run.exe travels already.
+    fs::remove(runtime_ / "run.exe");
+    options = DefaultCompileOptions(kit_ / "compiler");
+    EXPECT_EQ(options.runtime, runtime_);
+    EXPECT_EQ(options.player, kit_ / "run.exe");
+    // No runtime: the kit's player alone, never a run.exe of the current folder.
+    fs::remove_all(runtime_);
+    Write(root_ / "run.exe", "stray");
+    const fs::path before = fs::current_path();
+    fs::current_path(root_);
+    options = DefaultCompileOptions(kit_ / "compiler");
+    fs::current_path(before);
+    EXPECT_TRUE(options.runtime.empty());
+    EXPECT_EQ(options.player, kit_ / "run.exe");
+}
+
+// The kit package carries the runtime's qt.conf at its top, beside the player: the
+// packages its comp.exe made had none, and their player found no platform plugin.
+TEST_F(RuntimePackingTest, AKitFromTheKitPackagePacksTheQtConfBesideItsPlayer) {
+    fs::remove(runtime_ / "run.exe");
+    fs::rename(runtime_ / "qt.conf", kit_ / "qt.conf");
+    const fs::path package = Compile();
+    EXPECT_EQ(Unzipped(package, "run.exe"), "system player");
+    EXPECT_EQ(Unzipped(package, "qt.conf"), "[Paths]\nPrefix=quom-runtime\n");
+}
+
+TEST_F(RuntimePackingTest, ARuntimeWithoutLibrariesOrQtConfIsRefused) {
+    fs::remove(runtime_ / "qt.conf");
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCommandLine({"--pages", pages_.string(), "--first", "first.qmx", "-o",
+                              (root_ / "refused.package").string(), "--stub", STUB},
+                             kit_ / "compiler", out, err),
+              2);
+    EXPECT_NE(err.str().find("no qt.conf"), std::string::npos) << err.str();
+}
+
+TEST_F(RuntimePackingTest, ARuntimeWithoutLibrariesIsRefused) {
+    const fs::path package = root_ / "refused.package";
+    std::ostringstream out, err;
+    const int status =
+        RunCommandLine({"--pages", pages_.string(), "--first", "first.qmx", "-o", package.string(),
+                        "--stub", STUB, "--runtime", (root_ / "empty").string()},
+                       kit_ / "compiler", out, err);
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(err.str().find("has no lib folder"), std::string::npos) << err.str();
+    EXPECT_FALSE(fs::exists(package));
+}
+
+}  // namespace
+}  // namespace quom
