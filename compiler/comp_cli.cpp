@@ -47,7 +47,9 @@ const char kUsage[] =
     "                     libraries (for the kit package); otherwise MIDI only for Midi\n"
     "                     pages\n";
 
-std::string Size(std::uintmax_t bytes) {
+}  // namespace
+
+std::string SizeText(std::uintmax_t bytes) {
     char text[32];
     if (bytes < 1024) return std::to_string(bytes) + " bytes";
     if (bytes < 1024 * 1024)
@@ -56,8 +58,6 @@ std::string Size(std::uintmax_t bytes) {
         std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(bytes) / (1024 * 1024));
     return text;
 }
-
-}  // namespace
 
 CompileOptions DefaultCompileOptions(const fs::path& program_folder) {
     CompileOptions options;
@@ -70,8 +70,8 @@ CompileOptions DefaultCompileOptions(const fs::path& program_folder) {
 }
 
 std::string DescribeSummary(const CompileSummary& summary) {
-    std::string text = std::to_string(summary.files) + " files, " + Size(summary.bytes) + ", in " +
-                       summary.output.string() + "\n";
+    std::string text = std::to_string(summary.files) + " files, " + SizeText(summary.bytes) +
+                       ", in " + summary.output.string() + "\n";
     if (summary.replaced_first_page)
         text += "The folder's own firstpag.qmx was left out: the first page takes its name.\n";
     for (const NeededFile& file : summary.check.outside)

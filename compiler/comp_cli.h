@@ -1,6 +1,7 @@
 // comp.exe's command-line form: the same package as the window builds, for scripts.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -22,6 +23,9 @@ int RunCommandLine(const std::vector<std::string>& args,
                    const std::filesystem::path& program_folder, std::ostream& out,
                    std::ostream& err,
                    const std::vector<CompileTarget>& targets = {LinuxPackageTarget()});
+
+// A file's size as people read it: "532 bytes", "12.5 KiB", "3.1 MiB".
+std::string SizeText(std::uintmax_t bytes);
 
 // "12 files, 1.4 MB, in /home/ann/show.package" and the notes that go with it.
 std::string DescribeSummary(const CompileSummary& summary);

@@ -6,6 +6,7 @@
 
 #include "atomic_file.h"
 #include "code_page.h"
+#include "comp_cli.h"
 #include "font_subset.h"
 #include "html_document.h"
 #include "item_fonts.h"
@@ -18,16 +19,6 @@ namespace quom::web {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Size(std::uintmax_t bytes) {
-    char text[32];
-    if (bytes < 1024) return std::to_string(bytes) + " bytes";
-    if (bytes < 1024 * 1024)
-        std::snprintf(text, sizeof text, "%.1f KiB", static_cast<double>(bytes) / 1024);
-    else
-        std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(bytes) / (1024 * 1024));
-    return text;
-}
 
 std::string CheckOptions(const WebOptions& options) {
     std::error_code ec;
@@ -110,7 +101,7 @@ CompileTarget WebPageTarget() {
 
 std::string DescribeWebSummary(const WebSummary& summary) {
     std::string text = std::to_string(summary.pages) +
-                       (summary.pages == 1 ? " page, " : " pages, ") + Size(summary.bytes) +
+                       (summary.pages == 1 ? " page, " : " pages, ") + SizeText(summary.bytes) +
                        ", in " + summary.output.string() + "\n";
     if (summary.font_bytes == 0) {
         text += "Note: no file of the captions' font " + summary.font_family +

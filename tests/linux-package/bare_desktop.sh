@@ -88,12 +88,19 @@ desktop_program() {
 
 # Waits up to 90 s (a loaded machine extracting a large package) for a window whose
 # title matches NAME (or of process PID with --pid) and prints its id.
+# xdotool's search ends with an X error when a window goes away while it looks (the
+# program killed just before), so the search is asked again until the time is up.
 wait_window() {
-  local id
-  id=$(DISPLAY=$display timeout 90 xdotool search --sync --onlyvisible "$@" 2>/dev/null | head -n 1) ||
-    true
-  [ -n "$id" ] || return 1
-  echo "$id"
+  local id deadline=$((SECONDS + 90))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    id=$(DISPLAY=$display xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1) || true
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.5
+  done
+  return 1
 }
 
 # How many pixels of the screen have exactly the colour #RRGGBB.
