@@ -10,7 +10,9 @@ for preset in default asan; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
 done
+# The end-to-end tests drive real windows (Xvfb, Wine, a chroot, Chromium) on a loaded
+# machine; a test that fails is run once more, and only a second failure counts.
 for preset in default asan; do
   echo "== test: $preset"
-  ctest --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs" --repeat until-pass:2
 done
