@@ -127,8 +127,10 @@ done
 mapfile -t libraries < <(bundled_libraries "$player" "${plugin_paths[@]}")
 for library in "${libraries[@]}"; do copy_library "$library" "$out/lib" '$ORIGIN'; done
 
-# Only the pages' own font: metafiles name others, which the desktop's fonts stand in for.
-fonts=(/usr/share/fonts/truetype/liberation/LiberationSerif-{Regular,Bold,Italic,BoldItalic}.ttf)
+# Only the pages' own font, in the one face items are drawn in: metafiles name other
+# fonts and faces, which the desktop's fonts (or Qt's synthesised bold and slant) stand in
+# for. Every face is about 100 KB of every package.
+fonts=(/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf)
 cp "${fonts[@]}" "$out/fonts/"
 
 copy_licences "$out/licences" "${libraries[@]}" "${plugin_paths[@]}" "${fonts[0]}"
