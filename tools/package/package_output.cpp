@@ -47,6 +47,25 @@ bool WatchInterrupts(const std::string& temp) {
     return true;
 }
 
+// Holds the watched signals back while the temporary file is made and the handlers
+// are put in place: a signal between the two would end the program by default and
+// leave the file behind. A signal held back arrives when the scope ends.
+class HeldInterrupts {
+  public:
+    HeldInterrupts() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int signal : kSignals) sigaddset(&held, signal);
+        ::sigprocmask(SIG_BLOCK, &held, &before_);
+    }
+    ~HeldInterrupts() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+    HeldInterrupts(const HeldInterrupts&) = delete;
+    HeldInterrupts& operator=(const HeldInterrupts&) = delete;
+
+  private:
+    sigset_t before_;
+};
+
 void StopWatching() {
     for (std::size_t i = 0; i < std::size(kSignals); ++i)
         ::sigaction(kSignals[i], &signalsBefore[i], nullptr);
@@ -87,6 +106,7 @@ bool PackageOutput::Open(std::string* error) {
     std::string temp = ((folder.empty() ? fs::path(".") : folder) /
                         ("." + target_.filename().string() + ".XXXXXX"))
                            .string();
+    const HeldInterrupts held;
     fd_ = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd_ < 0) {
         Failed(errno);
