@@ -63,7 +63,9 @@ make_desktop() {
 # Starts an Xvfb on a free display; sets $display.
 start_display() {
   mkdir -p /tmp/.X11-unix
-  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" >/dev/null 2>&1 &
+  # -noreset: by default the server resets when its last client leaves, and a program
+  # started just after the one before it was killed cannot connect while it does.
+  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset 5>"$work/display" >/dev/null 2>&1 &
   xvfb_pid=$!
   local i
   for i in $(seq 100); do
