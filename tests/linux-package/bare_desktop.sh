@@ -121,3 +121,20 @@ wait_for() {
   done
   return 1
 }
+
+# Makes the test's work folder (under /var/tmp, named by prefix) and ends everything the
+# test leaves behind when it exits: the display, whatever still runs in the copy, the
+# copy's mounts, then the folder; sets $work.
+make_work_folder() {
+  work=$(mktemp -d "/var/tmp/$1.XXXXXX")
+  trap cleanup_work_folder EXIT
+}
+cleanup_work_folder() {
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+  local p
+  for p in /proc/[0-9]*; do
+    [ "$(readlink "$p/root" 2>/dev/null)" = "$work/root" ] && kill -9 "${p#/proc/}" 2>/dev/null
+  done
+  umount -R -l "$work/root" 2>/dev/null || true
+  rm -rf --one-file-system "$work"
+}

@@ -22,18 +22,7 @@ lower=$(bare_root)
 cmake --build "$build" --target comp_exe linux_runtime bare_desktop_pages kit_package >/dev/null
 comp=$build/kit/compiler/comp.exe
 
-work=$(mktemp -d /var/tmp/quom-bare-test.XXXXXX)
-cleanup() {
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
-  # Everything still running in the copy, then the copy's mounts, before its files go.
-  local p
-  for p in /proc/[0-9]*; do
-    [ "$(readlink "$p/root" 2>/dev/null)" = "$work/root" ] && kill -9 "${p#/proc/}" 2>/dev/null
-  done
-  umount -R -l "$work/root" 2>/dev/null || true
-  rm -rf --one-file-system "$work"
-}
-trap cleanup EXIT
+make_work_folder quom-bare-test
 make_desktop "$lower"
 start_display
 

@@ -18,17 +18,7 @@ lower=$(bare_root)
 cmake --build "$build" --target deb >/dev/null
 deb=$(ls -t "$build"/quom-kit_*.deb | head -n 1)
 
-work=$(mktemp -d /var/tmp/quom-deb-test.XXXXXX)
-cleanup() {
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
-  local p
-  for p in /proc/[0-9]*; do
-    [ "$(readlink "$p/root" 2>/dev/null)" = "$work/root" ] && kill -9 "${p#/proc/}" 2>/dev/null
-  done
-  umount -R -l "$work/root" 2>/dev/null || true
-  rm -rf --one-file-system "$work"
-}
-trap cleanup EXIT
+make_work_folder quom-deb-test
 make_desktop "$lower"
 start_display
 
