@@ -62,7 +62,9 @@ class Screen:
             if len(found) >= count:
                 return found
             if process is not None and pid is not None and process.poll() is not None:
-                fail("the player ended (status %s) before its window came" % process.returncode)
+                error = process.stderr.read().decode("utf-8", "replace") if process.stderr else ""
+                fail("the player ended (status %s) before its window came; it wrote: %r"
+                     % (process.returncode, error))
             time.sleep(0.3)
         fail("no %d window(s) titled %r in %d s" % (count, TITLE, timeout))
 

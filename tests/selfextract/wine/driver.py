@@ -44,6 +44,11 @@ SKIPPED = 77
 # Without it, qemu puts its own mappings at addresses Wine needs later, and a 32-bit
 # Wine often fails to start ("failed to map the shared user data").
 RESERVED_VA = "0xffff0000"
+# Wine turns a Windows file name into the bytes of a POSIX one through the locale's
+# character set. The tests make their files (caf\xe9.bmp among them) with UTF-8 names,
+# so Wine runs in a UTF-8 locale (and with no LANGUAGE list of its own) whatever locale
+# the tests were started in; under "C" it would look for other bytes and not find them.
+WINE_LOCALE = "C.UTF-8"
 
 
 def load_session(path):
@@ -211,8 +216,9 @@ class WineRunner:
     def environment(self, env):
         env = dict(env, WINEPREFIX=self.session["prefix"], DISPLAY=self.session["display"],
                    WINEDEBUG="-all,+relay", WINEDLLOVERRIDES="mscoree,mshtml=",
-                   QEMU_RESERVED_VA=RESERVED_VA)
-        env.pop("WINEARCH", None)
+                   QEMU_RESERVED_VA=RESERVED_VA, LC_ALL=WINE_LOCALE)
+        for name in ("WINEARCH", "LANGUAGE"):
+            env.pop(name, None)
         return env
 
     def run(self, argv, answers="", cwd=None, env=None, preexec_fn=None, restore_signals=True,
