@@ -55,7 +55,9 @@ class Screen:
             return found.split()
         return self.display.windows_named(TITLE, pid)
 
-    def wait_windows(self, pid, count, timeout, process=None):
+    def wait_windows(self, pid, count, timeout, process=None, ended=None):
+        """The windows once there are count of them. When the process ends first: fails,
+        or with ended (a list) appends what it wrote there and returns None."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             found = self.windows(pid)
@@ -63,8 +65,11 @@ class Screen:
                 return found
             if process is not None and pid is not None and process.poll() is not None:
                 error = process.stderr.read().decode("utf-8", "replace") if process.stderr else ""
-                fail("the player ended (status %s) before its window came; it wrote: %r"
-                     % (process.returncode, error))
+                what = "status %s, it wrote %r" % (process.returncode, error)
+                if ended is None:
+                    fail("the player ended (%s) before its window came" % what)
+                ended.append(what)
+                return None
             time.sleep(0.3)
         fail("no %d window(s) titled %r in %d s" % (count, TITLE, timeout))
 
@@ -165,6 +170,22 @@ def run_player(session, player, folder, args=()):
                             stderr=subprocess.PIPE)
 
 
+def start_player(screen, session, player, folder, timeout, args=()):
+    """Starts the player and returns it with its first window (the page's, or a box).
+    Right after another program of the session ended, Wine may fail to give a new
+    process its windows for a moment; a player that ends before any window is started
+    again, twice at most, and the test fails with what each start wrote."""
+    ended = []
+    for _ in range(3):
+        process = run_player(session, player, folder, args)
+        found = screen.wait_windows(process.pid, 1, timeout, process, ended)
+        if found:
+            return process, found[0]
+        time.sleep(2)
+    fail("the player ended before its window came, each of %d times: %s"
+         % (len(ended), "; ".join(ended)))
+
+
 def ends(process, timeout):
     try:
         process.wait(timeout=timeout)
@@ -205,10 +226,11 @@ def two_pages(args, session, timeout):
         process, folder = start_package(args, session, pages)
         pid = None
     else:
-        process, folder = run_player(session, args.player, pages), pages
-        pid = process.pid
+        process, window = start_player(screen, session, args.player, pages, timeout)
+        folder, pid = pages, process.pid
     try:
-        window = screen.wait_windows(pid, 1, timeout, process)[0]
+        if args.comp:
+            window = screen.wait_windows(None, 1, timeout, process)[0]
         first = layout["first"]
         area = wait_for_page(screen, window, first, timeout)
         check_spots(screen.pixels(window), area, first["spots"], "Windows player")
@@ -242,9 +264,8 @@ def damaged_page(args, session, timeout):
     folder = tempfile.mkdtemp(prefix="quom-wine-damaged-")
     subprocess.run([args.pages, folder, "damaged"], check=True, capture_output=True)
     screen = Screen(session["display"])
-    process = run_player(session, args.player, folder, ["bad.qmx"])
+    process, box = start_player(screen, session, args.player, folder, timeout, ["bad.qmx"])
     try:
-        box = screen.wait_windows(process.pid, 1, timeout, process)[0]
         screen.display.press(box, "Return")
         status = ends(process, 60)
         error = process.stderr.read().decode("utf-8", "replace")
@@ -265,9 +286,8 @@ def hostile_page(args, session, timeout):
     layout = json.loads(subprocess.run([args.pages, folder, "hostile"], check=True,
                                        capture_output=True, text=True).stdout)
     screen = Screen(session["display"])
-    process = run_player(session, args.player, folder)
+    process, window = start_player(screen, session, args.player, folder, timeout)
     try:
-        window = screen.wait_windows(process.pid, 1, timeout, process)[0]
         area = wait_for_page(screen, window, layout["first"], timeout)
         click(screen, window, area, layout["first"]["button"])
         deadline = time.monotonic() + 60
