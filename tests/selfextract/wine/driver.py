@@ -51,6 +51,18 @@ RESERVED_VA = "0xffff0000"
 WINE_LOCALE = "C.UTF-8"
 
 
+def wine_environment(env, prefix, display, debug="-all"):
+    """env with what every Wine program of the tests runs with: the session's prefix and
+    display, no downloads of Mono or Gecko (and no dialog asking for them), the 32-bit
+    part's address space reserved, and the locale above."""
+    env = dict(env, WINEPREFIX=prefix, DISPLAY=display, WINEDEBUG=debug,
+               WINEDLLOVERRIDES="mscoree,mshtml=", QEMU_RESERVED_VA=RESERVED_VA,
+               LC_ALL=WINE_LOCALE)
+    for name in ("WINEARCH", "LANGUAGE"):
+        env.pop(name, None)
+    return env
+
+
 def load_session(path):
     with open(path) as f:
         return json.load(f)
@@ -214,12 +226,8 @@ class WineRunner:
         return loader
 
     def environment(self, env):
-        env = dict(env, WINEPREFIX=self.session["prefix"], DISPLAY=self.session["display"],
-                   WINEDEBUG="-all,+relay", WINEDLLOVERRIDES="mscoree,mshtml=",
-                   QEMU_RESERVED_VA=RESERVED_VA, LC_ALL=WINE_LOCALE)
-        for name in ("WINEARCH", "LANGUAGE"):
-            env.pop(name, None)
-        return env
+        return wine_environment(env, self.session["prefix"], self.session["display"],
+                                debug="-all,+relay")
 
     def run(self, argv, answers="", cwd=None, env=None, preexec_fn=None, restore_signals=True,
             steps=()):

@@ -19,7 +19,7 @@ import subprocess
 import sys
 import time
 
-from driver import RESERVED_VA, WINE_LOCALE
+import driver
 
 SKIPPED = 77
 WINE64_CANDIDATES = ["/usr/lib/wine/wine64", "/usr/lib64/wine/wine64"]
@@ -47,14 +47,7 @@ def first_existing(paths):
 
 
 def wine_environment(prefix, display):
-    env = dict(os.environ, WINEPREFIX=prefix, DISPLAY=display, WINEDEBUG="-all",
-               # No downloads of Mono or Gecko, and no dialog asking for them.
-               WINEDLLOVERRIDES="mscoree,mshtml=",
-               # The 32-bit part of the prefix runs under qemu-i386 here (driver.py).
-               QEMU_RESERVED_VA=RESERVED_VA, LC_ALL=WINE_LOCALE)
-    for name in ("WINEARCH", "LANGUAGE"):
-        env.pop(name, None)
-    return env
+    return driver.wine_environment(os.environ, prefix, display)
 
 
 def wineserver_for(wine64):
