@@ -6,6 +6,7 @@ in headless Chromium, all at 96 dots per inch and scale 1.
 
     python3 bench/page_looks.py [BUILD_DIR [CORPUS]] [--session SESSION_JSON]
                                 [--check MIN_CAPTIONS] [--work DIR] [--charts N]
+                                [--no-build] [--drawings DIR]
 
 BUILD_DIR is a configured build of the default preset (build/default), CORPUS the
 folder of real metafiles (../shared/metafiles); its charts go on pages of their own.
@@ -25,8 +26,10 @@ a fontconfig that knows the faces of fonts-dejavu-core alone, as on a bare deskt
 64-bit build of its sources (player/win64/run.exe), faster under Wine than the shipped
 32-bit one. The Linux player needs root (a chroot of scripts/bare-root.sh's root).
 Without --session a Wine session of its own is started (its prefix kept under the
-work folder). --check MIN fails (status 1) when an item's box differs in any program or
-a page's caption overlap is below MIN in any program; a missing tool skips (77).
+work folder). --check MIN fails (status 1) when an item's box differs in the editor or
+Chromium, differs by more than a pixel under Wine (GDI rounds some widths and heights
+its own way), or a page's caption overlap is below MIN in any program; a missing tool
+skips (77).
 """
 
 import argparse
@@ -49,6 +52,8 @@ import pages  # noqa: E402
 SKIPPED = 77
 PAGE_COLOUR = 0x00C8E0D0  # 0x00BBGGRR: a green-grey no item has
 PROGRAMS = ("editor", "wine", "chromium")
+# How far (pixels) --check lets a box of the Windows player be from the Linux player's.
+WINE_BOX_PIXELS = 1
 CHARTS = ["test-002.emf", "test-005.emf", "test-011.emf", "test-020.emf", "test-044.emf",
           "test-059.emf", "test-083.emf", "test-110.emf", "test-119.emf", "test-146.emf"]
 # The faces of a bare desktop (fonts-dejavu-core), all that fontconfig is told of.
@@ -139,15 +144,16 @@ class Layout:
         self.column = 0
         self.next_id = {"Button": 1, "Label": 1, "Picture": 1}
 
-    def put(self, kind, width, height, **values):
-        if self.y + height + self.gap > self.page.height:
+    def put(self, kind, room_width, room_height, **values):
+        """Places the next item of kind in a room of the given size."""
+        if self.y + room_height + self.gap > self.page.height:
             self.x += self.column + self.gap
             self.y, self.column = self.gap, 0
         item_id = self.next_id[kind]
         self.next_id[kind] += 1
         self.page.place(kind, item_id, left=self.x, top=self.y, **values)
-        self.y += height + self.gap
-        self.column = max(self.column, width)
+        self.y += room_height + self.gap
+        self.column = max(self.column, room_width)
         return pages.item_name(kind, item_id)
 
 
@@ -346,9 +352,15 @@ def compare(build, out, program, name):
         f = line.split()
         item, kind = f[0], f[1]
         ref, box = f[2:6], f[6:10]
+        if ref == box and ref[0] == "-1":
+            continue  # a label on the page's own colour: no box to tell in either drawing
         result["boxes"] += 1
-        if ref != box or ref[0] == "-1":
-            result["differ"].append("%s %s/%s" % (item, "x".join(ref[2:]), "x".join(box[2:])))
+        if ref != box:
+            off = max(abs(int(a) - int(b)) for a, b in zip(ref, box))
+            if "-1" in (ref[0], box[0]):
+                off = 1000  # drawn in one and not told in the other
+            result["differ"].append(("%s %s/%s" % (item, "x".join(ref[2:]), "x".join(box[2:])),
+                                     off))
         pool = result["pictures" if kind == "picture" else "captions"]
         pool[0] += int(f[10])
         pool[1] += int(f[11])
@@ -371,8 +383,15 @@ def main():
     p.add_argument("--check", type=float)
     p.add_argument("--work")
     p.add_argument("--charts", type=int, default=len(CHARTS))
+    p.add_argument("--drawings", help="compare the drawings an earlier run left in this folder")
+    p.add_argument("--no-build", action="store_true",
+                   help="use the programs as they are built (a build of other sources)")
     args = p.parse_args()
     build = os.path.abspath(args.build)
+    if args.drawings:
+        out = os.path.abspath(args.drawings)
+        names = sorted(n[:-len(".items")] for n in os.listdir(out) if n.endswith(".items"))
+        sys.exit(report(build, out, names, args.check))
     work = os.path.abspath(args.work or os.path.join(build, "bench", "page_looks", "run"))
     for tool in ("Xvfb", "xdotool", "import", "unzip"):
         if shutil.which(tool) is None:
@@ -384,9 +403,10 @@ def main():
     if not os.path.isdir(os.path.join(args.corpus, "emf")):
         print("SKIPPED: no metafile corpus at %s" % args.corpus)
         sys.exit(SKIPPED)
-    subprocess.run(["cmake", "--build", build, "--target", "editor_page_grab", "page_looks_compare",
-                    "comp_exe", "linux_runtime", "quom_win64_player"], check=True,
-                   stdout=subprocess.DEVNULL)
+    if not args.no_build:
+        subprocess.run(["cmake", "--build", build, "--target", "editor_page_grab", "page_looks_compare",
+                        "comp_exe", "linux_runtime", "quom_win64_player"], check=True,
+                       stdout=subprocess.DEVNULL)
 
     shutil.rmtree(os.path.join(work, "out"), ignore_errors=True)
     folder = os.path.join(work, "out", "pages")
@@ -411,11 +431,17 @@ def main():
             import session as wine_session
             wine_session.stop(own_session)
 
+    sys.exit(report(build, out, names, args.check))
+
+
+def report(build, out, names, check):
+    """Prints the table; with check, returns 1 when a box differs or a page's captions
+    agree less than check."""
     print("Against the Linux player on the bare desktop: items whose box is the same / all; "
           "ink overlap of the captions, of the pictures")
     print("| page | " + " | ".join("%s boxes | captions | pictures" % p for p in PROGRAMS) + " |")
     print("|---|" + "---|---|---|" * len(PROGRAMS))
-    failures = []
+    failures, notes = [], []
     totals = {p: {"boxes": 0, "same": 0, "captions": [0, 0], "pictures": [0, 0]} for p in PROGRAMS}
     for name in names:
         cells = []
@@ -429,12 +455,18 @@ def main():
                 t[pool][1] += r[pool][1]
             cells += ["%d/%d" % (r["boxes"] - len(r["differ"]), r["boxes"]),
                       figure(ratio(r["captions"])), figure(ratio(r["pictures"]))]
-            for d in r["differ"]:
+            for d, off in r["differ"]:
+                # The Windows player draws with GDI, which rounds some letters' widths
+                # and a font's height its own way, and draws a metafile over its
+                # picture's last row and column: a pixel is allowed there.
+                if check is not None and off <= WINE_BOX_PIXELS and program == "wine":
+                    notes.append("%s, %s: %s box differs by %d pixel" % (name, program, d, off))
+                    continue
                 failures.append("%s, %s: %s box differs (Linux/%s)" % (name, program, d, program))
             captions = ratio(r["captions"])
-            if args.check is not None and captions is not None and captions < args.check:
+            if check is not None and captions is not None and captions < check:
                 failures.append("%s, %s: caption overlap %.3f below %.3f" %
-                                (name, program, captions, args.check))
+                                (name, program, captions, check))
         print("| %s | %s |" % (name[:-4], " | ".join(cells)))
     cells = []
     for program in PROGRAMS:
@@ -443,10 +475,11 @@ def main():
                   figure(ratio(t["pictures"]))]
     print("| all | %s |" % " | ".join(cells))
     print("drawings in %s" % out)
+    for n in notes:
+        print("note: " + n)
     for f in failures:
-        print(("FAIL: " if args.check is not None else "note: ") + f)
-    if args.check is not None and failures:
-        sys.exit(1)
+        print(("FAIL: " if check is not None else "note: ") + f)
+    return 1 if check is not None and failures else 0
 
 
 if __name__ == "__main__":

@@ -514,6 +514,8 @@ void Device::Text(const QPointF& at, const QString& text, const std::vector<qrea
     // The font's height is in logical units: the character's (negative) or the
     // cell's (positive).
     QFont font(MetafileFamily(dc.font.face, dc.font.pitch_and_family));
+    // As for captions (ItemFont): the same letters whatever fontconfig prefers.
+    font.setHintingPreference(QFont::PreferFullHinting);
     const qreal logical_height =
         dc.font.height == 0 ? 12 / std::max<qreal>(y_scale, 1e-9) : std::abs(dc.font.height);
     qreal pixels = logical_height * y_scale;

@@ -84,9 +84,8 @@ std::vector<bool> Ink(const QImage& image, const QRect& area, bool picture) {
             const QPoint p = area.topLeft() + QPoint(x, y);
             if (!image.rect().contains(p)) continue;
             const QRgb c = image.pixel(p);
-            ink[size_t(y) * w + x] =
-                picture ? (qRed(c) < 232 || qGreen(c) < 232 || qBlue(c) < 232)
-                        : Distance(c, background) > 120;
+            ink[size_t(y) * w + x] = picture ? (qRed(c) < 232 || qGreen(c) < 232 || qBlue(c) < 232)
+                                             : Distance(c, background) > 120;
         }
     }
     std::vector<bool> wide(ink.size(), false);
@@ -116,8 +115,10 @@ int main(int argc, char** argv) {
         std::cerr << "usage: page_looks_compare REFERENCE.png OTHER.png ITEMS\n";
         return 2;
     }
-    const QImage reference = QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_RGB32);
-    const QImage other = QImage(QString::fromLocal8Bit(argv[2])).convertToFormat(QImage::Format_RGB32);
+    const QImage reference =
+        QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_RGB32);
+    const QImage other =
+        QImage(QString::fromLocal8Bit(argv[2])).convertToFormat(QImage::Format_RGB32);
     if (reference.isNull() || other.isNull()) {
         std::cerr << "page_looks_compare: a drawing cannot be read\n";
         return 1;
