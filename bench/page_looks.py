@@ -28,8 +28,8 @@ a fontconfig that knows the faces of fonts-dejavu-core alone, as on a bare deskt
 Without --session a Wine session of its own is started (its prefix kept under the
 work folder). --check MIN fails (status 1) when an item's box differs in the editor or
 Chromium, differs by more than a pixel under Wine (GDI rounds some widths and heights
-its own way), or a page's caption overlap is below MIN in any program; a missing tool
-skips (77).
+its own way), the editor's ink is not the Linux player's pixel for pixel, or a page's
+caption overlap is below MIN in any program; a missing tool skips (77).
 """
 
 import argparse
@@ -467,6 +467,10 @@ def report(build, out, names, check):
             if check is not None and captions is not None and captions < check:
                 failures.append("%s, %s: caption overlap %.3f below %.3f" %
                                 (name, program, captions, check))
+            # The editor draws with the player's own code: the same pixels.
+            if check is not None and program == "editor" and (r["captions"][0] != r["captions"][1]
+                                                              or r["pictures"][0] != r["pictures"][1]):
+                failures.append("%s, editor: not the Linux player's pixels" % name)
         print("| %s | %s |" % (name[:-4], " | ".join(cells)))
     cells = []
     for program in PROGRAMS:

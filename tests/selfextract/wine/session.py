@@ -41,7 +41,7 @@ REGISTRY = [
 # fonts, so every prefix is told to draw each name in its Liberation face (from the
 # machine's fontconfig, fonts-liberation2): the tests then compare the kit's drawing
 # with GDI's, not with the face Wine would pick. Set at every start, so that a prefix
-# kept from before gets them too, with Windows' smoothing of text's edges.
+# kept from before gets them too.
 FONT_REPLACEMENTS = [
     ("Times New Roman", "Liberation Serif"),
     ("Arial", "Liberation Sans"),
@@ -49,8 +49,6 @@ FONT_REPLACEMENTS = [
     ("Microsoft Sans Serif", "Liberation Sans"),
     ("Courier New", "Liberation Mono"),
 ]
-# Windows smooths the edges of text by default; Wine draws it jagged unless told.
-FONT_SMOOTHING = [("FontSmoothing", '"2"'), ("FontSmoothingType", "dword:00000001")]
 PREFIX_READY = "tovo-prefix-ready"
 
 
@@ -123,16 +121,12 @@ def make_prefix(prefix, wine64, wineserver, env, log):
 
 
 def set_font_replacements(wine64, prefix, env, log):
-    """Writes FONT_REPLACEMENTS and FONT_SMOOTHING into the prefix's registry in one
-    import."""
+    """Writes FONT_REPLACEMENTS into the prefix's registry in one import."""
     reg = os.path.join(prefix, "quom-font-replacements.reg")
     with open(reg, "w", encoding="utf-8") as f:
         f.write("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\n")
         for name, face in FONT_REPLACEMENTS:
             f.write('"%s"="%s"\n' % (name, face))
-        f.write("\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n")
-        for name, value in FONT_SMOOTHING:
-            f.write('"%s"=%s\n' % (name, value))
     subprocess.run([wine64, "reg", "import", driver.native_path(reg)], env=env,
                    stdin=subprocess.DEVNULL, stdout=log, stderr=log, check=True, timeout=600)
 
