@@ -457,8 +457,8 @@ def report(build, out, names, check):
                       figure(ratio(r["captions"])), figure(ratio(r["pictures"]))]
             for d, off in r["differ"]:
                 # The Windows player draws with GDI, which rounds some letters' widths
-                # and a font's height its own way, and draws a metafile over its
-                # picture's last row and column: a pixel is allowed there.
+                # and a font's height its own way, and paints a metafile picture's
+                # whole box white first: a pixel is allowed there.
                 if check is not None and off <= WINE_BOX_PIXELS and program == "wine":
                     notes.append("%s, %s: %s box differs by %d pixel" % (name, program, d, off))
                     continue
