@@ -63,7 +63,7 @@ fs::path RuntimeQtConf(const CompileOptions& options) {
 // The runtime folder's files as the package carries them: below quom-runtime/, its
 // qt.conf at the top, its player left out (the package's run.exe is the player), the
 // parts only some packages need only in those.
-bool AddRuntime(const CompileOptions& options, bool plays_midi,
+bool AddRuntime(const CompileOptions& options, const PageCheck& check,
                 std::vector<tovo_pack::ZipSource>* sources, std::string* error) {
     std::vector<tovo_pack::ZipSource> found;
     if (!tovo_pack::CollectFolderContents(options.runtime, &found, error)) return false;
@@ -72,7 +72,12 @@ bool AddRuntime(const CompileOptions& options, bool plays_midi,
     sources->push_back(std::move(qt_conf));
     for (tovo_pack::ZipSource& s : found) {
         if (s.name == kPlayerProgram || s.name == kRuntimeQtConf) continue;
-        if (s.name.starts_with(kRuntimeMidiPart) && !plays_midi && !options.whole_runtime) continue;
+        if (s.name.starts_with(kRuntimeMidiPart) && !check.plays_midi && !options.whole_runtime)
+            continue;
+        if (s.name.starts_with(kRuntimeMetafileFaces) && !check.has_metafiles &&
+            !options.whole_runtime) {
+            continue;
+        }
         if (s.name.starts_with(kRuntimeKitPart) && !options.whole_runtime) continue;
         s.name = std::string(kRuntimeFolder) + "/" + s.name;
         sources->push_back(std::move(s));
@@ -183,7 +188,7 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
     }
     sources.push_back(std::move(firstPage));
     sources.push_back(std::move(player));
-    if (PacksRuntime(options) && !AddRuntime(options, summary->check.plays_midi, &sources, error)) {
+    if (PacksRuntime(options) && !AddRuntime(options, summary->check, &sources, error)) {
         return false;
     }
     tovo_pack::ZipOptions zip_options;

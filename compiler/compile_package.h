@@ -22,11 +22,13 @@ inline constexpr const char* kTemporaryFolder = "><";
 // The Linux runtime folder (packaging/make-linux-runtime.sh): beside the player in a
 // package, under this name, with its qt.conf at the package's top. The folder the kit
 // keeps also holds the travelling player (run.exe); its parts "midi" and "kit" go into
-// a package only when a page plays MIDI, and when the package is the kit.
+// a package only when a page plays MIDI, and when the package is the kit; the faces of
+// metafiles' texts only when a page shows a metafile.
 inline constexpr const char* kRuntimeFolder = "quom-runtime";
 inline constexpr const char* kRuntimeQtConf = "qt.conf";
 inline constexpr const char* kRuntimeMidiPart = "midi/";
 inline constexpr const char* kRuntimeKitPart = "kit/";
+inline constexpr const char* kRuntimeMetafileFaces = "fonts/metafile/";
 
 struct CompileOptions {
     std::filesystem::path pages;                  // the folder of pages

@@ -127,6 +127,9 @@ class PageChecker {
         }
         try {
             ApplyPageLine(page, line, text, folder_);
+            const PictureKind kind = PictureKindForName(text);
+            if (kind == PictureKind::EnhancedMetafile || kind == PictureKind::Metafile)
+                check_->has_metafiles = true;
         } catch (const QuomError& e) {
             Need(line, {}, text, std::string("cannot be read: ") + e.what());
         }

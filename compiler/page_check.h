@@ -28,6 +28,9 @@ struct PageCheck {
     std::vector<NeededFile> outside;
     // A page has a Midi statement: a Linux package then carries the synthesizer.
     bool plays_midi = false;
+    // A page shows a metafile picture: a Linux package then carries the faces its
+    // texts are drawn in.
+    bool has_metafiles = false;
 
     bool Ok() const { return unreadable.empty() && missing.empty(); }
 };

@@ -22,10 +22,11 @@ set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/packaging/debian_depends.cmake
 set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR})
 
 # The programs dpkg-shlibdeps reads, and what they open without linking it: FluidSynth
-# (at the first Midi statement). The sound font comes with the runtime folder.
+# (at the first Midi statement) and the faces pages are drawn in (fonts-liberation2, also
+# carried by the runtime folder). The sound font comes with the runtime folder.
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/packaging/debian_programs.txt CONTENT
      "$<TARGET_FILE:quom>;$<TARGET_FILE:run_exe>;$<TARGET_FILE:comp_exe>;$<TARGET_FILE:help_exe>;$<TARGET_FILE:qmx>;$<TARGET_FILE:tovo-pack>")
-set(QUOM_DEBIAN_EXTRA_DEPENDS "libfluidsynth3")
+set(QUOM_DEBIAN_EXTRA_DEPENDS "libfluidsynth3, fonts-liberation2")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/debian_depends.cmake.in
                ${CMAKE_BINARY_DIR}/packaging/debian_depends.cmake @ONLY)
 include(CPack)

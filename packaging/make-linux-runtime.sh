@@ -12,7 +12,9 @@
 #   qt.conf     for the folder holding run.exe and quom-runtime/
 #   lib/        the libraries of the player and its plugins
 #   plugins/    the xcb platform plugin and the ICO reader
-#   fonts/      Liberation Serif (the widths of Times New Roman, the pages' font)
+#   fonts/      Liberation Serif's regular face (the widths of Times New Roman, the
+#               captions' font), and in fonts/metafile/ the other faces of Liberation
+#               Serif, Sans and Mono, which only metafiles' texts are drawn in
 #   licences/   one folder per Debian source package bundled, with its copyright file
 #   midi/       FluidSynth and the libraries only it needs, the General MIDI font, and
 #               their licences/
@@ -127,11 +129,21 @@ done
 mapfile -t libraries < <(bundled_libraries "$player" "${plugin_paths[@]}")
 for library in "${libraries[@]}"; do copy_library "$library" "$out/lib" '$ORIGIN'; done
 
-# Only the pages' own font, in the one face items are drawn in: metafiles name other
-# fonts and faces, which the desktop's fonts (or Qt's synthesised bold and slant) stand in
-# for. Every face is about 100 KB of every package.
-fonts=(/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf)
-cp "${fonts[@]}" "$out/fonts/"
+# The kit's faces, from Debian's fonts-liberation2, the one version every program of
+# the kit draws with. Every package carries the captions' face; comp.exe packs the
+# faces of metafiles' texts (fonts/metafile) only with pages that have metafiles.
+faces=/usr/share/fonts/truetype/liberation2
+fonts=("$faces/LiberationSerif-Regular.ttf")
+[ -e "${fonts[0]}" ] || { echo "make-linux-runtime: ${fonts[0]} missing (fonts-liberation2, scripts/setup-debian.sh)" >&2; exit 2; }
+cp "${fonts[0]}" "$out/fonts/"
+mkdir -p "$out/fonts/metafile"
+for family in Serif Sans Mono; do
+  for style in Regular Bold Italic BoldItalic; do
+    face=$faces/Liberation$family-$style.ttf
+    [ "$face" = "${fonts[0]}" ] && continue
+    cp "$face" "$out/fonts/metafile/"
+  done
+done
 
 copy_licences "$out/licences" "${libraries[@]}" "${plugin_paths[@]}" "${fonts[0]}"
 

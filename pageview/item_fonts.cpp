@@ -2,27 +2,19 @@
 
 #include <algorithm>
 
-#include <QStringList>
+#include "kit_fonts.h"
 
 namespace quom {
 
-namespace {
-
-constexpr const char* kItemFontFamily = "Times New Roman";
-
-}  // namespace
-
 QFont ItemFont(int points) {
-    QFont font(QString::fromLatin1(kItemFontFamily));
+    QFont font(QString::fromLatin1(kSerifFamily));
     font.setStyleHint(QFont::Serif);
     font.setPointSize(std::max(points, 1));
+    // Whole-pixel advances, as Windows measures and draws captions, whatever the
+    // computer's fontconfig prefers: a label's width is then the same in the editor, the
+    // player and the web file made anywhere.
+    font.setHintingPreference(QFont::PreferFullHinting);
     return font;
-}
-
-void InstallItemFontSubstitutes() {
-    QFont::insertSubstitutions(
-        QString::fromLatin1(kItemFontFamily),
-        QStringList{QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif Condensed")});
 }
 
 }  // namespace quom

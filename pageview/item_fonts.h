@@ -5,11 +5,8 @@
 
 namespace quom {
 
-// "Times New Roman" at a whole number of points, or the closest serif face.
+// The face pages name, "Times New Roman", drawn in its metric-compatible Liberation
+// Serif (loaded by LoadKitFonts, kit_fonts.h) at a whole number of points.
 QFont ItemFont(int points);
-
-// Where "Times New Roman" is missing, prefer serif faces of similar width so that
-// captions fit the fixed button sizes. Call once at start.
-void InstallItemFontSubstitutes();
 
 }  // namespace quom

@@ -6,6 +6,8 @@
 
 #include <QFontMetricsF>
 
+#include "kit_fonts.h"
+
 namespace quom::metafile {
 
 namespace {
@@ -105,6 +107,8 @@ std::optional<GdiObject> StockObject(uint32_t index) {
     } else if (index >= 10 && index <= 17) {
         o.type = GdiObject::Type::Font;
         o.font.height = index == 17 ? -11 : 16;
+        // OEM_FIXED_FONT, ANSI_FIXED_FONT and SYSTEM_FIXED_FONT are fixed pitch.
+        o.font.pitch_and_family = index == 10 || index == 11 || index == 16 ? 1 : 0;
     } else if (index == 18) {  // DC_BRUSH, white until set
         o.type = GdiObject::Type::Brush;
         o.brush = QBrush(Qt::white);
@@ -509,7 +513,9 @@ void Device::Text(const QPointF& at, const QString& text, const std::vector<qrea
 
     // The font's height is in logical units: the character's (negative) or the
     // cell's (positive).
-    QFont font(dc.font.face.isEmpty() ? QStringLiteral("Sans Serif") : dc.font.face);
+    QFont font(MetafileFamily(dc.font.face, dc.font.pitch_and_family));
+    // As for captions (ItemFont): the same letters whatever fontconfig prefers.
+    font.setHintingPreference(QFont::PreferFullHinting);
     const qreal logical_height =
         dc.font.height == 0 ? 12 / std::max<qreal>(y_scale, 1e-9) : std::abs(dc.font.height);
     qreal pixels = logical_height * y_scale;

@@ -66,6 +66,7 @@ struct GdiFont {
     bool italic = false;
     bool underline = false;
     bool strike = false;
+    uint8_t pitch_and_family = 0;  // lfPitchAndFamily: which face stands in for an unknown one
     QString face;
 };
 

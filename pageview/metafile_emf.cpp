@@ -460,6 +460,7 @@ bool PlayRecord(Device& device, std::string_view record) {
             font.font.italic = f.U8(32) != 0;
             font.font.underline = f.U8(33) != 0;
             font.font.strike = f.U8(34) != 0;
+            font.font.pitch_and_family = f.U8(39);
             for (int i = 0; i < 32 && f.U16(40 + 2 * i) != 0; ++i) {
                 font.font.face += QChar(static_cast<char16_t>(f.U16(40 + 2 * i)));
             }

@@ -229,6 +229,7 @@ void Record(Device& device, const Fields& f, std::string_view record, uint32_t f
             font.font.italic = f.U8(p + 10) != 0;
             font.font.underline = f.U8(p + 11) != 0;
             font.font.strike = f.U8(p + 12) != 0;
+            font.font.pitch_and_family = f.U8(p + 17);
             const std::string_view face = f.Bytes(p + 18, 32);
             font.font.face = Latin1(face.substr(0, face.find('\0')));
             Store(device, font);

@@ -19,7 +19,7 @@ packages=(
   xvfb xauth x11-utils imagemagick xdotool
   emf2svg librsvg2-bin
   patchelf dpkg-dev debootstrap wget
-  fonts-dejavu-core fonts-dejavu-extra fonts-liberation
+  fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
   wine wine64 qemu-user-static
 )
 # Wine's 32-bit half, from the i386 architecture: the Windows stub is a 32-bit program.

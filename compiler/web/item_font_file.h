@@ -10,9 +10,8 @@ struct FontFile {
     std::string bytes;   // the whole TrueType file; empty when none was found
 };
 
-// The file of the face Qt chooses for the items' font here ("Times New Roman" or a
-// substitute the player installs), found through fontconfig. Call after
-// InstallItemFontSubstitutes, as the player does.
+// The file of the caption face the player draws items in (Liberation Serif's regular
+// face, the file LoadKitFonts added). Call after LoadKitFonts, as the player does.
 FontFile ItemFontFile();
 
 }  // namespace quom::web

@@ -63,6 +63,7 @@
     edge.style.borderColor = raised;
     const caption = element('span', 'caption');
     caption.textContent = item.caption;
+    spaceLikeThePlayer(caption, item);
     e.append(edge, caption);
     return e;
   }
@@ -76,6 +77,7 @@
     e.style.lineHeight = item.height + 'px';
     e.textContent = item.caption;
     if (item.clock) clocks.push({element: e, item: item});
+    else spaceLikeThePlayer(e, item);
     return e;
   }
 
@@ -96,10 +98,22 @@
   const makers = {button: buttonElement, label: labelElement, picture: pictureElement};
 
   let measure = null;
-  function textWidth(text, px) {
+  function exactTextWidth(text, px) {
     if (!measure) measure = document.createElement('canvas').getContext('2d');
     measure.font = px + 'px QuomItem, "Liberation Serif", "Times New Roman", serif';
-    return Math.round(measure.measureText(text).width);
+    return measure.measureText(text).width;
+  }
+  function textWidth(text, px) {
+    return Math.round(exactTextWidth(text, px));
+  }
+
+  // The player advances its letters by whole pixels; a browser by fractions. The
+  // difference is spread over the letters, so the caption covers what the player's does.
+  function spaceLikeThePlayer(e, item) {
+    const letters = [...item.caption].length;
+    if (typeof item.advance !== 'number' || letters === 0) return;
+    const spacing = (item.advance - exactTextWidth(item.caption, item.px)) / letters;
+    if (Math.abs(spacing) > 0.01 && Math.abs(spacing) < item.px) e.style.letterSpacing = spacing + 'px';
   }
 
   function tickClocks() {

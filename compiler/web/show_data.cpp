@@ -166,6 +166,9 @@ class ShowBuilder {
         const QString caption = FromModelText(item.caption);
         for (char32_t c : caption.toUcs4()) data_->characters.insert(c);
         data[QStringLiteral("caption")] = caption;
+        // The caption's width in whole-pixel advances, as the player draws it; the
+        // browser spaces its letters to take the same width.
+        data[QStringLiteral("advance")] = CaptionWidth(caption, item.font_size);
         data[QStringLiteral("px")] = font.pixels;
         data[QStringLiteral("line")] = font.line_height;
         return font;

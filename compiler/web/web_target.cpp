@@ -9,7 +9,7 @@
 #include "comp_cli.h"
 #include "font_subset.h"
 #include "html_document.h"
-#include "item_fonts.h"
+#include "kit_fonts.h"
 #include "page_file.h"
 #include "quom_error.h"
 #include "show_data.h"
@@ -52,7 +52,7 @@ bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* e
         *error = list;
         return false;
     }
-    InstallItemFontSubstitutes();
+    LoadKitFonts();
     ShowData data;
     if (!CollectShow(root, options.first_page, summary->check, &data, error)) return false;
     FontFile font = ItemFontFile();

@@ -5,14 +5,14 @@
 
 namespace quom {
 
-// Where the Windows faces are missing, prefer faces of similar width so that the
-// captions fit the fixed sizes of the buttons. Call once at start.
+// Loads the kit's faces (kit_fonts.h), in which the windows and the page are drawn
+// whatever fonts the computer has. Call once at start.
 void InstallFontSubstitutes();
 
-// Window font of every window: "MS Sans Serif" 8 points, or the closest sans face.
+// Window font of every window: "MS Sans Serif" 8 points, drawn in Liberation Sans.
 QFont WindowFont();
 
-// "Times New Roman" (or the closest serif face) at a character height in pixels.
+// "Times New Roman", drawn in Liberation Serif, at a character height in pixels.
 QFont TimesFont(int pixel_height, bool bold = false);
 
 }  // namespace quom

@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "item_fonts.h"
+#include "kit_fonts.h"
 #include "player_interface.h"
 #include "player_window.h"
 #include "system_devices.h"
@@ -13,7 +13,7 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(quom::kPlayerTitle));
-    quom::InstallItemFontSubstitutes();
+    quom::LoadKitFonts();
 
     const QStringList arguments = QApplication::arguments();
     const QString page =

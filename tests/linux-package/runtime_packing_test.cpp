@@ -14,6 +14,7 @@
 
 #include "comp_cli.h"
 #include "compile_package.h"
+#include "metafile_bytes.h"
 #include "page.h"
 #include "page_file.h"
 
@@ -28,6 +29,15 @@ void Write(const fs::path& file, const std::string& text) {
 }
 
 // The names of a package's zip entries (unzip reads past the stub before the zip).
+// A 1x1 true-colour bitmap file.
+std::string Bitmap() {
+    quom_test::Bytes b;
+    b.U16(0x4D42).U32(58).U32(0).U32(54);
+    b.U32(40).I32(1).I32(1).U16(1).U16(24).U32(0).U32(4).I32(2835).I32(2835).U32(0).U32(0);
+    b.U32(0x00FF0000);
+    return b.str();
+}
+
 std::set<std::string> Entries(const fs::path& package) {
     std::set<std::string> names;
     FILE* list = ::popen(("unzip -Z1 '" + package.string() + "' 2>/dev/null").c_str(), "r");
@@ -72,16 +82,24 @@ class RuntimePackingTest : public ::testing::Test {
         Write(runtime_ / "licences" / "libqt6core6" / "copyright", "LGPL-3");
         Write(runtime_ / "midi" / "libfluidsynth.so.3", "synth");
         Write(runtime_ / "kit" / "libQt6Svg.so.6", "svg");
+        Write(runtime_ / "fonts" / "LiberationSerif-Regular.ttf", "captions");
+        Write(runtime_ / "fonts" / "metafile" / "LiberationSans-Regular.ttf", "sans");
         pages_ = root_ / "pages";
         WritePage("first.qmx", "StartPage(first.qmx);");
     }
     void TearDown() override { fs::remove_all(root_); }
 
-    void WritePage(const std::string& name, const std::string& action) {
+    // picture, when given, names a picture file beside the page shown by Picture1.
+    void WritePage(const std::string& name, const std::string& action,
+                   const std::string& picture = {}) {
         Page page;
         page.Reset();
         page.Item(ItemKind::Button, 1).top = 10;
         page.Item(ItemKind::Button, 1).action = action;
+        if (!picture.empty()) {
+            page.Item(ItemKind::Picture, 1).top = 60;
+            page.Item(ItemKind::Picture, 1).slot_text = picture;
+        }
         fs::create_directories(pages_);
         WritePageFile(page, pages_ / name);
     }
@@ -115,22 +133,36 @@ TEST_F(RuntimePackingTest, PackageCarriesTheRuntimeBesideTheTravellingPlayer) {
     EXPECT_EQ(Unzipped(package, "qt.conf"), "[Paths]\nPrefix=quom-runtime\n");
 }
 
-TEST_F(RuntimePackingTest, MidiAndKitPartsOnlyWhereNeeded) {
+// The faces of metafiles' texts go only with pages that show a metafile: the fault
+// guarded against is every package growing by the faces it never draws, or a chart
+// drawn in the computer's own faces for want of them.
+TEST_F(RuntimePackingTest, MidiKitAndMetafileFacesOnlyWhereNeeded) {
+    Write(pages_ / "chart.emf", quom_test::EmfFile(20, 10, {}, 0));
+    Write(pages_ / "old.wmf", quom_test::WmfFile(20, 10, {}, 0));
+    Write(pages_ / "photo.bmp", Bitmap());
     const struct {
         const char* name;
-        const char* action;  // of a second page
+        const char* action;   // of a second page
+        const char* picture;  // shown by the second page
         std::vector<std::string> args;
-        bool midi, kit;
+        bool midi, kit, faces;
     } cases[] = {
-        {"no Midi page", "Wav(first.qmx);", {}, false, false},
-        {"a Midi page", "Midi(first.qmx);", {}, true, false},
-        {"the kit package", "NONE();", {"--whole-runtime"}, true, true},
+        {"no Midi page", "Wav(first.qmx);", "", {}, false, false, false},
+        {"a Midi page", "Midi(first.qmx);", "", {}, true, false, false},
+        {"a bitmap", "NONE();", "photo.bmp", {}, false, false, false},
+        {"an enhanced metafile", "NONE();", "chart.emf", {}, false, false, true},
+        {"a metafile", "NONE();", "old.wmf", {}, false, false, true},
+        {"the kit package", "NONE();", "", {"--whole-runtime"}, true, true, true},
     };
     for (const auto& c : cases) {
-        WritePage("second.qmx", c.action);
+        WritePage("second.qmx", c.action, c.picture);
         const std::set<std::string> names = Entries(Compile(c.args));
         EXPECT_EQ(names.count("quom-runtime/midi/libfluidsynth.so.3"), c.midi ? 1u : 0u) << c.name;
         EXPECT_EQ(names.count("quom-runtime/kit/libQt6Svg.so.6"), c.kit ? 1u : 0u) << c.name;
+        EXPECT_EQ(names.count("quom-runtime/fonts/metafile/LiberationSans-Regular.ttf"),
+                  c.faces ? 1u : 0u)
+            << c.name;
+        EXPECT_EQ(names.count("quom-runtime/fonts/LiberationSerif-Regular.ttf"), 1u) << c.name;
     }
 }
 

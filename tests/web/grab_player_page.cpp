@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QPixmap>
 
-#include "item_fonts.h"
+#include "kit_fonts.h"
 #include "page_loading.h"
 #include "page_view.h"
 
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    quom::InstallItemFontSubstitutes();
+    quom::LoadKitFonts();
     quom::LoadedPage loaded = quom::LoadPage(std::filesystem::path(argv[1]));
     if (loaded.page == nullptr) {
         std::cerr << loaded.error << "\n";

@@ -139,11 +139,17 @@ class WebPlayerTest(unittest.TestCase):
             self.assertTrue(near(web_rows[y][x], linux_rows[y][x]),
                             '%s at %d,%d: browser %s, Linux player %s'
                             % (what, x, y, web_rows[y][x], linux_rows[y][x]))
-        # Everything else differs at most in the text's anti-aliasing: about 350 pixels
-        # of the captions; unkerned text (the player kerns) made it over 1100.
-        differing = sum(1 for y in range(300) for x in range(400)
-                        if not near(web_rows[y][x], linux_rows[y][x], 48))
-        self.assertLess(differing, 720, '%d pixels differ' % differing)
+        # The captions' ink: the player draws hinted letters on whole pixels, the
+        # browser unhinted ones spaced to the same width, so their pixels differ at the
+        # edges; the dark pixels, each widened by one, overlap all the same. Measured:
+        # 0.715 as drawn, 0.644 without kerning (the player kerns), 0.569 a pixel too
+        # large, 0.506 in another serif face.
+        def ink(rows):
+            dark = {(x, y) for y in range(300) for x in range(400) if max(rows[y][x]) < 110}
+            return {(x + dx, y + dy) for x, y in dark for dx in (-1, 0, 1) for dy in (-1, 0, 1)}
+        web_ink, linux_ink = ink(web_rows), ink(linux_rows)
+        overlap = len(web_ink & linux_ink) / len(web_ink | linux_ink)
+        self.assertGreater(overlap, 0.68, 'the captions\' ink overlaps by %.3f' % overlap)
         self.requests_stay_inside(url)
 
     def test_clicked_through_start_page_message_back_and_exit(self):

@@ -384,7 +384,7 @@ TEST(WebPage, TheFirstPageMustLieInTheFolder) {
 // instead of drawing nothing).
 TEST(FontSubset, KeepsTheCharactersItIsGivenAndDropsTheRest) {
     const quom::web::FontFile font = quom::web::ItemFontFile();
-    ASSERT_FALSE(font.bytes.empty()) << "no file for " << font.family << " (fonts-liberation)";
+    ASSERT_FALSE(font.bytes.empty()) << "no file for " << font.family << " (fonts-liberation2)";
     const std::string subset = quom::web::SubsetTrueType(font.bytes, {U'A', U'g', U'\u00E9'});
     ASSERT_FALSE(subset.empty());
     EXPECT_LT(subset.size(), font.bytes.size() / 2);

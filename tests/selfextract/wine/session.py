@@ -36,6 +36,19 @@ REGISTRY = [
     ("HKCU\\Software\\Wine\\WineDbg", "ShowCrashDialog", "REG_DWORD", "0"),
     ("HKCU\\Software\\Wine\\X11 Driver", "Managed", "REG_SZ", "N"),
 ]
+# The kit draws pages and metafiles' texts in the Liberation faces; Windows draws the
+# names they stand for in its own fonts, with the same widths. Wine has none of those
+# fonts, so every prefix is told to draw each name in its Liberation face (from the
+# machine's fontconfig, fonts-liberation2): the tests then compare the kit's drawing
+# with GDI's, not with the face Wine would pick. Set at every start, so that a prefix
+# kept from before gets them too.
+FONT_REPLACEMENTS = [
+    ("Times New Roman", "Liberation Serif"),
+    ("Arial", "Liberation Sans"),
+    ("Helvetica", "Liberation Sans"),
+    ("Microsoft Sans Serif", "Liberation Sans"),
+    ("Courier New", "Liberation Mono"),
+]
 PREFIX_READY = "tovo-prefix-ready"
 
 
@@ -107,6 +120,17 @@ def make_prefix(prefix, wine64, wineserver, env, log):
     return time.monotonic() - began
 
 
+def set_font_replacements(wine64, prefix, env, log):
+    """Writes FONT_REPLACEMENTS into the prefix's registry in one import."""
+    reg = os.path.join(prefix, "quom-font-replacements.reg")
+    with open(reg, "w", encoding="utf-8") as f:
+        f.write("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\n")
+        for name, face in FONT_REPLACEMENTS:
+            f.write('"%s"="%s"\n' % (name, face))
+    subprocess.run([wine64, "reg", "import", driver.native_path(reg)], env=env,
+                   stdin=subprocess.DEVNULL, stdout=log, stderr=log, check=True, timeout=600)
+
+
 def runs_32bit(wine32):
     """Whether this machine can start Wine's 32-bit loader: natively, or through a
     binfmt_misc entry for 32-bit programs (qemu-i386)."""
@@ -171,6 +195,7 @@ def start(directory):
             subprocess.run([wine64, "reg", "add", "HKCU\\Environment", "/v", name, "/t",
                             "REG_EXPAND_SZ", "/d", "%USERPROFILE%\\Temp", "/f"], env=env,
                            stdin=subprocess.DEVNULL, stdout=log, stderr=log, timeout=600)
+        set_font_replacements(wine64, prefix, env, log)
         wine32 = first_existing(WINE32_CANDIDATES)
         reason32 = runs_32bit(wine32)
         session.update(wine32=wine32 if reason32 is None else None, skip32=reason32)
