@@ -37,17 +37,17 @@ Answer ScriptedDialogs::Confirm(const QString& text) {
     return TakeFront(confirms, Answer::Cancel);
 }
 
-std::optional<QString> ScriptedDialogs::NextFile(Kind kind, const FileDialogSetup& setup) {
+std::optional<QString> ScriptedDialogs::NextFile(Kind kind, const FileDialogRequest& setup) {
     shown.push_back({kind, setup.title, setup.filter});
     last_file_dialog = setup;
     return TakeFront<std::optional<QString>>(files, std::nullopt);
 }
 
-std::optional<QString> ScriptedDialogs::OpenFile(const FileDialogSetup& setup) {
+std::optional<QString> ScriptedDialogs::OpenFile(const FileDialogRequest& setup) {
     return NextFile(Kind::OpenFile, setup);
 }
 
-std::optional<QString> ScriptedDialogs::SaveFile(const FileDialogSetup& setup) {
+std::optional<QString> ScriptedDialogs::SaveFile(const FileDialogRequest& setup) {
     return NextFile(Kind::SaveFile, setup);
 }
 

@@ -33,7 +33,7 @@ class ScriptedDialogs final : public Dialogs {
 
     std::vector<Shown> shown;
     // The last file dialog as it was set up, for checking titles and filters.
-    FileDialogSetup last_file_dialog;
+    FileDialogRequest last_file_dialog;
     // The colour each colour dialog opened on, in order.
     std::vector<Colour> colour_dialog_starts;
 
@@ -43,15 +43,15 @@ class ScriptedDialogs final : public Dialogs {
     void ShowMessage(const QString& text) override;
     void ShowError(const QString& text) override;
     Answer Confirm(const QString& text) override;
-    std::optional<QString> OpenFile(const FileDialogSetup& setup) override;
-    std::optional<QString> SaveFile(const FileDialogSetup& setup) override;
+    std::optional<QString> OpenFile(const FileDialogRequest& setup) override;
+    std::optional<QString> SaveFile(const FileDialogRequest& setup) override;
     QString InputBox(const QString& caption, const QString& prompt,
                      const QString& default_text) override;
     std::optional<Colour> ChooseColour(Colour initial) override;
     void ShowModal(QDialog& window) override;
 
   private:
-    std::optional<QString> NextFile(Kind kind, const FileDialogSetup& setup);
+    std::optional<QString> NextFile(Kind kind, const FileDialogRequest& setup);
 };
 
 }  // namespace quom

@@ -1,11 +1,10 @@
 #include "tform5.h"
 
 #include <QLabel>
+#include <QSignalBlocker>
 
 #include "action_chooser.h"
-#include "action_text.h"
 #include "bevel.h"
-#include "compose_action.h"
 #include "model_text.h"
 
 namespace quom {
@@ -18,8 +17,9 @@ constexpr int kStripHeight = 56;
 
 }  // namespace
 
-TForm5::TForm5(ActionPrompt& prompt)
-    : FixedDialog(QStringLiteral("On Click Event"), kClientWidth, kClientHeight), prompt_(prompt) {
+TForm5::TForm5(EventEditorHandlers& handlers)
+    : FixedDialog(QStringLiteral("On Click Event"), kClientWidth, kClientHeight),
+      handlers_(handlers) {
     setObjectName(QStringLiteral("TForm5"));
 
     auto* label = new QLabel(QStringLiteral("Add to Event:"), this);
@@ -40,6 +40,7 @@ TForm5::TForm5(ActionPrompt& prompt)
     memo1_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(memo1_, &QPlainTextEdit::textChanged, this, &TForm5::Memo1Change);
 
     auto* strip = new QWidget(this);
     strip->setObjectName(QStringLiteral("Panel1"));
@@ -49,7 +50,14 @@ TForm5::TForm5(ActionPrompt& prompt)
     connect(ok_button_, &PictureButton::clicked, this, &TForm5::Image1Click);
 }
 
+void TForm5::ShowLines(const std::vector<std::string>& lines) {
+    const QSignalBlocker showing_only(memo1_);
+    memo1_->clear();
+    for (const std::string& line : lines) memo1_->appendPlainText(FromModelText(line));
+}
+
 void TForm5::AppendLine(const std::string& line) {
+    const QSignalBlocker showing_only(memo1_);
     memo1_->appendPlainText(FromModelText(line));
 }
 
@@ -62,12 +70,15 @@ std::vector<std::string> TForm5::Lines() const {
 }
 
 void TForm5::ComboBox1Change(const QString& entry) {
-    if (const auto composed = ComposeAction(ToModelText(entry), prompt_)) AppendLine(*composed);
+    handlers_.ChooseEventStatement(ToModelText(entry));
+}
+
+void TForm5::Memo1Change() {
+    handlers_.EditEventStatements(Lines());
 }
 
 void TForm5::Image1Click() {
-    emit Confirmed(FromModelText(JoinActionText(Lines())));
-    accept();
+    handlers_.ConfirmEventStatements();
 }
 
 }  // namespace quom

@@ -1,6 +1,8 @@
-// The event editor "On Click Event": one click action as a list of statements, one
-// a line, that the user edits freely and extends through a chooser of the same
-// entries as the main window's. OK hands the joined list on; the close box drops it.
+// The event editor "On Click Event": one click action as a list of statements, one a
+// line, that the user edits freely and extends through a chooser of the same entries
+// as the main window's. The list is the event editor's model, which the window shows;
+// the window forwards every change, the chooser and OK to its handlers. The close box
+// drops nothing and stores nothing.
 #pragma once
 
 #include <string>
@@ -9,7 +11,7 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 
-#include "action_prompt.h"
+#include "event_editor.h"
 #include "fixed_dialog.h"
 #include "picture_button.h"
 
@@ -18,28 +20,28 @@ namespace quom {
 class TForm5 final : public FixedDialog {
     Q_OBJECT
   public:
-    // prompt asks the chooser entries' questions.
-    explicit TForm5(ActionPrompt& prompt);
+    explicit TForm5(EventEditorHandlers& handlers);
 
     QComboBox* ComboBox1() const { return combo_box1_; }
     QPlainTextEdit* Memo1() const { return memo1_; }
     PictureButton* OkButton() const { return ok_button_; }
 
-    // The statement list, line by line, as 8-bit action text.
+    // The statement list as the model has it, line by line, as 8-bit action text; and
+    // one line added at its end. Showing them is no edit.
+    void ShowLines(const std::vector<std::string>& lines);
     void AppendLine(const std::string& line);
+    // What the list shows, line by line.
     std::vector<std::string> Lines() const;
 
-    // The chooser: composes the chosen entry and appends it as one last line; an
-    // entry that is no chooser entry adds nothing.
+    // The chooser: an entry chosen, empty when typing selects none.
     void ComboBox1Change(const QString& entry);
-    // OK: reports the lines joined into one action text, then closes.
+    // The user changed the list.
+    void Memo1Change();
+    // OK.
     void Image1Click();
 
-  signals:
-    void Confirmed(const QString& action_text);
-
   private:
-    ActionPrompt& prompt_;
+    EventEditorHandlers& handlers_;
     QComboBox* combo_box1_;
     QPlainTextEdit* memo1_;
     PictureButton* ok_button_;

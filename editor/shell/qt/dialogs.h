@@ -1,4 +1,4 @@
-// Every modal question the editor asks goes through this interface, so that the
+// Every modal question of the Qt front end goes through this interface, so that the
 // commands can be driven by a script in tests and by real Qt dialogs in the program.
 #pragma once
 
@@ -7,19 +7,15 @@
 #include <QString>
 
 #include "colour.h"
+#include "editor_host.h"
 
 class QDialog;
 
 namespace quom {
 
-// Title of the program's message boxes and of the error box.
-inline constexpr const char* kProgramTitle = "Visual Quom++";
-
-enum class Answer { Yes, No, Cancel };
-
-// A file dialog as the commands describe it. The filter is written as pairs
+// A file dialog as Qt shows it. The filter is written as pairs
 // "description|patterns|description|patterns".
-struct FileDialogSetup {
+struct FileDialogRequest {
     QString title;
     QString filter;
     QString file_name;     // shown when the dialog opens
@@ -37,8 +33,8 @@ class Dialogs {
     // "Confirm", question icon, Yes / No / Cancel.
     virtual Answer Confirm(const QString& text) = 0;
     // The chosen file's full path, or nothing when cancelled.
-    virtual std::optional<QString> OpenFile(const FileDialogSetup& request) = 0;
-    virtual std::optional<QString> SaveFile(const FileDialogSetup& request) = 0;
+    virtual std::optional<QString> OpenFile(const FileDialogRequest& request) = 0;
+    virtual std::optional<QString> SaveFile(const FileDialogRequest& request) = 0;
     // Input box: the typed text on OK, default_text on Cancel or close.
     virtual QString InputBox(const QString& caption, const QString& prompt,
                              const QString& default_text) = 0;

@@ -5,19 +5,22 @@
 
 namespace quom {
 
-EditorWindows::EditorWindows(Dialogs& dialogs, ProgramFolderSource program_folder)
-    : prompt_(dialogs) {
+EditorWindows::EditorWindows(Dialogs& dialogs, ProgramFileSource program_file)
+    : host_(dialogs, std::move(program_file)), core_(host_) {
     InitArt();
     InstallFontSubstitutes();
-    form1_ = std::make_unique<TForm1>(dialogs, std::move(program_folder));
-    form2_ = std::make_unique<TForm2>();
+    form1_ = std::make_unique<TForm1>(core_);
+    form2_ = std::make_unique<TForm2>(core_);
     form3_ = std::make_unique<TForm3>();
-    form4_ = std::make_unique<TForm4>();
-    form5_ = std::make_unique<TForm5>(prompt_);
-    form1_->SetIdDialog(form2_.get());
-    form1_->SetAboutBox(form3_.get());
-    form1_->SetSizeDialog(form4_.get());
-    form1_->SetEventEditor(form5_.get());
+    form4_ = std::make_unique<TForm4>(core_);
+    form5_ = std::make_unique<TForm5>(core_);
+    host_.Attach({form1_.get(), form2_.get(), form3_.get(), form4_.get(), form5_.get()});
+    core_.ShowAll();
+}
+
+EditorWindows::~EditorWindows() {
+    // The windows go first; nothing is shown in them once they are going.
+    host_.Attach({});
 }
 
 }  // namespace quom

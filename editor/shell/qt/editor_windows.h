@@ -1,12 +1,12 @@
-// The five windows of the editor, created at start in their fixed order and living
-// until the program ends.
+// The Qt front end of the editor: the core, the host the core talks to, and the five
+// windows, created at start in their fixed order and living until the program ends.
 #pragma once
 
 #include <memory>
 
-#include "dialog_prompt.h"
 #include "dialogs.h"
-#include "program_folder.h"
+#include "editor_core.h"
+#include "qt_editor_host.h"
 #include "tform1.h"
 #include "tform2.h"
 #include "tform3.h"
@@ -17,8 +17,12 @@ namespace quom {
 
 class EditorWindows {
   public:
-    explicit EditorWindows(Dialogs& dialogs, ProgramFolderSource program_folder = ProgramFolder);
+    explicit EditorWindows(Dialogs& dialogs, ProgramFileSource program_file = RunningProgramFile);
+    ~EditorWindows();
+    EditorWindows(const EditorWindows&) = delete;
+    EditorWindows& operator=(const EditorWindows&) = delete;
 
+    EditorCore& core() { return core_; }
     TForm1* form1() const { return form1_.get(); }
     TForm2* form2() const { return form2_.get(); }
     TForm3* form3() const { return form3_.get(); }
@@ -26,8 +30,8 @@ class EditorWindows {
     TForm5* form5() const { return form5_.get(); }
 
   private:
-    // Asks the questions of the event editor's chooser.
-    DialogPrompt prompt_;
+    QtEditorHost host_;
+    EditorCore core_;
     std::unique_ptr<TForm1> form1_;
     std::unique_ptr<TForm2> form2_;
     std::unique_ptr<TForm3> form3_;

@@ -59,7 +59,7 @@ void AddPicturePreview(QFileDialog& dialog) {
                      [preview](const QString& file) { preview->setPixmap(PreviewOf(file)); });
 }
 
-std::optional<QString> RunFileDialog(QWidget* parent, const FileDialogSetup& request,
+std::optional<QString> RunFileDialog(QWidget* parent, const FileDialogRequest& request,
                                      QFileDialog::AcceptMode mode) {
     QFileDialog dialog(parent, request.title);
     dialog.setAcceptMode(mode);
@@ -117,11 +117,11 @@ Answer QtDialogs::Confirm(const QString& text) {
     return Answer::Cancel;
 }
 
-std::optional<QString> QtDialogs::OpenFile(const FileDialogSetup& request) {
+std::optional<QString> QtDialogs::OpenFile(const FileDialogRequest& request) {
     return RunFileDialog(parent_, request, QFileDialog::AcceptOpen);
 }
 
-std::optional<QString> QtDialogs::SaveFile(const FileDialogSetup& request) {
+std::optional<QString> QtDialogs::SaveFile(const FileDialogRequest& request) {
     return RunFileDialog(parent_, request, QFileDialog::AcceptSave);
 }
 

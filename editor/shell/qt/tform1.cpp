@@ -9,7 +9,7 @@
 #include "art.h"
 #include "bevel.h"
 #include "editor_fonts.h"
-#include "mouse_forwarder.h"
+#include "model_text.h"
 #include "window_placement.h"
 
 namespace quom {
@@ -30,13 +30,6 @@ constexpr int kColumnSeparatorTop = 96;
 constexpr int kPaletteTop = 64;
 constexpr int kPanelRowHeight = 17;
 
-constexpr const char* kPageFilter = "Visual Quom++ Page|*.qmx";
-constexpr const char* kPictureFilter =
-    "All (*.bmp;*.ico;*.emf;*.wmf)|*.bmp;*.ico;*.emf;*.wmf|Bitmaps (*.bmp)|*.bmp|"
-    "Icons (*.ico)|*.ico|Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf";
-// The property panel is refreshed this long after a selection.
-constexpr int kRefreshDelayMs = 100;
-
 // A region that takes every press made on it, so that presses never reach the main
 // window's own background handling.
 class PressSink final : public QWidget {
@@ -51,21 +44,14 @@ class PressSink final : public QWidget {
 
 }  // namespace
 
-TForm1::TForm1(Dialogs& dialogs, ProgramFolderSource program_folder)
-    : QWidget(nullptr),
-      dialogs_(dialogs),
-      program_folder_(std::move(program_folder)),
-      palette_(this) {
+TForm1::TForm1(EditorCore& core) : QWidget(nullptr), core_(core), palette_(this) {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QString::fromLatin1(kProgramTitle));
     setFont(WindowFont());
     setCursor(Qt::SizeAllCursor);
     resize(kClientWidth, kClientHeight);
 
-    open_dialog_ = {QStringLiteral("Open Page"), QString::fromLatin1(kPageFilter), QString()};
-    save_dialog_ = {QStringLiteral("Save Page"), QString::fromLatin1(kPageFilter), QString()};
-    po_ = {QStringLiteral("Select Picture"), QString::fromLatin1(kPictureFilter), QString(), true};
-
+    // The core switches it on and off; its interval is the core's too.
     timer1_ = new QTimer(this);
     timer1_->setObjectName(QStringLiteral("Timer1"));
     timer1_->setInterval(kRefreshDelayMs);
@@ -75,7 +61,7 @@ TForm1::TForm1(Dialogs& dialogs, ProgramFolderSource program_folder)
     BuildLeftColumn();
     BuildPropertyPanel();
     ConnectActionRow();
-    panel1_ = new DesignSurface(page_, this);
+    panel1_ = new DesignSurface(core_.page(), this);
     ConnectPalette();
     ConnectPropertyPanel();
     WatchSurfaceMouse();
@@ -157,8 +143,10 @@ SpeedButton* TForm1::AddPanelButton(const QString& name, const QString& caption,
     return button;
 }
 
+// The panel's texts are the core's at start; they are laid out with them.
 void TForm1::BuildPropertyPanel() {
-    sel_ = AddLabel(QStringLiteral("sel"), QStringLiteral("No Item Selected"), 8, 104);
+    const PropertyPanel& panel = core_.panel();
+    sel_ = AddLabel(QStringLiteral("sel"), FromModelText(panel.selection), 8, 104);
     sel_->resize(161, sel_->height());
     AddLabel(QStringLiteral("Label22"), QStringLiteral("Caption:"), 8, 128);
     edit1_ = new QLineEdit(this);
@@ -171,7 +159,7 @@ void TForm1::BuildPropertyPanel() {
                    false);
 
     AddLabel(QStringLiteral("Label23"), QStringLiteral("On Click:"), 8, 208);
-    label3d4_ = AddLabel(QStringLiteral("Label3D4"), QString::fromLatin1(kNoAction), 88, 208);
+    label3d4_ = AddLabel(QStringLiteral("Label3D4"), FromModelText(panel.action_holder), 88, 208);
     label3d4_->hide();
     combo_box1_ = MakeActionChooser(this, [this](const QString& entry) { ComboBox1Change(entry); });
     combo_box1_->setGeometry(8, 224, 137, 21);
@@ -179,13 +167,13 @@ void TForm1::BuildPropertyPanel() {
     AddPanelButton(QStringLiteral("SpeedButton7"), QStringLiteral("..."), 152, 224, 17, true);
 
     AddLabel(QStringLiteral("Label24"), QStringLiteral("Color:"), 8, 248);
-    shape1_ = new Shape(RgbColour(0xC0, 0xC0, 0xC0), this);  // silver
+    shape1_ = new Shape(panel.swatch, this);
     shape1_->setObjectName(QStringLiteral("Shape1"));
     shape1_->setGeometry(40, 248, 105, 17);
     AddPanelButton(QStringLiteral("SpeedButton8"), QStringLiteral("..."), 152, 248, 17, true);
 
     AddLabel(QStringLiteral("Label25"), QStringLiteral("Font Size:"), 8, 272);
-    label26_ = AddLabel(QStringLiteral("Label26"), QStringLiteral("8"), 72, 272);
+    label26_ = AddLabel(QStringLiteral("Label26"), FromModelText(panel.font_size), 72, 272);
     label26_->setAlignment(Qt::AlignRight | Qt::AlignTop);
     label26_->resize(73, label26_->height());
     AddPanelButton(QStringLiteral("SpeedButton9"), QStringLiteral("..."), 152, 272, 17, true);

@@ -21,7 +21,8 @@ constexpr int kIdButtonsLeft = 8;
 
 }  // namespace
 
-TForm2::TForm2() : FixedDialog(QStringLiteral("Question"), kClientWidth, kClientHeight) {
+TForm2::TForm2(EditorCore& core)
+    : FixedDialog(QStringLiteral("Question"), kClientWidth, kClientHeight), core_(core) {
     setObjectName(QStringLiteral("TForm2"));
     auto* frame = new Bevel(Bevel::Shape::Box, Bevel::Style::Lowered, this);
     frame->setObjectName(QStringLiteral("Bevel1"));
@@ -60,8 +61,7 @@ TForm2::TForm2() : FixedDialog(QStringLiteral("Question"), kClientWidth, kClient
 }
 
 void TForm2::IdButtonClick(int id) {
-    emit ItemChosen(KindPrefix() + QString::fromStdString(IdSuffix(id)));
-    accept();
+    core_.ChooseId(id);
 }
 
 }  // namespace quom

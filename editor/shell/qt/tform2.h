@@ -1,5 +1,6 @@
-// The component-ID dialog: twenty numbered buttons, one per ID. The tool that opens
-// it sets the kind prefix first; a button selects the item of that kind and ID.
+// The component-ID dialog: twenty numbered buttons, one per ID. The core shows the kind
+// prefix in the hidden Label1 before the dialog opens; a button has the core select the
+// item of that kind and ID.
 #pragma once
 
 #include <array>
@@ -7,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "editor_core.h"
 #include "fixed_dialog.h"
 #include "item_names.h"
 
@@ -15,22 +17,19 @@ namespace quom {
 class TForm2 final : public FixedDialog {
     Q_OBJECT
   public:
-    TForm2();
+    explicit TForm2(EditorCore& core);
 
-    // The kind prefix ("Button", "Label" or "Picture") held by the hidden Label1.
+    // The kind prefix ("Button", "Label" or "Picture") the hidden Label1 shows.
     void SetKindPrefix(const QString& prefix) { label1_->setText(prefix); }
     QString KindPrefix() const { return label1_->text(); }
 
     // The button captioned with id (1..20).
     QPushButton* IdButton(int id) const { return id_buttons_[id - 1]; }
 
-  signals:
-    // An ID was chosen: the item named prefix plus the ID's suffix is to be selected.
-    void ItemChosen(const QString& name);
-
-  private:
     void IdButtonClick(int id);
 
+  private:
+    EditorCore& core_;
     QLabel* label1_;
     std::array<QPushButton*, kItemsPerKind> id_buttons_{};
 };

@@ -1,11 +1,10 @@
 #include "tform4.h"
 
-#include <algorithm>
-
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "bevel.h"
+#include "model_text.h"
 
 namespace quom {
 
@@ -13,8 +12,6 @@ namespace {
 
 constexpr int kClientWidth = 430;
 constexpr int kClientHeight = 267;
-// The sample's top-left corner never moves; its size at start.
-constexpr QRect kSampleStart(8, 8, 105, 73);
 constexpr int kPanel2Height = 55;
 constexpr QPoint kOkButtonPlace(184, 8);
 
@@ -48,9 +45,9 @@ class RaisedPanel : public QWidget {
 
 }  // namespace
 
-class SizeSample final : public RaisedPanel {
+class SamplePanel final : public RaisedPanel {
   public:
-    explicit SizeSample(QWidget* parent) : RaisedPanel(parent) {}
+    explicit SamplePanel(QWidget* parent) : RaisedPanel(parent) {}
     const QString& caption() const { return caption_; }
     void SetCaption(const QString& caption) {
         caption_ = caption;
@@ -58,14 +55,15 @@ class SizeSample final : public RaisedPanel {
     }
 };
 
-TForm4::TForm4() : FixedDialog(QStringLiteral("Select size"), kClientWidth, kClientHeight) {
+TForm4::TForm4(EditorCore& core)
+    : FixedDialog(QStringLiteral("Select size"), kClientWidth, kClientHeight), core_(core) {
     setObjectName(QStringLiteral("TForm4"));
     setCursor(Qt::SizeAllCursor);
 
-    sample_ = new SizeSample(this);
+    sample_ = new SamplePanel(this);
     sample_->setObjectName(QStringLiteral("Panel1"));
-    sample_->setGeometry(kSampleStart);
-    sample_->SetCaption(QStringLiteral("Button"));
+    sample_->move(kSampleLeft, kSampleTop);
+    ShowSample(core_.size_sample());
 
     panel2_ = new RaisedPanel(this);
     panel2_->setObjectName(QStringLiteral("Panel2"));
@@ -79,8 +77,9 @@ QWidget* TForm4::Panel1() const {
     return sample_;
 }
 
-void TForm4::SetSampleCaption(const QString& caption) {
-    sample_->SetCaption(caption);
+void TForm4::ShowSample(const SizeSample& sample) {
+    sample_->SetCaption(FromModelText(sample.caption));
+    sample_->resize(sample.width, sample.height);
 }
 
 QString TForm4::SampleCaption() const {
@@ -88,26 +87,19 @@ QString TForm4::SampleCaption() const {
 }
 
 void TForm4::FormMouseDown() {
-    dragging_ = true;
+    core_.PressOnSizeDialog();
 }
 
 void TForm4::FormMouseMove(QPoint position) {
-    if (!dragging_) return;
-    // A pointer above or left of the sample's corner gives an empty sample: a size
-    // below zero means nothing for a button.
-    const QRect sample = sample_->geometry();
-    const int height = std::max(position.y() - sample.top(), 0);
-    const int width = std::max(position.x() - sample.left(), 0);
-    sample_->resize(width, height);
+    core_.DragSampleCorner(position.x(), position.y());
 }
 
 void TForm4::FormMouseUp() {
-    dragging_ = false;
+    core_.ReleaseOnSizeDialog();
 }
 
 void TForm4::Image1Click() {
-    emit SizeChosen(sample_->caption(), sample_->width(), sample_->height());
-    accept();
+    core_.ConfirmButtonSize();
 }
 
 void TForm4::mousePressEvent(QMouseEvent* event) {

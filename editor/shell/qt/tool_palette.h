@@ -7,9 +7,9 @@
 
 #include <QLabel>
 
-namespace quom {
+#include "editor_host.h"
 
-enum class Tool { Pointer, Button, Label, Picture };
+namespace quom {
 
 // A raised palette image: pressing and releasing the left button over it is a
 // click. Presses of any button end here, so they never reach the window beneath.
