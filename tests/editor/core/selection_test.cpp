@@ -222,7 +222,12 @@ TEST(Selection, PictureToolLoadsIntoTheSelectedPicture) {
         quom_test::TemporaryFolder folder;
         const fs::path art = folder / "art";
         fs::create_directory(art);
-        for (const char* name : {"sun.bmp", "sun.txt", "art\\sun.bmp"})
+        // On POSIX a backslash is a letter of a name; on Windows it is a separator.
+        std::vector<std::string> names = {"sun.bmp", "sun.txt"};
+#ifndef _WIN32
+        names.push_back("art\\sun.bmp");
+#endif
+        for (const std::string& name : names)
             quom_test::WriteBytes(art / name, quom_test::BitmapFile(5, 3));
         quom_test::WriteBytes(art / "bad.bmp", "BMjunk");
         quom_test::WriteBytes(folder / "old.bmp", quom_test::BitmapFile(1, 1));
@@ -267,13 +272,17 @@ TEST(Selection, PictureToolLoadsIntoTheSelectedPicture) {
             EXPECT_EQ(editor.core.picture_dialog().file_name, chosen);
         }
         // Nothing is written until the page is saved.
-        EXPECT_EQ(std::distance(fs::directory_iterator(art), fs::directory_iterator()), 4);
+        EXPECT_EQ(std::distance(fs::directory_iterator(art), fs::directory_iterator()),
+                  static_cast<std::ptrdiff_t>(names.size()) + 1);
         EXPECT_TRUE(editor.ShowsTheCore());
     }
 }
 
-// The slot holds the chosen file's name in the code page, so that Save writes the
-// picture under the name the user chose.
+// The slot holds the chosen file's name as a page text, so that Save writes the picture
+// under the name the user chose. Regression (Windows): a page text named its file
+// through the run-time's narrow paths, which take each byte for the character of its
+// number, so the slot of "café €.bmp" named "café \u0080.bmp" and Save wrote the
+// picture under a name nobody chose.
 TEST(Selection, PictureChosenUnderAnAccentedNameIsSavedUnderIt) {
     quom_test::CurrentFolderKept kept;
     quom_test::TemporaryFolder folder;
