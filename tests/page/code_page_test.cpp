@@ -43,13 +43,13 @@ TEST(CodePage, Utf8NamesBecomeTheirPageText) {
         {"euro sign and a letter of the block", "\xE2\x82\xAC\xC5\xA0", "\x80\x8A"},
         {"undefined bytes come back", "\xC2\x81\xC2\x9D", "\x81\x9D"},
         {"a letter the code page lacks", "\xC5\x82", "?"},
-        {"outside the basic plane", "a\xF0\x9F\x98\x80" "b", "a?b"},
+        {"outside the basic plane", "a\xF0\x9F\x98\x80z", "a?z"},
         // Names that are no UTF-8 still give one "?" per broken piece, never lose the
         // characters around it.
-        {"a lone continuation byte", "a\x80" "b", "a?b"},
+        {"a lone continuation byte", "a\x80z", "a?z"},
         {"a raw Latin-1 byte", "caf\xE9.bmp", "caf?.bmp"},
         {"cut short at the end", "a\xE2\x82", "a?"},
-        {"an overlong slash", "a\xC0\xAF" "b", "a??b"},
+        {"an overlong slash", "a\xC0\xAFz", "a??z"},
         {"a surrogate", "\xED\xA0\x80", "?"},
         {"empty", "", ""},
     };
