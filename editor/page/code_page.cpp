@@ -1,5 +1,11 @@
 #include "code_page.h"
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
+#include <algorithm>
 #include <array>
 
 namespace quom {
@@ -56,11 +62,74 @@ std::string CodePageToUtf8(std::string_view text) {
     return result;
 }
 
+std::string CodePageFromUtf8(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        // The lead byte tells the length and the smallest character of that length,
+        // so an overlong form is no character either.
+        int length = 0;
+        char32_t c = 0;
+        char32_t smallest = 0;
+        if (lead < 0x80) {
+            length = 1;
+            c = lead;
+        } else if (lead >= 0xC2 && lead < 0xE0) {
+            length = 2;
+            c = lead & 0x1F;
+            smallest = 0x80;
+        } else if (lead >= 0xE0 && lead < 0xF0) {
+            length = 3;
+            c = lead & 0x0F;
+            smallest = 0x800;
+        } else if (lead >= 0xF0 && lead < 0xF5) {
+            length = 4;
+            c = lead & 0x07;
+            smallest = 0x10000;
+        }
+        int taken = length == 0 ? 0 : 1;
+        while (taken > 0 && taken < length && i + taken < text.size() &&
+               (static_cast<unsigned char>(text[i + taken]) & 0xC0) == 0x80) {
+            c = (c << 6) | (static_cast<unsigned char>(text[i + taken]) & 0x3F);
+            ++taken;
+        }
+        const bool whole = length > 0 && taken == length && c >= smallest && c <= 0x10FFFF &&
+                           !(c >= 0xD800 && c < 0xE000);
+        result.push_back(whole ? CodePageByte(c) : '?');
+        i += static_cast<std::size_t>(whole ? length : std::max(taken, 1));
+    }
+    return result;
+}
+
 std::filesystem::path PageTextPath(std::string_view text) {
 #ifdef _WIN32
-    return std::filesystem::path(std::string(text));
+    // The system's own ANSI conversion, as the Windows stub's ANSI functions name the
+    // files it extracts. (The run-time's narrow paths would take each byte for the
+    // character of its number, so 0x80 would name U+0080 rather than the euro sign.)
+    if (text.empty()) return {};
+    const int size = static_cast<int>(text.size());
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    const int n = ::MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), size);
+    wide.resize(static_cast<std::size_t>(n > 0 ? n : 0));
+    return std::filesystem::path(wide);
 #else
     return std::filesystem::path(CodePageToUtf8(text));
+#endif
+}
+
+std::string PathPageText(const std::filesystem::path& path) {
+#ifdef _WIN32
+    const std::wstring& wide = path.native();
+    if (wide.empty()) return {};
+    const int size = static_cast<int>(wide.size());
+    const int n = ::WideCharToMultiByte(CP_ACP, 0, wide.data(), size, nullptr, 0, "?", nullptr);
+    std::string text(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+    ::WideCharToMultiByte(CP_ACP, 0, wide.data(), size, text.data(), n, "?", nullptr);
+    return text;
+#else
+    return CodePageFromUtf8(path.native());
 #endif
 }
 

@@ -20,9 +20,17 @@ char CodePageByte(char32_t character);
 // The text in UTF-8.
 std::string CodePageToUtf8(std::string_view text);
 
+// UTF-8 text in the code page: each character becomes its byte, or "?" when the code
+// page has none; so does each byte that is no part of a well-formed character.
+std::string CodePageFromUtf8(std::string_view text);
+
 // The file a name written in a page stands for. On Windows the bytes are the ANSI
 // name, as the system reads them; elsewhere file names are UTF-8, so the name is its
 // text in UTF-8: "caf\xE9.bmp" is the file "café.bmp".
 std::filesystem::path PageTextPath(std::string_view text);
+
+// The page text that names path, as PageTextPath reads it back: on Windows the ANSI
+// name, elsewhere the UTF-8 name in the code page ("café.bmp" gives "caf\xE9.bmp").
+std::string PathPageText(const std::filesystem::path& path);
 
 }  // namespace quom

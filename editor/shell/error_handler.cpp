@@ -1,28 +1,33 @@
 #include "error_handler.h"
 
+#include <exception>
 #include <new>
 
-#include "model_text.h"
+#include "code_page.h"
+#include "editor_host.h"
 
 namespace quom {
 
-QString ErrorBoxText(const QString& message) {
-    if (!message.isEmpty() && message.back() > u'.') return message + u'.';
-    return message;
+std::string ErrorBoxText(std::string_view message) {
+    // Every byte of a character beyond ASCII sorts after ".", as the character does.
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {
+        return std::string(message) + '.';
+    }
+    return std::string(message);
 }
 
-void ReportCurrentError(Dialogs& dialogs) {
-    QString message;
+void ReportCurrentError(EditorHost& host) {
+    std::string message;
     try {
         throw;
     } catch (const std::bad_alloc&) {
-        message = QStringLiteral("Out of memory");
+        message = "Out of memory";
     } catch (const std::exception& e) {
-        message = FromModelText(e.what());
+        message = CodePageToUtf8(e.what());
     } catch (...) {
-        message = QStringLiteral("Unknown error");
+        message = "Unknown error";
     }
-    dialogs.ShowError(ErrorBoxText(message));
+    host.ShowError(ErrorBoxText(message));
 }
 
 }  // namespace quom

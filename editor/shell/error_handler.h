@@ -3,30 +3,30 @@
 // before the failure.
 #pragma once
 
-#include <exception>
+#include <string>
+#include <string_view>
 #include <utility>
 
-#include <QString>
-
-#include "dialogs.h"
-
 namespace quom {
+
+class EditorHost;
 
 // The box text for an error message: a full stop is added when the message's last
 // character sorts after "." ("File not found" -> "File not found.", but a message
 // ending in ")" or "." stays as it is).
-QString ErrorBoxText(const QString& message);
+std::string ErrorBoxText(std::string_view message);
 
-// Shows the current exception (called inside a catch block).
-void ReportCurrentError(Dialogs& dialogs);
+// Shows the current exception (called inside a catch block). The messages of the
+// editor's errors are code page 1252 texts; the box gets them in UTF-8.
+void ReportCurrentError(EditorHost& host);
 
 // Runs one command; any exception it throws is reported and swallowed.
 template <typename Command>
-void RunCommand(Dialogs& dialogs, Command&& command) {
+void RunCommand(EditorHost& host, Command&& command) {
     try {
         std::forward<Command>(command)();
     } catch (...) {
-        ReportCurrentError(dialogs);
+        ReportCurrentError(host);
     }
 }
 

@@ -1,40 +1,53 @@
 // The program folder and the sibling programs started from folders below it.
 #pragma once
 
-#include <QString>
+#include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "player_interface.h"
+#include "system_folders.h"
 
 namespace quom {
 
-// The separator the program folder rule works with: "\" on Windows, "/" elsewhere.
-QChar PathSeparator();
+class EditorHost;
 
-// The folder part of a program path: everything up to the last separator (or, on
-// Windows, ":"), without that separator unless it follows ":" or another separator.
-// "/opt/kit/quom" -> "/opt/kit", "/quom" -> "/", "quom" -> "".
-QString ProgramFolderOf(const QString& program_path);
+// The folder part of a program path: everything up to the last separator (or, where
+// the rule has drives, ":"), without that separator unless it follows ":" or another
+// separator. POSIX: "/opt/kit/quom" -> "/opt/kit", "/quom" -> "/", "quom" -> "".
+// Windows: "C:\kit\quom.exe" -> "C:\kit", "C:\quom.exe" -> "C:\".
+template <typename Char>
+std::basic_string<Char> ProgramFolderText(std::basic_string_view<Char> program_path,
+                                          PathRule rule) {
+    const auto is_break = [rule](Char c) {
+        return c == Char(rule.separator) || (rule.drive_colon && c == Char(':'));
+    };
+    std::size_t end = program_path.size();
+    while (end > 0 && !is_break(program_path[end - 1])) --end;
+    if (end == 0) return {};
+    const std::size_t last = end - 1;
+    const bool keep =
+        program_path[last] != Char(rule.separator) || last == 0 || is_break(program_path[last - 1]);
+    return std::basic_string<Char>(program_path.substr(0, keep ? end : last));
+}
 
-// Program folder of the running program, recomputed at every call.
-QString ProgramFolder();
+// The program folder of a program file, by the rule of the system the editor runs on.
+std::filesystem::path ProgramFolderOf(const std::filesystem::path& program_file);
 
-// Program folder + separator + name, by plain concatenation (at the root this
-// doubles the separator, which the system accepts).
-QString SiblingFolder(const QString& program_folder, const QString& name);
+// Program folder + separator + name, by plain concatenation (at the root this doubles
+// the separator, which the system accepts).
+std::filesystem::path SiblingFolder(const std::filesystem::path& program_folder,
+                                    std::string_view name);
 
 // Where Test writes the page and starts the player: the program folder's "temp", or,
-// when that folder is there but not writable (a kit installed for the whole system),
-// the user's own "quom-kit/temp" in the cache folder ($XDG_CACHE_HOME, ~/.cache),
-// made when missing.
-QString TestFolder(const QString& program_folder);
+// when that folder is there but takes no files (a kit installed for the whole
+// system), "quom-kit/temp" in the user's own cache folder, made when missing.
+std::filesystem::path TestFolder(const std::filesystem::path& program_folder);
 
-// Makes folder the current directory. Throws IoError with the code for the failure.
-void ChangeDirectory(const QString& folder);
-
-// Enters folder, then starts program by its bare name without arguments and
-// without waiting. The program is looked for in the program folder, then the
-// current directory, then the search path; a program that is missing or does not
-// start is ignored. Throws IoError only when the folder cannot be entered.
-void StartSibling(const QString& program_folder, const QString& folder, const QString& program);
+// Enters folder, then has the host start program by its bare name, looked for in the
+// program folder first. Throws IoError only when the folder cannot be entered; a
+// program that is missing or does not start is ignored.
+void StartSibling(EditorHost& host, const std::filesystem::path& program_folder,
+                  const std::filesystem::path& folder, const std::string& program);
 
 }  // namespace quom

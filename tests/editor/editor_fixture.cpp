@@ -6,13 +6,15 @@
 #include <QImage>
 #include <QTest>
 
+#include "model_text.h"
 #include "page_file.h"
 
 namespace quom_test {
 
 EditorFixture::EditorFixture() {
     program_folder_ = QDir(program_dir_.path()).canonicalPath();
-    windows_ = std::make_unique<quom::EditorWindows>(dialogs_, [this] { return program_folder_; });
+    windows_ = std::make_unique<quom::EditorWindows>(
+        dialogs_, [this] { return quom::ToPath(program_folder_ + QStringLiteral("/quom")); });
     windows_->form1()->FormShow();
 }
 

@@ -1,5 +1,5 @@
-// The editor's five windows over the scripted dialog layer, with a temporary program
-// folder, for tests that drive the commands.
+// The editor's core and its five Qt windows over the scripted dialog layer, with a
+// temporary program folder, for tests that drive the commands.
 #pragma once
 
 #include <functional>
@@ -19,10 +19,12 @@ class EditorFixture {
   public:
     EditorFixture();
 
+    quom::EditorCore& core() const { return windows_->core(); }
     quom::TForm1* form1() const { return windows_->form1(); }
     quom::TForm2* form2() const { return windows_->form2(); }
+    quom::TForm4* form4() const { return windows_->form4(); }
     quom::TForm5* form5() const { return windows_->form5(); }
-    quom::Page& page() const { return windows_->form1()->page(); }
+    quom::Page& page() const { return windows_->core().page(); }
     quom::ScriptedDialogs& dialogs() { return dialogs_; }
     const QString& program_folder() const { return program_folder_; }
     // Errors shown so far, in order.

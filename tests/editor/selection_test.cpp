@@ -256,15 +256,21 @@ class SelectionTest : public QObject {
         QVERIFY(!form->Dragging());
     }
 
+    // The picture dialog's setup is the core's; the dialog layer shows it as set up.
     void PictureDialogIsSetUpAsTheToolNeedsIt() {
         EditorFixture editor;
-        const quom::FileDialogSetup& po = editor.form1()->po();
-        QCOMPARE(po.title, QStringLiteral("Select Picture"));
+        const quom::FileDialogSetup& po = editor.core().picture_dialog();
+        QCOMPARE(po.title, std::string("Select Picture"));
         QCOMPARE(po.filter,
-                 QStringLiteral("All (*.bmp;*.ico;*.emf;*.wmf)|*.bmp;*.ico;*.emf;*.wmf|"
-                                "Bitmaps (*.bmp)|*.bmp|Icons (*.ico)|*.ico|"
-                                "Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf"));
+                 std::string("All (*.bmp;*.ico;*.emf;*.wmf)|*.bmp;*.ico;*.emf;*.wmf|"
+                             "Bitmaps (*.bmp)|*.bmp|Icons (*.ico)|*.ico|"
+                             "Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf"));
         QVERIFY(po.preview);
+        editor.dialogs().windows.push_back(quom_test::ClickId(1));
+        editor.form1()->Image17Click();
+        QCOMPARE(editor.dialogs().last_file_dialog.title, QStringLiteral("Select Picture"));
+        QCOMPARE(editor.dialogs().last_file_dialog.filter, QString::fromStdString(po.filter));
+        QVERIFY(editor.dialogs().last_file_dialog.preview);
     }
 
     // The picture tool: ID dialog (an ID, or closed), then the picture dialog (a

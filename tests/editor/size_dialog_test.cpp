@@ -88,7 +88,8 @@ class SizeDialogTest : public QObject {
 
   private slots:
     void DialogIsLaidOutWithTheSampleAndTheOkPictureButton() {
-        TForm4 dialog;
+        EditorFixture editor;  // the sample is the core's
+        TForm4& dialog = *editor.form4();
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Select size"));
         QCOMPARE(dialog.size(), QSize(430, 267));
         QCOMPARE(dialog.cursor().shape(), Qt::SizeAllCursor);
@@ -136,7 +137,8 @@ class SizeDialogTest : public QObject {
         QFETCH(Steps, steps);
         QFETCH(QSize, sample);
         QFETCH(bool, dragging);
-        TForm4 dialog;
+        EditorFixture editor;  // the sample is the core's
+        TForm4& dialog = *editor.form4();
         ShowAndWait(&dialog);
         Play(dialog, steps);
         QCOMPARE(dialog.Panel1()->size(), sample);
@@ -145,7 +147,8 @@ class SizeDialogTest : public QObject {
     }
 
     void OkShowsPressedWhileHeld() {
-        TForm4 dialog;
+        EditorFixture editor;  // the sample is the core's
+        TForm4& dialog = *editor.form4();
         ShowAndWait(&dialog);
         quom::PictureButton* ok = dialog.OkButton();
         QTest::mousePress(ok, Qt::LeftButton, {}, QPoint(30, 20));

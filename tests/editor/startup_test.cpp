@@ -1,13 +1,12 @@
-// The editor as it starts: its windows, the main window's layout, the items on the
-// design surface, and the rules for the program folder and the error box text.
+// The editor as it starts: its windows, the main window's layout and the items on the
+// design surface. (The program folder's and the error box's rules are the core's, and
+// its tables check them.)
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
 #include "editor_fixture.h"
-#include "error_handler.h"
-#include "program_folder.h"
 #include "speed_button.h"
 
 using quom::ItemKind;
@@ -159,55 +158,6 @@ class StartupTest : public QObject {
         QTest::keyClick(form, Qt::Key_N, Qt::AltModifier);
         QTRY_COMPARE(editor.page().Item(ItemKind::Button, 3).top, -200);
         QCOMPARE(form->Panel1()->Button(3)->y(), -200);
-    }
-
-    void ProgramFolderRule_data() {
-        QTest::addColumn<QString>("program");
-        QTest::addColumn<QString>("folder");
-        QTest::newRow("nested") << "/opt/kit/quom"
-                                << "/opt/kit";
-        QTest::newRow("at the root keeps the separator") << "/quom"
-                                                         << "/";
-        QTest::newRow("separator after a separator is kept") << "/opt//quom"
-                                                             << "/opt//";
-        QTest::newRow("no folder") << "quom"
-                                   << "";
-    }
-    void ProgramFolderRule() {
-        QFETCH(QString, program);
-        QFETCH(QString, folder);
-        QCOMPARE(quom::ProgramFolderOf(program), folder);
-    }
-
-    void SiblingFolderAtTheRootDoublesTheSeparator() {
-        QCOMPARE(quom::SiblingFolder(QStringLiteral("/"), QStringLiteral("help")),
-                 QStringLiteral("//help"));
-        QCOMPARE(quom::SiblingFolder(QStringLiteral("/kit"), QStringLiteral("help")),
-                 QStringLiteral("/kit/help"));
-    }
-
-    void ErrorBoxAddsAFullStopAfterLaterCharacters_data() {
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "File not found"
-                                << "File not found.";
-        QTest::newRow("digit") << "I/O error 32"
-                               << "I/O error 32.";
-        QTest::newRow("quote sorts before the stop") << "'' is not"
-                                                     << "'' is not.";
-        QTest::newRow("closing parenthesis") << "extension (.)"
-                                             << "extension (.)";
-        QTest::newRow("full stop") << "Done."
-                                   << "Done.";
-        QTest::newRow("blank") << "Trailing "
-                               << "Trailing ";
-        QTest::newRow("empty") << ""
-                               << "";
-    }
-    void ErrorBoxAddsAFullStopAfterLaterCharacters() {
-        QFETCH(QString, message);
-        QFETCH(QString, shown);
-        QCOMPARE(quom::ErrorBoxText(message), shown);
     }
 };
 

@@ -30,6 +30,38 @@ TEST(CodePage, NamesBecomeTheirTextInUtf8) {
     }
 }
 
+// The way back, for a file the user chose: its name as a page text.
+TEST(CodePage, Utf8NamesBecomeTheirPageText) {
+    struct Case {
+        const char* what;
+        std::string utf8;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"ascii", "sun.bmp", "sun.bmp"},
+        {"latin letter", "caf\xC3\xA9.bmp", "caf\xE9.bmp"},
+        {"euro sign and a letter of the block", "\xE2\x82\xAC\xC5\xA0", "\x80\x8A"},
+        {"undefined bytes come back", "\xC2\x81\xC2\x9D", "\x81\x9D"},
+        {"a letter the code page lacks", "\xC5\x82", "?"},
+        {"outside the basic plane", "a\xF0\x9F\x98\x80z", "a?z"},
+        // Names that are no UTF-8 still give one "?" per broken piece, never lose the
+        // characters around it.
+        {"a lone continuation byte", "a\x80z", "a?z"},
+        {"a raw Latin-1 byte", "caf\xE9.bmp", "caf?.bmp"},
+        {"cut short at the end", "a\xE2\x82", "a?"},
+        {"an overlong slash", "a\xC0\xAFz", "a??z"},
+        {"a surrogate", "\xED\xA0\x80", "?"},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(quom::CodePageFromUtf8(c.utf8), c.text);
+#ifndef _WIN32
+        EXPECT_EQ(quom::PathPageText(std::filesystem::path(c.utf8)), c.text);
+#endif
+    }
+}
+
 TEST(CodePage, EveryByteIsItsCharactersByte) {
     for (int b = 0; b < 256; ++b) {
         const auto byte = static_cast<unsigned char>(b);
