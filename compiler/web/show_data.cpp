@@ -20,7 +20,7 @@
 #include "picture_image.h"
 #include "player_interface.h"
 #include "quom_error.h"
-#include "whole_file.h"
+#include "source_file.h"
 
 namespace quom::web {
 
@@ -317,12 +317,21 @@ class ShowBuilder {
                    bool midi) {
         const auto known = index.find(key);
         if (known != index.end()) return known->second;
-        std::string bytes;
-        try {
-            bytes = ReadWholeFile(root_ / fs::path(key));
-        } catch (const QuomError& e) {
-            throw QuomError(page_key_ + ": " + item_name_ + ": " + key + ": " + e.what());
+        // Read as the packages read their files: a plain file that really lies in the
+        // folder, the one found there.
+        const fs::path path = root_ / fs::path(key);
+        tovo_pack::FileIdentity identity;
+        tovo_pack::SourceFile file;
+        std::vector<std::uint8_t> read;
+        std::string why;
+        std::error_code ec;
+        if (!tovo_pack::CheckPackableFile(path, root_, &identity, &why) ||
+            !file.Open(path, identity, fs::canonical(root_, ec), &why)) {
+            throw QuomError(page_key_ + ": " + item_name_ + ": " + why);
         }
+        if (!file.ReadWhole(&read))
+            throw QuomError(page_key_ + ": " + item_name_ + ": cannot read " + key);
+        const std::string bytes(read.begin(), read.end());
         QString url;
         if (midi) {
             const MidiAudio audio = RenderMidi(bytes);

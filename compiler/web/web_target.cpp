@@ -13,6 +13,7 @@
 #include "page_file.h"
 #include "quom_error.h"
 #include "show_data.h"
+#include "zip_writer.h"
 
 namespace quom::web {
 
@@ -43,6 +44,10 @@ bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* e
     std::error_code ec;
     const fs::path root = fs::absolute(options.pages, ec).lexically_normal();
     const fs::path output = fs::absolute(options.output, ec).lexically_normal();
+    // The folder is walked as for a package before any page, picture or sound is read:
+    // a link out of the folder, a pipe or a device is refused by name, never opened.
+    std::vector<tovo_pack::ZipSource> found;
+    if (!tovo_pack::CollectFolderContents(root, &found, error)) return false;
     summary->check = CheckPages(root, output);
     if (!summary->check.Ok()) {
         std::string list;

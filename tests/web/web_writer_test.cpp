@@ -2,8 +2,12 @@
 // a browser. The browser tests (web_player_test.py) play the same files.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <QApplication>
 #include <QByteArray>
@@ -42,21 +46,25 @@ void WriteBytes(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
 }
 
-// A fresh folder under the system's temporary folder, removed afterwards.
+// A fresh folder of pages, "pages" in a work folder of its own under the system's
+// temporary folder, removed afterwards with everything beside it.
 class Folder {
   public:
     Folder() {
-        path_ = fs::temp_directory_path() /
+        root_ = fs::temp_directory_path() /
                 ("quom-web-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                  "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path_);
+        fs::remove_all(root_);
+        path_ = root_ / "pages";
         fs::create_directories(path_);
     }
-    ~Folder() { fs::remove_all(path_); }
+    ~Folder() { fs::remove_all(root_); }
     const fs::path& path() const { return path_; }
+    // The work folder the folder of pages lies in.
+    const fs::path& root() const { return root_; }
 
   private:
-    fs::path path_;
+    fs::path root_, path_;
 };
 
 quom::Page OneButtonPage(const std::string& action, const std::string& caption = "Go") {
@@ -94,9 +102,10 @@ QJsonObject ShowOf(const std::string& html) {
     return QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
 }
 
+// Builds the folder of pages into show.html beside it.
 Built Build(const fs::path& folder, const std::string& first = "firstpag.qmx") {
     Built built;
-    const fs::path output = folder / "show.html";
+    const fs::path output = folder.parent_path() / "show.html";
     built.ok = quom::web::BuildWebPage({folder, first, output}, &built.summary, &built.error);
     if (built.ok) {
         built.html = quom::ReadWholeFile(output);
@@ -341,7 +350,50 @@ TEST(WebPage, MissingFilesRefuseTheBuildAndWriteNothing) {
               std::string::npos)
         << built.error;
     EXPECT_FALSE(built.summary.check.Ok());
-    EXPECT_FALSE(fs::exists(folder.path() / "show.html"));
+    EXPECT_FALSE(fs::exists(folder.root() / "show.html"));
+}
+
+// The files the HTML file carries are read through the packages' checked walk of the
+// folder. Regressions: a sound linked to /proc/self/environ or to a file beside the
+// folder was read and embedded (every environment variable in the page) with success
+// reported; a pipe or a device in the folder was not named as what it is.
+TEST(WebPage, LinksOutOfTheFolderPipesAndDevicesAreRefusedByName) {
+    struct Case {
+        const char* label;
+        const char* name;  // of the file in the folder the page plays
+        std::function<void(const fs::path& pages)> make;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"link to the environment", "ding.wav",
+         [](const fs::path& pages) {
+             fs::create_symlink("/proc/self/environ", pages / "ding.wav");
+         },
+         "ding.wav: it leads to"},
+        {"link to a file beside the folder", "ding.wav",
+         [](const fs::path& pages) { fs::create_symlink("../secret.txt", pages / "ding.wav"); },
+         "ding.wav: it leads to"},
+        {"a pipe", "pipe.wav",
+         [](const fs::path& pages) { ASSERT_EQ(::mkfifo((pages / "pipe.wav").c_str(), 0600), 0); },
+         "pipe.wav: it is a pipe"},
+        {"a link to a device", "zero.wav",
+         [](const fs::path& pages) { fs::create_symlink("/dev/zero", pages / "zero.wav"); },
+         "zero.wav: it is a device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Folder folder;
+        WriteBytes(folder.root() / "secret.txt", "TOKEN=secret");
+        WritePage(OneButtonPage(std::string("Wav(") + c.name + ");"),
+                  folder.path() / "firstpag.qmx");
+        c.make(folder.path());
+        ::alarm(30);  // a pipe opened for reading would wait for ever
+        const Built built = Build(folder.path());
+        ::alarm(0);
+        EXPECT_FALSE(built.ok);
+        EXPECT_NE(built.error.find(c.said), std::string::npos) << built.error;
+        EXPECT_FALSE(fs::exists(folder.root() / "show.html"));
+    }
 }
 
 // comp.exe's command line: --target web writes the HTML file; a page that needs a
