@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "output_place.h"
 #include "package_file.h"
 #include "record.h"
 #include "source_file.h"
@@ -144,8 +145,9 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
     // pipe, a device or a link out of the folder is refused before anything is opened.
     std::vector<tovo_pack::ZipSource> found, sources;
     if (!tovo_pack::CollectFolderContents(root, &found, error)) return false;
-    *error = tovo_pack::CheckOutputIsNoInput(
-        options.output, {}, {{"the player", options.player}, {"the stub", options.stub}});
+    const std::vector<tovo_pack::NamedInput> programs = {{"the player", options.player},
+                                                         {"the stub", options.stub}};
+    *error = OutputPlaceProblem("the package file", options.output, root, found, programs);
     if (!error->empty()) return false;
     summary->check = CheckPages(root, options.output);
     if (!summary->check.Ok()) {
@@ -156,15 +158,7 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
 
     const bool windows_names = options.target == PackageTarget::Windows;
     for (tovo_pack::ZipSource& s : found) {
-        // The kit's player and the chosen first page take these names; a package lying
-        // in the folder is not packed into itself.
-        if (SameFile(s.path, options.output)) {
-            // An earlier package of the folder is replaced; any other file would be lost.
-            if (tovo_pack::IsTovoPackage(options.output)) continue;
-            *error = "the package file " + options.output.string() + " is " + s.name +
-                     " of the folder of pages; choose another name";
-            return false;
-        }
+        // The kit's player and the chosen first page take these names.
         if (IsNameOf(s.name, kPlayerProgram, windows_names)) continue;
         // The package's own runtime stands where an earlier one lay (a folder a
         // package was extracted into).
@@ -186,6 +180,9 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
     if (PacksRuntime(options) && !AddRuntime(options, summary->check.plays_midi, &sources, error)) {
         return false;
     }
+    // The runtime's files too are the package's inputs (a Qt library of the kit).
+    *error = OutputPlaceProblem("the package file", options.output, root, sources, programs);
+    if (!error->empty()) return false;
     tovo_pack::ZipOptions zip_options;
     if (windows_names) {
         std::vector<std::string> names;

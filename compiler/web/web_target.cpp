@@ -10,6 +10,7 @@
 #include "font_subset.h"
 #include "html_document.h"
 #include "item_fonts.h"
+#include "output_place.h"
 #include "page_file.h"
 #include "quom_error.h"
 #include "show_data.h"
@@ -48,6 +49,8 @@ bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* e
     // a link out of the folder, a pipe or a device is refused by name, never opened.
     std::vector<tovo_pack::ZipSource> found;
     if (!tovo_pack::CollectFolderContents(root, &found, error)) return false;
+    *error = OutputPlaceProblem("the HTML file", output, root, found);
+    if (!error->empty()) return false;
     summary->check = CheckPages(root, output);
     if (!summary->check.Ok()) {
         std::string list;

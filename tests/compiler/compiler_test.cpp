@@ -157,12 +157,10 @@ TEST_F(CompilerTest, RecordStartsThePlayerFromTheTemporaryFolder) {
     EXPECT_EQ(bytes.substr(39424, 32), expected);
 }
 
-TEST_F(CompilerTest, FolderOwnFirstPageAndEarlierPackageAreLeftOut) {
+TEST_F(CompilerTest, FolderOwnFirstPageIsLeftOut) {
     WriteShow();
     WritePage("firstpag.qmx", "Beep();");  // a page last written by Test
-    const fs::path package = pages_ / "show.package";
-    ASSERT_EQ(Compile({"--pages", pages_, "--first", "intro.qmx", "-o", package}).status, 0);
-    // The second build replaces the first package and does not pack it into itself.
+    const fs::path package = root_ / "show.package";
     const Outcome run = Compile({"--pages", pages_, "--first", "intro.qmx", "-o", package});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("firstpag.qmx was left out"), std::string::npos) << run.out;
@@ -170,7 +168,6 @@ TEST_F(CompilerTest, FolderOwnFirstPageAndEarlierPackageAreLeftOut) {
     fs::create_directory(out);
     RunPackage(package, out);
     EXPECT_EQ(ReadWholeFile(out / "firstpag.qmx"), ReadWholeFile(pages_ / "intro.qmx"));
-    EXPECT_FALSE(fs::exists(out / "show.package"));
 }
 
 // Choices that would build a package that runs wrong, or lose a file of the user's,
@@ -191,6 +188,14 @@ TEST_F(CompilerTest, ChoicesThatLoseFilesOrBreakThePackageAreRefused) {
          "choose another name"},
         {"output is a page of the folder", nullptr, "intro.qmx", "show/second.qmx",
          "choose another name"},
+        // The next build would pack the package into itself.
+        {"a new package inside the folder", nullptr, "intro.qmx", "show/sounds/new.package",
+         "lies in the folder of pages"},
+        {"output inside the folder through a link",
+         [](const fs::path& root, const fs::path& pages) {
+             fs::create_directory_symlink(pages / "sounds", root / "linked");
+         },
+         "intro.qmx", "linked/new.package", "lies in the folder of pages"},
         {"first page in a folder below",
          [](const fs::path&, const fs::path& pages) {
              fs::copy_file(pages / "intro.qmx", pages / "sounds" / "intro.qmx");
@@ -230,6 +235,7 @@ TEST_F(CompilerTest, ChoicesThatLoseFilesOrBreakThePackageAreRefused) {
         EXPECT_EQ(ReadWholeFile(pages_ / "notes.txt"), "my notes");
         EXPECT_EQ(ReadWholeFile(pages_ / "second.qmx"), second);
         EXPECT_FALSE(fs::exists(root_ / "out.package"));
+        EXPECT_FALSE(fs::exists(pages_ / "sounds" / "new.package"));
         if (fs::exists(root_ / "pipe")) {
             EXPECT_TRUE(fs::is_fifo(root_ / "pipe"));
         }
@@ -238,7 +244,8 @@ TEST_F(CompilerTest, ChoicesThatLoseFilesOrBreakThePackageAreRefused) {
 
 // What comp.exe reads must be a plain file of the folder or one the user named, and what
 // it writes must be none of them. Regressions: "-o p.exe --player p.exe" replaced the
-// player with the package (status 0), and the stub could be replaced the same way; a
+// player with the package (status 0), and the stub could be replaced the same way, and
+// "-o" a library of the runtime folder replaced it with the package; a
 // pipe in the folder made comp.exe wait for ever; a link to /dev/zero was packed as an
 // empty file; a link to a file outside the folder was followed and that file packed (a
 // shared folder pulling a private key into a published package).
@@ -315,6 +322,10 @@ TEST_F(CompilerTest, HostileInputsAreRefusedByNameAndNothingIsWritten) {
          nullptr,
          {"-o", "out.package", "--stub", "/dev/zero"},
          "it is a device"},
+        {"output is a library of the runtime folder",
+         nullptr,
+         {"-o", "runtime/lib/libQt6Core.so.6", "--runtime", "runtime"},
+         "libQt6Core.so.6, which it is made of"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -324,6 +335,9 @@ TEST_F(CompilerTest, HostileInputsAreRefusedByNameAndNothingIsWritten) {
         WriteFile(root_ / "notes.txt", "private");
         fs::copy_file(STAND_IN_PLAYER, root_ / "player");
         fs::copy_file(STUB, root_ / "stub");
+        fs::create_directories(root_ / "runtime" / "lib");
+        WriteFile(root_ / "runtime" / "lib" / "libQt6Core.so.6", "Qt");
+        WriteFile(root_ / "runtime" / "qt.conf", "[Paths]\n");
         if (c.prepare) c.prepare(root_, pages_);
         std::vector<std::string> args = {"--pages", pages_, "--first", "intro.qmx"};
         for (const std::string& arg : c.args)
@@ -339,6 +353,7 @@ TEST_F(CompilerTest, HostileInputsAreRefusedByNameAndNothingIsWritten) {
             << "the player was replaced";
         EXPECT_TRUE(ReadWholeFile(root_ / "stub") == ReadWholeFile(STUB))
             << "the stub was replaced";
+        EXPECT_EQ(ReadWholeFile(root_ / "runtime" / "lib" / "libQt6Core.so.6"), "Qt");
         EXPECT_FALSE(fs::exists(root_ / "out.package"));
     }
 }

@@ -31,7 +31,8 @@ YELLOW = 0x00FFFF  # red and green
 
 
 def make(folder, first='firstpag.qmx', output=None):
-    output = output or os.path.join(folder, 'show.html')
+    # Beside the folder of pages: comp.exe writes nothing into it.
+    output = output or folder.rstrip('/') + '.html'
     run = subprocess.run([COMP_EXE, '--target', 'web', '--pages', folder, '--first', first,
                           '-o', output], capture_output=True, text=True)
     if run.returncode != 0:

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 
 #include <QApplication>
 #include <QByteArray>
@@ -102,10 +103,11 @@ QJsonObject ShowOf(const std::string& html) {
     return QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
 }
 
-// Builds the folder of pages into show.html beside it.
-Built Build(const fs::path& folder, const std::string& first = "firstpag.qmx") {
+// Builds the folder of pages into output, by default show.html beside the folder.
+Built Build(const fs::path& folder, const std::string& first = "firstpag.qmx",
+            fs::path output = {}) {
     Built built;
-    const fs::path output = folder.parent_path() / "show.html";
+    if (output.empty()) output = folder.parent_path() / "show.html";
     built.ok = quom::web::BuildWebPage({folder, first, output}, &built.summary, &built.error);
     if (built.ok) {
         built.html = quom::ReadWholeFile(output);
@@ -393,6 +395,47 @@ TEST(WebPage, LinksOutOfTheFolderPipesAndDevicesAreRefusedByName) {
         EXPECT_FALSE(built.ok);
         EXPECT_NE(built.error.find(c.said), std::string::npos) << built.error;
         EXPECT_FALSE(fs::exists(folder.root() / "show.html"));
+    }
+}
+
+// The HTML file is written neither over a file it is made of nor into the folder of
+// pages. Regressions: "-o pages/dot.bmp" replaced the picture with the HTML file, and a
+// page or a sound was replaced the same way.
+TEST(WebPage, OutputsThatAreInputsOrLieInTheFolderAreRefused) {
+    struct Case {
+        const char* label;
+        const char* output;  // relative to the work folder
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a picture of the folder", "pages/dot.bmp", "lies in the folder of pages"},
+        {"a page of the folder", "pages/firstpag.qmx", "lies in the folder of pages"},
+        {"a sound of the folder", "pages/sub/ding.wav", "lies in the folder of pages"},
+        {"a new file in the folder", "pages/show.html", "lies in the folder of pages"},
+        {"a link beside the folder to a picture", "link.bmp", "which it is made of"},
+        {"a second name of a picture", "hard.bmp", "which it is made of"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Folder folder;
+        quom::Page page = OneButtonPage("Wav(sub\\ding.wav);");
+        quom::PageItem& picture = page.Item(ItemKind::Picture, 1);
+        picture.picture = quom::LoadPictureFile(Fixture("bitmap_24bit.bmp"), "dot.bmp");
+        picture.slot_text = "dot.bmp";
+        picture.top = 50;
+        WritePage(page, folder.path() / "firstpag.qmx");
+        WriteBytes(folder.path() / "sub" / "ding.wav", "RIFF....WAVEfmt ");
+        fs::create_symlink(folder.path() / "dot.bmp", folder.root() / "link.bmp");
+        fs::create_hard_link(folder.path() / "dot.bmp", folder.root() / "hard.bmp");
+        std::map<fs::path, std::string> before;
+        for (const auto& entry : fs::recursive_directory_iterator(folder.path()))
+            if (entry.is_regular_file()) before[entry.path()] = quom::ReadWholeFile(entry.path());
+        const Built built = Build(folder.path(), "firstpag.qmx", folder.root() / c.output);
+        EXPECT_FALSE(built.ok);
+        EXPECT_NE(built.error.find(c.said), std::string::npos) << built.error;
+        for (const auto& [file, bytes] : before)
+            EXPECT_TRUE(quom::ReadWholeFile(file) == bytes) << file << " was replaced";
+        EXPECT_FALSE(fs::exists(folder.path() / "show.html"));
     }
 }
 
