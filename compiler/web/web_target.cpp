@@ -4,7 +4,6 @@
 
 #include <QJsonArray>
 
-#include "atomic_file.h"
 #include "code_page.h"
 #include "comp_cli.h"
 #include "font_subset.h"
@@ -72,16 +71,20 @@ bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* e
     for (char32_t c = 0xFB00; c <= 0xFB06; ++c) characters.insert(c);
     if (std::string subset = SubsetTrueType(font.bytes, characters); !subset.empty())
         font.bytes = std::move(subset);
-    const std::string html = ShowHtml(data.show, font, options.first_page);
-    try {
-        WriteFileAtomically(output, html);
-    } catch (const QuomError& e) {
-        *error = output.string() + ": " + e.what();
+    const HtmlDocument html(data.show, data.media, font, options.first_page);
+    const std::uint64_t size = html.Size();
+    if (size > kLargestWebFile) {
+        summary->too_large = true;
+        *error = "no HTML file written: it would be " + SizeText(size) +
+                 " long, and browsers load at most " + SizeText(kLargestWebFile) +
+                 " of one safely; its sounds and music make it so large: make them shorter " +
+                 "or smaller (MIDI instead of WAV, fewer channels or a lower sample rate)";
         return false;
     }
+    if (!html.Write(output, error)) return false;
     summary->pages =
         static_cast<std::size_t>(data.show.value(QStringLiteral("pages")).toArray().size());
-    summary->bytes = html.size();
+    summary->bytes = size;
     summary->font_bytes = font.bytes.size();
     summary->font_family = font.family;
     summary->output = output;
@@ -90,21 +93,22 @@ bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* e
 }
 
 CompileTarget WebPageTarget() {
-    return {"web",
-            "One HTML file for the web",
-            ".html",
-            false,
-            true,
-            [](const CompileOptions& options, const tovo_pack::ZipProgress&) {
-                WebSummary summary;
-                std::string error;
-                if (BuildWebPage({options.pages, options.first_page, options.output}, &summary,
-                                 &error)) {
-                    return TargetResult{TargetOutcome::Built, DescribeWebSummary(summary)};
-                }
-                return TargetResult{
-                    summary.check.Ok() ? TargetOutcome::Failed : TargetOutcome::Refused, error};
-            }};
+    return {
+        "web",
+        "One HTML file for the web",
+        ".html",
+        false,
+        true,
+        [](const CompileOptions& options, const tovo_pack::ZipProgress&) {
+            WebSummary summary;
+            std::string error;
+            if (BuildWebPage({options.pages, options.first_page, options.output}, &summary,
+                             &error)) {
+                return TargetResult{TargetOutcome::Built, DescribeWebSummary(summary)};
+            }
+            const bool refused = !summary.check.Ok() || summary.too_large;
+            return TargetResult{refused ? TargetOutcome::Refused : TargetOutcome::Failed, error};
+        }};
 }
 
 std::string DescribeWebSummary(const WebSummary& summary) {

@@ -27,7 +27,16 @@ struct WebSummary {
     PageCheck check;
     // Statements a browser cannot carry out: "works only in the desktop packages".
     std::vector<NeededFile> desktop_only;
+    // The file would be larger than kLargestWebFile: refused for its pages' sounds.
+    bool too_large = false;
 };
+
+// The largest HTML file the web target writes: half of the largest that headless
+// Chromium was seen to load and play, 534,230,284 bytes, rounded down (one of
+// 537,026,484 bytes no longer loads: its data script is longer than the longest text
+// the browser's JavaScript holds). bench/web_size_limit.py measures it. A larger file
+// is refused before anything is written.
+inline constexpr std::uint64_t kLargestWebFile = 267'000'000;
 
 // Checks the pages as for a package (CheckPages) and, when nothing is missing,
 // writes the HTML file (replaced only once complete). Returns false with the reason

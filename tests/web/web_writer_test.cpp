@@ -2,7 +2,10 @@
 // a browser. The browser tests (web_player_test.py) play the same files.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -438,6 +441,77 @@ TEST(WebPage, OutputsThatAreInputsOrLieInTheFolderAreRefused) {
         EXPECT_FALSE(fs::exists(folder.path() / "show.html"));
     }
 }
+
+#ifndef QUOM_SANITIZED
+// A silent 16-bit stereo wave sound of bytes bytes in all, sparse: it takes no disk.
+void WriteSilentWave(const fs::path& file, std::uint32_t bytes) {
+    std::string header(
+        "RIFF\0\0\0\0WAVEfmt "
+        "\x10\0\0\0\x01\0\x02\0\x44\xAC\0\0\x10\xB1\x02\0\x04\0\x10\0data\0\0\0\0",
+        44);
+    for (int i = 0; i < 4; ++i) {
+        header[4 + i] = static_cast<char>(((bytes - 8) >> (8 * i)) & 0xFF);
+        header[40 + i] = static_cast<char>(((bytes - 44) >> (8 * i)) & 0xFF);
+    }
+    WriteBytes(file, header);
+    fs::resize_file(file, bytes);
+}
+
+// Regressions: a 200 MB wave sound took 1.87 GB of memory (the file, its base64 and
+// the show's JSON each held whole, some twice), and under a 2 GB limit comp.exe ended
+// in std::bad_alloc; a file too large for a browser to load was written anyway. The
+// sound is now streamed into the file, and a file above the largest a browser loads
+// is refused with a message, before anything is written. comp.exe runs as a child,
+// whose peak memory the system counts.
+TEST(WebLargeSound, IsStreamedInBoundedMemoryOrRefusedWhenTooLargeForABrowser) {
+    struct Case {
+        const char* label;
+        std::uint32_t wave_bytes;
+        int status;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"200 MB", 200'000'000, 0, "1 page, "},
+        {"too large for a browser", static_cast<std::uint32_t>(quom::web::kLargestWebFile), 1,
+         "browsers load at most"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Folder folder;
+        WritePage(OneButtonPage("Wav(big.wav);"), folder.path() / "firstpag.qmx");
+        WriteSilentWave(folder.path() / "big.wav", c.wave_bytes);
+        const fs::path html = folder.root() / "show.html";
+        const fs::path printed = folder.root() / "printed.txt";
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int fd = ::open(printed.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(fd, 1);
+            ::dup2(fd, 2);
+            ::execl(COMP_EXE, COMP_EXE, "--target", "web", "--pages", folder.path().c_str(), "-o",
+                    html.c_str(), nullptr);
+            ::_exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        ASSERT_EQ(::wait4(child, &status, 0, &usage), child);
+        const std::string said = quom::ReadWholeFile(printed);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << said;
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_LT(usage.ru_maxrss, 150 * 1024) << "KiB at the peak";
+        EXPECT_EQ(fs::exists(html), c.status == 0);
+        if (c.status == 0) {
+            // The whole sound's base64 and the rest of the file behind it.
+            EXPECT_GT(fs::file_size(html), c.wave_bytes / 3 * 4);
+            std::ifstream in(html, std::ios::binary);
+            in.seekg(-static_cast<std::streamoff>(16), std::ios::end);
+            std::string end(16, '\0');
+            in.read(end.data(), 16);
+            EXPECT_EQ(end, "</body>\n</html>\n");
+        }
+    }
+}
+#endif
 
 // comp.exe's command line: --target web writes the HTML file; a page that needs a
 // missing file refuses (1), an unknown target is wrong use (2).
