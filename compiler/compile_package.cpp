@@ -149,10 +149,12 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
                                                          {"the stub", options.stub}};
     *error = OutputPlaceProblem("the package file", options.output, root, found, programs);
     if (!error->empty()) return false;
-    summary->check = CheckPages(root, options.output);
+    summary->check = CheckPages(root, options.output, SoundPlayerFor(options.target));
     if (!summary->check.Ok()) {
-        *error = "no package built; the pages cannot be read or need files that are not there:\n" +
-                 MissingList(summary->check);
+        *error =
+            "no package built; the pages cannot be read, or need files that are not there "
+            "or that the player cannot use:\n" +
+            MissingList(summary->check);
         return false;
     }
 

@@ -10,6 +10,7 @@ CompileTarget LinuxPackageTarget() {
             ".package",
             true,
             false,
+            SoundPlayer::Linux,
             [](const CompileOptions& options, const tovo_pack::ZipProgress& progress) {
                 CompileSummary summary;
                 std::string error;
@@ -27,6 +28,7 @@ CompileTarget WindowsPackageTarget() {
         ".exe",
         true,
         false,
+        SoundPlayer::Windows,
         [](CompileOptions options, const tovo_pack::ZipProgress& progress) {
             const auto& folder = options.program_folder;
             if (options.stub == DefaultStubFor(PackageTarget::Linux, folder))

@@ -32,6 +32,8 @@ struct CompileTarget {
     // Whether building draws and measures with Qt (pictures, fonts, the palette), so
     // that the command line needs a GUI application for it.
     bool draws = false;
+    // Whose rules the sounds of the pages are checked by.
+    SoundPlayer sounds = SoundPlayer::Linux;
     std::function<TargetResult(const CompileOptions&, const tovo_pack::ZipProgress&)> build;
 };
 

@@ -189,7 +189,7 @@ bool CompilerWindow::Check() {
         Report(QString::fromStdString(wrong));
         return false;
     }
-    const PageCheck check = CheckPages(options.pages, options.output);
+    const PageCheck check = CheckPages(options.pages, options.output, Target().sounds);
     QStringList lines;
     lines << (check.pages.size() == 1 ? tr("1 page read.")
                                       : tr("%1 pages read.").arg(check.pages.size()));

@@ -50,7 +50,7 @@ bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* e
     if (!tovo_pack::CollectFolderContents(root, &found, error)) return false;
     *error = OutputPlaceProblem("the HTML file", output, root, found);
     if (!error->empty()) return false;
-    summary->check = CheckPages(root, output);
+    summary->check = CheckPages(root, output, SoundPlayer::Web);
     if (!summary->check.Ok()) {
         std::string list;
         for (const std::string& page : summary->check.unreadable) list += page + "\n";
@@ -99,6 +99,7 @@ CompileTarget WebPageTarget() {
         ".html",
         false,
         true,
+        SoundPlayer::Web,
         [](const CompileOptions& options, const tovo_pack::ZipProgress&) {
             WebSummary summary;
             std::string error;

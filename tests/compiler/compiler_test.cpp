@@ -68,11 +68,23 @@ class CompilerTest : public ::testing::Test {
     void WriteFile(const fs::path& path, const std::string& text) {
         std::ofstream(path, std::ios::binary) << text;
     }
+    // A wave sound of four silent frames, of bits a sample (mono, 8000 a second).
+    static std::string Wave(int bits = 8) {
+        const auto le = [](std::uint32_t v, int n) {
+            std::string out;
+            for (int i = 0; i < n; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+            return out;
+        };
+        const int align = bits / 8;
+        return "RIFF" + le(36 + 4 * align, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) +
+               le(8000, 4) + le(8000 * align, 4) + le(align, 2) + le(bits, 2) + "data" +
+               le(4 * align, 4) + std::string(4 * align, '\x80');
+    }
     // Two pages linked both ways, a picture and a sound in a folder below.
     void WriteShow() {
         WritePage("intro.qmx", "StartPage(second.qmx);", "sea.bmp");
         WritePage("second.qmx", "Wav(sounds\\ding.wav);StartPage(intro.qmx);");
-        WriteFile(pages_ / "sounds" / "ding.wav", "RIFF");
+        WriteFile(pages_ / "sounds" / "ding.wav", Wave());
     }
 
     // Runs comp.exe's command line with the test's stub and player unless args names
@@ -508,6 +520,31 @@ TEST_F(CompilerTest, PagesNamingMissingFilesAreRefusedAndNamed) {
         {"page that cannot be read",
          [](CompilerTest& t) { t.WriteFile(t.pages_ / "second.qmx", "not a page\r\n"); },
          "second.qmx, line 21 (Button1 left)"},
+        // Sounds the players cannot play were packed (on the web, broken MIDI became a
+        // second of silence, reported as built).
+        {"wave sound that is no wave sound",
+         [](CompilerTest& t) { t.WriteFile(t.pages_ / "sounds" / "ding.wav", "RIFF"); },
+         "second.qmx: Button1 action, Wav: sounds\\ding.wav cannot be played: it is no wave "
+         "sound"},
+        {"MIDI file of MThd and junk",
+         [](CompilerTest& t) {
+             t.WritePage("second.qmx", "Midi(a.mid);");
+             t.WriteFile(t.pages_ / "a.mid", "MThd and then junk");
+         },
+         "second.qmx: Button1 action, Midi: a.mid cannot be played: its header says"},
+        {"MIDI file cut after its header",
+         [](CompilerTest& t) {
+             t.WritePage("second.qmx", "Midi(a.mid);");
+             t.WriteFile(t.pages_ / "a.mid", std::string("MThd\0\0\0\x06\0\0\0\x01\0\x60", 14));
+         },
+         "Midi: a.mid cannot be played: it ends before track 1 of 1"},
+        {"MIDI header length 0xFFFFFFFF",
+         [](CompilerTest& t) {
+             t.WritePage("second.qmx", "Midi(a.mid);");
+             t.WriteFile(t.pages_ / "a.mid",
+                         std::string("MThd\xFF\xFF\xFF\xFF\0\0\0\x01\0\x60", 14));
+         },
+         "Midi: a.mid cannot be played: its header says it is 4294967295 bytes long"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -520,6 +557,29 @@ TEST_F(CompilerTest, PagesNamingMissingFilesAreRefusedAndNamed) {
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
         EXPECT_FALSE(fs::exists(package));
+    }
+}
+
+// Each target checks sounds by its own player's rule: a 24-bit wave sound plays in the
+// Linux player, and the Windows player plays 8 or 16 bits only.
+TEST_F(CompilerTest, SoundsAreCheckedByTheTargetsPlayer) {
+    WriteShow();
+    WriteFile(pages_ / "sounds" / "ding.wav", Wave(24));
+    const std::vector<CompileTarget> targets{LinuxPackageTarget(), WindowsPackageTarget()};
+    for (const char* target : {"linux", "windows"}) {
+        SCOPED_TRACE(target);
+        std::ostringstream out, err;
+        const int status =
+            RunCommandLine({"--target", target, "--pages", pages_, "--first", "intro.qmx", "-o",
+                            root_ / "p", "--stub", STUB, "--player", STAND_IN_PLAYER},
+                           root_, out, err, targets);
+        const bool windows = std::string(target) == "windows";
+        EXPECT_EQ(status, windows ? 1 : 0) << err.str();
+        EXPECT_EQ(err.str().find("Wav: sounds\\ding.wav cannot be played: it has 24 bits a "
+                                 "sample; the Windows player plays 8 or 16") != std::string::npos,
+                  windows)
+            << err.str();
+        fs::remove(root_ / "p");
     }
 }
 

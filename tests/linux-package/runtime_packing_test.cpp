@@ -74,6 +74,14 @@ class RuntimePackingTest : public ::testing::Test {
         Write(runtime_ / "kit" / "libQt6Svg.so.6", "svg");
         pages_ = root_ / "pages";
         WritePage("first.qmx", "StartPage(first.qmx);");
+        // A sound and a tune the players play, for the pages that name them.
+        Write(pages_ / "ding.wav", std::string("RIFF\x28\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0"
+                                               "\x40\x1F\0\0\x40\x1F\0\0\x01\0\x08\0"
+                                               "data\x04\0\0\0\x80\x80\x80\x80",
+                                               48));
+        Write(pages_ / "tune.mid", std::string("MThd\0\0\0\x06\0\0\0\x01\0\x60"
+                                               "MTrk\0\0\0\x04\0\xFF\x2F\0",
+                                               26));
     }
     void TearDown() override { fs::remove_all(root_); }
 
@@ -122,8 +130,8 @@ TEST_F(RuntimePackingTest, MidiAndKitPartsOnlyWhereNeeded) {
         std::vector<std::string> args;
         bool midi, kit;
     } cases[] = {
-        {"no Midi page", "Wav(first.qmx);", {}, false, false},
-        {"a Midi page", "Midi(first.qmx);", {}, true, false},
+        {"no Midi page", "Wav(ding.wav);", {}, false, false},
+        {"a Midi page", "Midi(tune.mid);", {}, true, false},
         {"the kit package", "NONE();", {"--whole-runtime"}, true, true},
     };
     for (const auto& c : cases) {
@@ -152,7 +160,7 @@ TEST_F(RuntimePackingTest, AnEarlierRuntimeInThePagesIsReplaced) {
 // the Linux libraries and qt.conf beside its own player, megabytes of dead weight.
 TEST_F(RuntimePackingTest, AWindowsPackageCarriesNoLinuxRuntime) {
     Write(kit_ / "compiler" / "windows" / "run.exe", "windows player");
-    WritePage("second.qmx", "Midi(first.qmx);");
+    WritePage("second.qmx", "Midi(tune.mid);");
     const fs::path package =
         Compile({"--target", "windows"}, {LinuxPackageTarget(), WindowsPackageTarget()});
     const std::set<std::string> names = Entries(package);

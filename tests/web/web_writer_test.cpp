@@ -71,6 +71,17 @@ class Folder {
     fs::path root_, path_;
 };
 
+// A wave sound of four silent 8-bit mono frames at rate frames a second.
+std::string TinyWave(std::uint32_t rate = 8000) {
+    const auto le = [](std::uint32_t v, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+        return out;
+    };
+    return "RIFF" + le(40, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(rate, 4) +
+           le(rate, 4) + le(1, 2) + le(8, 2) + "data" + le(4, 4) + std::string(4, '\x80');
+}
+
 quom::Page OneButtonPage(const std::string& action, const std::string& caption = "Go") {
     quom::Page page;
     page.Reset();
@@ -169,7 +180,7 @@ TEST(WebPage, EverythingComesFromInsideTheFile) {
     icon.top = 90;
     WritePage(first, folder.path() / "firstpag.qmx");
     WritePage(OneButtonPage("StartPage(firstpag.qmx);"), folder.path() / "second.qmx");
-    WriteBytes(folder.path() / "ding.wav", "RIFF....WAVEfmt ");
+    WriteBytes(folder.path() / "ding.wav", TinyWave());
 
     const Built built = Build(folder.path());
     ASSERT_TRUE(built.ok) << built.error;
@@ -185,7 +196,8 @@ TEST(WebPage, EverythingComesFromInsideTheFile) {
     for (const auto& image : images)
         EXPECT_TRUE(image.toString().startsWith(QStringLiteral("data:image/png;base64,")));
     EXPECT_TRUE(built.show[QStringLiteral("sounds")].toArray()[0].toString().startsWith(
-        QStringLiteral("data:audio/wav;base64,UklGRi4uLi5XQVZF")));
+        QStringLiteral("data:audio/wav;base64,") +
+        QString::fromLatin1(QByteArray::fromStdString(TinyWave()).toBase64())));
 
     const QJsonObject shown_picture = FirstItem(built.show);
     EXPECT_EQ(shown_picture[QStringLiteral("kind")].toString(), QStringLiteral("picture"));
@@ -306,8 +318,8 @@ TEST(WebPage, NamesAfterStartPageComeFromTheNewPagesFolder) {
     WritePage(OneButtonPage("StartPage(sub\\next.qmx);Wav(ding.wav);"),
               folder.path() / "firstpag.qmx");
     WritePage(OneButtonPage("NONE();"), folder.path() / "sub" / "next.qmx");
-    WriteBytes(folder.path() / "ding.wav", "top");
-    WriteBytes(folder.path() / "sub" / "ding.wav", "sub");
+    WriteBytes(folder.path() / "ding.wav", TinyWave(8000));
+    WriteBytes(folder.path() / "sub" / "ding.wav", TinyWave(11025));
     const Built built = Build(folder.path());
     ASSERT_TRUE(built.ok) << built.error;
     const QJsonArray statements = StatementsOf(FirstItem(built.show));
@@ -316,7 +328,7 @@ TEST(WebPage, NamesAfterStartPageComeFromTheNewPagesFolder) {
     const int sound = statements[1].toObject()[QStringLiteral("sound")].toInt();
     EXPECT_EQ(built.show[QStringLiteral("sounds")].toArray()[sound].toString(),
               QStringLiteral("data:audio/wav;base64,") +
-                  QString::fromLatin1(QByteArray("sub").toBase64()));
+                  QString::fromLatin1(QByteArray::fromStdString(TinyWave(11025)).toBase64()));
 }
 
 TEST(WebPage, MalformedActionsCarryTheirProblemsInsteadOfStatements) {
@@ -356,6 +368,39 @@ TEST(WebPage, MissingFilesRefuseTheBuildAndWriteNothing) {
         << built.error;
     EXPECT_FALSE(built.summary.check.Ok());
     EXPECT_FALSE(fs::exists(folder.root() / "show.html"));
+}
+
+// Regressions: broken MIDI files (the three below) became a second of silent Ogg in the
+// HTML file, and the build reported success; a wave sound the browser cannot play was
+// carried as it was. The page check refuses them, naming page, item and file.
+TEST(WebPage, SoundsThePlayerCannotPlayAreRefusedByName) {
+    const struct {
+        const char* label;
+        const char* action;
+        std::string bytes;
+        const char* said;
+    } cases[] = {
+        {"MThd and junk", "Midi(a.mid);", "MThd, then anything at all",
+         "firstpag.qmx: Button1 action, Midi: a.mid cannot be played: its header says"},
+        {"cut after its header", "Midi(a.mid);", std::string("MThd\0\0\0\x06\0\0\0\x01\0\x60", 14),
+         "Midi: a.mid cannot be played: it ends before track 1 of 1"},
+        {"header length 0xFFFFFFFF", "Midi(a.mid);",
+         std::string("MThd\xFF\xFF\xFF\xFF\0\0\0\x01\0\x60", 14),
+         "Midi: a.mid cannot be played: its header says it is 4294967295 bytes long"},
+        {"a wave sound of no wave", "WaitWav(a.wav);", "RIFF....WAVEfmt ",
+         "WaitWav: a.wav cannot be played: it has no format chunk"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Folder folder;
+        WritePage(OneButtonPage(c.action), folder.path() / "firstpag.qmx");
+        WriteBytes(folder.path() / (c.action[0] == 'M' ? "a.mid" : "a.wav"), c.bytes);
+        const Built built = Build(folder.path());
+        EXPECT_FALSE(built.ok);
+        EXPECT_NE(built.error.find(c.said), std::string::npos) << built.error;
+        EXPECT_FALSE(built.summary.check.Ok());
+        EXPECT_FALSE(fs::exists(folder.root() / "show.html"));
+    }
 }
 
 // The files the HTML file carries are read through the packages' checked walk of the
@@ -427,7 +472,7 @@ TEST(WebPage, OutputsThatAreInputsOrLieInTheFolderAreRefused) {
         picture.slot_text = "dot.bmp";
         picture.top = 50;
         WritePage(page, folder.path() / "firstpag.qmx");
-        WriteBytes(folder.path() / "sub" / "ding.wav", "RIFF....WAVEfmt ");
+        WriteBytes(folder.path() / "sub" / "ding.wav", TinyWave());
         fs::create_symlink(folder.path() / "dot.bmp", folder.root() / "link.bmp");
         fs::create_hard_link(folder.path() / "dot.bmp", folder.root() / "hard.bmp");
         std::map<fs::path, std::string> before;
