@@ -5,6 +5,7 @@
 
 #include "output_place.h"
 #include "package_file.h"
+#include "package_names.h"
 #include "record.h"
 #include "source_file.h"
 #include "windows_names.h"
@@ -186,9 +187,10 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
     *error = OutputPlaceProblem("the package file", options.output, root, sources, programs);
     if (!error->empty()) return false;
     tovo_pack::ZipOptions zip_options;
+    std::vector<std::string> names;
+    for (const tovo_pack::ZipSource& s : sources) names.push_back(s.name);
+    std::vector<std::string> written = names;
     if (windows_names) {
-        std::vector<std::string> names;
-        for (const tovo_pack::ZipSource& s : sources) names.push_back(s.name);
         WindowsNames windows = ToWindowsNames(names);
         if (!windows.refused.empty()) {
             summary->refused_names = true;
@@ -196,9 +198,16 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
             for (const std::string& line : windows.refused) *error += line + "\n";
             return false;
         }
-        for (std::size_t i = 0; i < sources.size(); ++i) sources[i].name = windows.names[i];
+        written = std::move(windows.names);
         zip_options.names_as_given = true;
     }
+    if (const auto problems = StubNameProblems(names, written); !problems.empty()) {
+        summary->refused_names = true;
+        *error = "no package built; the package could not extract these names:\n";
+        for (const std::string& line : problems) *error += line + "\n";
+        return false;
+    }
+    for (std::size_t i = 0; i < sources.size(); ++i) sources[i].name = written[i];
 
     std::vector<std::uint8_t> stub;
     if (!tovo_pack::ReadStub(options.stub, tovo_pack::kStubSize, &stub, error)) return false;

@@ -48,7 +48,7 @@ struct CompileSummary {
     std::uintmax_t bytes = 0;  // the package's size
     std::filesystem::path output;
     bool replaced_first_page = false;  // the folder's own firstpag.qmx was another page
-    bool refused_names = false;        // names the target's system cannot take
+    bool refused_names = false;        // names the stub or the target's system cannot take
     PageCheck check;
 };
 

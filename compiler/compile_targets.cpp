@@ -5,20 +5,21 @@
 namespace quom {
 
 CompileTarget LinuxPackageTarget() {
-    return {"linux",
-            "Tovo package for Linux",
-            ".package",
-            true,
-            false,
-            SoundPlayer::Linux,
-            [](const CompileOptions& options, const tovo_pack::ZipProgress& progress) {
-                CompileSummary summary;
-                std::string error;
-                if (CompilePackage(options, &summary, &error, progress))
-                    return TargetResult{TargetOutcome::Built, DescribeSummary(summary)};
-                return TargetResult{
-                    summary.check.Ok() ? TargetOutcome::Failed : TargetOutcome::Refused, error};
-            }};
+    return {
+        "linux",
+        "Tovo package for Linux",
+        ".package",
+        true,
+        false,
+        SoundPlayer::Linux,
+        [](const CompileOptions& options, const tovo_pack::ZipProgress& progress) {
+            CompileSummary summary;
+            std::string error;
+            if (CompilePackage(options, &summary, &error, progress))
+                return TargetResult{TargetOutcome::Built, DescribeSummary(summary)};
+            const bool refused = !summary.check.Ok() || summary.refused_names;
+            return TargetResult{refused ? TargetOutcome::Refused : TargetOutcome::Failed, error};
+        }};
 }
 
 CompileTarget WindowsPackageTarget() {

@@ -583,6 +583,57 @@ TEST_F(CompilerTest, SoundsAreCheckedByTheTargetsPlayer) {
     }
 }
 
+// Names the stubs cannot write are refused before anything is written, each named, on
+// both package targets. Regressions: a Linux file "a\b.txt" beside "a/b.txt" was
+// packed, and the stubs extracted both to a/b.txt, the last one silently winning; a
+// name of 250 bytes was packed though the stubs hold a whole path in 260 bytes. The
+// length counts the bytes the archive holds: UTF-8 for Linux, code page 1252 for
+// Windows.
+TEST_F(CompilerTest, NamesTheStubsCannotWriteAreRefused) {
+    const std::string e_acute = "\xC3\xA9";  // one byte in code page 1252
+    std::string accents;
+    for (int i = 0; i < 78; ++i) accents += e_acute;
+    struct Case {
+        const char* label;
+        std::string file;    // beside the pages
+        int linux, windows;  // exit statuses
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a backslash beside the folder it names", "a\\b.txt", 1, 1,
+         "a\\b.txt: holds a \\, which the stubs take for a folder separator"},
+        {"a name of 160 bytes", std::string(156, 'n') + ".txt", 1, 1,
+         "is 160 bytes long; a package's names may have at most 159"},
+        {"a name of 159 bytes", std::string(155, 'n') + ".txt", 0, 0, ""},
+        {"160 bytes of UTF-8, 82 in code page 1252", accents + ".txt", 1, 0, "is 160 bytes long"},
+    };
+    const std::vector<CompileTarget> targets{LinuxPackageTarget(), WindowsPackageTarget()};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(pages_);
+        fs::create_directories(pages_ / "sounds");
+        WriteShow();
+        fs::create_directories(pages_ / "a");
+        WriteFile(pages_ / "a" / "b.txt", "the folder's");
+        WriteFile(pages_ / c.file, "the name's");
+        for (const auto& [target, status] : {std::pair{"linux", c.linux}, {"windows", c.windows}}) {
+            SCOPED_TRACE(target);
+            const fs::path package = root_ / "out.package";
+            std::ostringstream out, err;
+            EXPECT_EQ(RunCommandLine({"--target", target, "--pages", pages_, "--first", "intro.qmx",
+                                      "-o", package, "--stub", STUB, "--player", STAND_IN_PLAYER},
+                                     root_, out, err, targets),
+                      status)
+                << err.str();
+            if (status != 0) {
+                EXPECT_NE(err.str().find(c.said), std::string::npos) << err.str();
+            }
+            EXPECT_EQ(fs::exists(package), status == 0);
+            fs::remove(package);
+        }
+    }
+}
+
 // Names in pages are code page 1252 texts; the player opens them as UTF-8 names, and
 // the check looks for the same files.
 TEST_F(CompilerTest, NamesInPagesAreTheirTextInUtf8) {
