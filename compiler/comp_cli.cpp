@@ -80,8 +80,8 @@ std::string DescribeSummary(const CompileSummary& summary) {
 }
 
 int RunCommandLine(const std::vector<std::string>& args, const fs::path& program_folder,
-                   std::ostream& out, std::ostream& err,
-                   const std::vector<CompileTarget>& targets) {
+                   std::ostream& out, std::ostream& err, const std::vector<CompileTarget>& targets,
+                   const ProgressTerminal& terminal) {
     CompileOptions options = DefaultCompileOptions(program_folder);
     std::string target_name = targets.empty() ? std::string() : targets.front().name;
     auto fail = [&](const std::string& message) {
@@ -127,7 +127,12 @@ int RunCommandLine(const std::vector<std::string>& args, const fs::path& program
     if (target == nullptr)
         return fail("unknown target " + target_name + " (" + TargetNames(targets) + ")");
 
-    const TargetResult result = target->build(options, {});
+    ProgressLine line(terminal);
+    const TargetResult result = target->build(
+        options, terminal.out
+                     ? ProgressReport([&](const BuildProgress& progress) { line.Show(progress); })
+                     : ProgressReport());
+    line.Clear();
     if (result.outcome != TargetOutcome::Built) {
         err << "comp.exe: " << result.text;
         if (!result.text.ends_with("\n")) err << "\n";

@@ -82,6 +82,27 @@ bool AddRuntime(const CompileOptions& options, bool plays_midi,
     return true;
 }
 
+// Tells progress, before each entry is packed, its name as shown (names, in UTF-8)
+// and the bytes and files packed before it.
+tovo_pack::ZipProgress PackingProgress(const std::vector<tovo_pack::ZipSource>& sources,
+                                       const std::vector<std::string>& names,
+                                       const ProgressReport& progress) {
+    if (!progress) return {};
+    std::vector<std::uint64_t> bytes_before{0};
+    std::vector<std::size_t> files_before{0};
+    for (const tovo_pack::ZipSource& s : sources) {
+        std::error_code ec;
+        const std::uint64_t size = s.folder ? 0 : fs::file_size(s.path, ec);
+        bytes_before.push_back(bytes_before.back() + (ec ? 0 : size));
+        files_before.push_back(files_before.back() + (s.folder ? 0 : 1));
+    }
+    return [=](std::size_t done, std::size_t, const std::string&) {
+        progress({kPackingStage, done < names.size() ? names[done] : std::string(),
+                  bytes_before[done], bytes_before.back(), files_before[done],
+                  files_before.back()});
+    };
+}
+
 std::string MissingList(const PageCheck& check) {
     std::string text;
     for (const std::string& line : check.unreadable) text += line + "\n";
@@ -136,9 +157,10 @@ std::string CheckCompileOptions(const CompileOptions& options) {
 }
 
 bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std::string* error,
-                    const tovo_pack::ZipProgress& progress) {
+                    const ProgressReport& progress) {
     *error = CheckCompileOptions(options);
     if (!error->empty()) return false;
+    if (progress) progress({kCheckingStage, {}, 0, 0, 0, 0});
     std::error_code ec;
     const fs::path root = fs::absolute(options.pages, ec).lexically_normal();
     const fs::path first = root / options.first_page;
@@ -219,7 +241,7 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
     record.startupMessage = options.message;
     record.padding = kPackagePadding;
     if (!tovo_pack::WritePackageOf(options.output, stub, record, sources, zip_options, error,
-                                   progress))
+                                   PackingProgress(sources, names, progress)))
         return false;
 
     summary->output = fs::absolute(options.output, ec);

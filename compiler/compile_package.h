@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "build_progress.h"
 #include "package_target.h"
 #include "page_check.h"
 #include "player_interface.h"
@@ -54,10 +55,10 @@ struct CompileSummary {
 
 // Checks the pages (CheckPages) and, when nothing is missing, writes the package.
 // Returns false with the reason in error; a refusal for missing files lists them one
-// a line, as does a Windows package's refusal of names Windows cannot take. progress is called
-// before each archive entry.
+// a line, as does a refusal of names the stub or Windows cannot take. progress is told
+// the stages, and before each file is packed, its name and the bytes packed so far.
 bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std::string* error,
-                    const tovo_pack::ZipProgress& progress = {});
+                    const ProgressReport& progress = {});
 
 // Why the options cannot make a package (a folder, page, player, runtime or stub that
 // is not there, a text longer than the record's 255 bytes), or empty when they can.

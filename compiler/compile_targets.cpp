@@ -12,7 +12,7 @@ CompileTarget LinuxPackageTarget() {
         true,
         false,
         SoundPlayer::Linux,
-        [](const CompileOptions& options, const tovo_pack::ZipProgress& progress) {
+        [](const CompileOptions& options, const ProgressReport& progress) {
             CompileSummary summary;
             std::string error;
             if (CompilePackage(options, &summary, &error, progress))
@@ -30,7 +30,7 @@ CompileTarget WindowsPackageTarget() {
         true,
         false,
         SoundPlayer::Windows,
-        [](CompileOptions options, const tovo_pack::ZipProgress& progress) {
+        [](CompileOptions options, const ProgressReport& progress) {
             const auto& folder = options.program_folder;
             if (options.stub == DefaultStubFor(PackageTarget::Linux, folder))
                 options.stub = DefaultStubFor(PackageTarget::Windows, folder);

@@ -34,7 +34,7 @@ struct CompileTarget {
     bool draws = false;
     // Whose rules the sounds of the pages are checked by.
     SoundPlayer sounds = SoundPlayer::Linux;
-    std::function<TargetResult(const CompileOptions&, const tovo_pack::ZipProgress&)> build;
+    std::function<TargetResult(const CompileOptions&, const ProgressReport&)> build;
 };
 
 // The Tovo package with the Linux player inside (CompilePackage).

@@ -79,6 +79,7 @@ CompilerWindow::CompilerWindow(const CompileOptions& defaults, const QString& st
     extraction_->setObjectName(QStringLiteral("extraction"));
     output_->setObjectName(QStringLiteral("output"));
     report_->setObjectName(QStringLiteral("report"));
+    progress_->setObjectName(QStringLiteral("progress"));
     caption_->setMaxLength(255);
     message_->setMaxLength(255);
     extraction_->setMaxLength(255);
@@ -87,6 +88,7 @@ CompilerWindow::CompilerWindow(const CompileOptions& defaults, const QString& st
     report_->setReadOnly(true);
     progress_->setRange(0, 1);
     progress_->setValue(0);
+    progress_->setFormat(QString());  // the stage, once a build runs
 
     auto* form = new QFormLayout;
     form->addRow(tr("Build:"), target_);
@@ -147,6 +149,7 @@ void CompilerWindow::FolderChanged() {
         QStringLiteral("..") + u'/' + name + QString::fromStdString(Target().extension))));
     report_->clear();
     progress_->setValue(0);
+    progress_->setFormat(QString());
 }
 
 const CompileTarget& CompilerWindow::Target() const {
@@ -175,6 +178,24 @@ CompileOptions CompilerWindow::Options() const {
     options.folder = extraction_->text().toStdString();
     options.output = ToPath(output_->text());
     return options;
+}
+
+// The bar says the stage and, when it counts them, how many files and how much of the
+// bytes are done; the file being packed is its tool tip.
+void CompilerWindow::ShowProgress(const BuildProgress& progress) {
+    QString format = QString::fromStdString(progress.stage);
+    int permille = 0;
+    if (progress.files_total > 0)
+        format += tr(" (%1 of %2 files)").arg(progress.files_done).arg(progress.files_total);
+    if (progress.bytes_total > 0) {
+        permille = static_cast<int>(std::min(progress.bytes_done, progress.bytes_total) * 1000 /
+                                    progress.bytes_total);
+        format += QStringLiteral(": %p%");
+    }
+    progress_->setFormat(format);
+    progress_->setRange(0, 1000);
+    progress_->setValue(permille);
+    progress_->setToolTip(QString::fromStdString(progress.item));
 }
 
 void CompilerWindow::Report(const QString& text) {
@@ -218,15 +239,16 @@ void CompilerWindow::Build() {
     }
     build_->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const TargetResult result =
-        Target().build(options, [this](std::size_t done, std::size_t total, const std::string&) {
-            progress_->setRange(0, static_cast<int>(total));
-            progress_->setValue(static_cast<int>(done));
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
+    const TargetResult result = Target().build(options, [this](const BuildProgress& progress) {
+        ShowProgress(progress);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
     QApplication::restoreOverrideCursor();
     build_->setEnabled(true);
-    if (result.outcome != TargetOutcome::Built) {
+    const bool built = result.outcome == TargetOutcome::Built;
+    progress_->setFormat(built ? tr("Built") : tr("Nothing built"));
+    progress_->setValue(built ? progress_->maximum() : 0);
+    if (!built) {
         Report(QString::fromStdString(result.text));
         QMessageBox::warning(
             this, kTitle, tr("No package was built:\n%1").arg(QString::fromStdString(result.text)));

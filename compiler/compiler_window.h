@@ -41,6 +41,7 @@ class CompilerWindow final : public QWidget {
     const CompileTarget& Target() const;
     CompileOptions Options() const;
     void Report(const QString& text);
+    void ShowProgress(const BuildProgress& progress);
 
     CompileOptions defaults_;
     std::vector<CompileTarget> targets_;

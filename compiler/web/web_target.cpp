@@ -36,7 +36,11 @@ std::string CheckOptions(const WebOptions& options) {
 
 }  // namespace
 
-bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* error) {
+bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* error,
+                  const ProgressReport& progress) {
+    const auto tell = [&](const char* stage, std::uint64_t done = 0, std::uint64_t total = 0) {
+        if (progress) progress({stage, {}, done, total, 0, 0});
+    };
     if (std::string why = CheckOptions(options); !why.empty()) {
         *error = why;
         return false;
@@ -50,6 +54,7 @@ bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* e
     if (!tovo_pack::CollectFolderContents(root, &found, error)) return false;
     *error = OutputPlaceProblem("the HTML file", output, root, found);
     if (!error->empty()) return false;
+    tell(kCheckingStage);
     summary->check = CheckPages(root, output, SoundPlayer::Web);
     if (!summary->check.Ok()) {
         std::string list;
@@ -59,6 +64,7 @@ bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* e
         *error = list;
         return false;
     }
+    tell(kDrawingStage);
     InstallItemFontSubstitutes();
     ShowData data;
     if (!CollectShow(root, options.first_page, summary->check, &data, error)) return false;
@@ -81,7 +87,9 @@ bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* e
                  "or smaller (MIDI instead of WAV, fewer channels or a lower sample rate)";
         return false;
     }
-    if (!html.Write(output, error)) return false;
+    tell(kWritingStage, 0, size);
+    if (!html.Write(output, error, [&](std::uint64_t done) { tell(kWritingStage, done, size); }))
+        return false;
     summary->pages =
         static_cast<std::size_t>(data.show.value(QStringLiteral("pages")).toArray().size());
     summary->bytes = size;
@@ -100,11 +108,11 @@ CompileTarget WebPageTarget() {
         false,
         true,
         SoundPlayer::Web,
-        [](const CompileOptions& options, const tovo_pack::ZipProgress&) {
+        [](const CompileOptions& options, const ProgressReport& progress) {
             WebSummary summary;
             std::string error;
-            if (BuildWebPage({options.pages, options.first_page, options.output}, &summary,
-                             &error)) {
+            if (BuildWebPage({options.pages, options.first_page, options.output}, &summary, &error,
+                             progress)) {
                 return TargetResult{TargetOutcome::Built, DescribeWebSummary(summary)};
             }
             const bool refused = !summary.check.Ok() || summary.too_large;

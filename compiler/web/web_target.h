@@ -42,7 +42,13 @@ inline constexpr std::uint64_t kLargestWebFile = 267'000'000;
 // writes the HTML file (replaced only once complete). Returns false with the reason
 // in error; a refusal for missing files lists them one a line. Needs a
 // QGuiApplication, whose palette and fonts are the player's.
-bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* error);
+// progress is told the stages, and the bytes written while the file is written.
+bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* error,
+                  const ProgressReport& progress = {});
+
+// The stages of a web build after the page check.
+inline constexpr const char* kDrawingStage = "Drawing the pictures and playing the music";
+inline constexpr const char* kWritingStage = "Writing the HTML file";
 
 // "2 pages, 312.4 KiB, in /home/ann/show.html" and the notes that go with it.
 std::string DescribeWebSummary(const WebSummary& summary);

@@ -634,6 +634,73 @@ TEST_F(CompilerTest, NamesTheStubsCannotWriteAreRefused) {
     }
 }
 
+// Regression: comp.exe was silent for 9 to 17 s on the command line, then printed one
+// line. On a terminal it now shows what it packs, on one line drawn again in place and
+// wiped before the summary; when the output is no terminal nothing is added.
+TEST_F(CompilerTest, ProgressIsShownOnATerminalOnly) {
+    WriteShow();
+    for (const bool terminal : {true, false}) {
+        SCOPED_TRACE(terminal ? "terminal" : "no terminal");
+        std::ostringstream out, err, line;
+        const int status =
+            RunCommandLine({"--pages", pages_, "--first", "intro.qmx", "-o", root_ / "p", "--stub",
+                            STUB, "--player", STAND_IN_PLAYER},
+                           root_, out, err, {LinuxPackageTarget()},
+                           terminal ? ProgressTerminal{&line, 60} : ProgressTerminal{});
+        ASSERT_EQ(status, 0) << err.str();
+        EXPECT_EQ(err.str(), "");
+        EXPECT_EQ(out.str().find('\r'), std::string::npos) << out.str();
+        const std::string shown = line.str();
+        if (!terminal) {
+            EXPECT_EQ(shown, "");
+            continue;
+        }
+        for (const char* part :
+             {"\rChecking the pages...", "\rPacking 0/6 [", "sounds/ding.wav", "run.exe", "] 100%"})
+            EXPECT_NE(shown.find(part), std::string::npos) << part << "\n" << shown;
+        // Each line narrower than the terminal, and the last one wiped.
+        std::stringstream lines(shown);
+        for (std::string drawn; std::getline(lines, drawn, '\r');)
+            EXPECT_LE(drawn.size(), 59u) << drawn;
+        ASSERT_EQ(shown.back(), '\r');
+        const std::size_t wiped = shown.rfind('\r', shown.size() - 2);
+        EXPECT_EQ(shown.find_first_not_of(' ', wiped + 1), shown.size() - 1) << shown;
+        fs::remove(root_ / "p");
+    }
+}
+
+TEST(ProgressLine, FitsTheTerminalCuttingTheNameFromItsStart) {
+    const std::string accents = [] {
+        std::string text;
+        for (int i = 0; i < 50; ++i) text += "\xC3\xA9";
+        return text;
+    }();
+    const struct {
+        BuildProgress progress;
+        std::size_t columns;
+        std::string line;
+    } cases[] = {
+        {{"Checking the pages", {}, 0, 0, 0, 0}, 80, "Checking the pages..."},
+        {{"Packing", "a.wav", 512, 1024, 3, 10},
+         80,
+         "Packing 3/10 [##########          ]  50%  512 bytes of 1.0 KiB  a.wav"},
+        {{"Packing", "quom-runtime/lib/libicudata.so.72", 512, 1024, 3, 10},
+         73,
+         "Packing 3/10 [##########          ]  50%  512 bytes of 1.0 KiB  ...so.72"},
+        // A narrow terminal: the sizes are left out before the bar.
+        {{"Packing", "a.wav", 512, 1024, 3, 10},
+         50,
+         "Packing 3/10 [##########          ]  50%  a.wav"},
+        {{"Packing", "a.wav", 512, 1024, 3, 10}, 20, "Packing  50%  a.wav"},
+        // Characters, not bytes, are counted.
+        {{"Packing", accents, 0, 0, 0, 0}, 63, "Packing...  " + accents},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(ProgressLineText(c.progress, c.columns), c.line);
+    }
+}
+
 // Names in pages are code page 1252 texts; the player opens them as UTF-8 names, and
 // the check looks for the same files.
 TEST_F(CompilerTest, NamesInPagesAreTheirTextInUtf8) {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -65,9 +66,15 @@ class WebWindowTest : public QObject {
         QVERIFY(!caption->isEnabled());
         QVERIFY2(window.Check(), qPrintable(report->toPlainText()));
 
+        // The bar names the stage it counts.
+        auto* bar = window.findChild<QProgressBar*>("progress");
+        QStringList stages;
+        connect(bar, &QProgressBar::valueChanged, [&] { stages << bar->format(); });
         AnswerNextBox();
         window.Build();
         QVERIFY2(QFile::exists(output->text()), qPrintable(report->toPlainText()));
+        QVERIFY2(stages.contains("Writing the HTML file: %p%"), qPrintable(stages.join('|')));
+        QCOMPARE(bar->format(), QStringLiteral("Built"));
         QVERIFY2(report->toPlainText().contains(
                      "Note: firstpag.qmx: Button1 action, Mkdir: Mkdir(x) works only in the "
                      "desktop packages"),
