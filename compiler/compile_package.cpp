@@ -235,7 +235,7 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
     if (!tovo_pack::ReadStub(options.stub, tovo_pack::kStubSize, &stub, error)) return false;
     tovo_pack::Record record;
     record.flags = kPackageFlags;
-    record.caption = options.caption;
+    record.caption = options.caption.empty() ? kDefaultCaption : options.caption;
     record.defaultFolder = options.folder;
     record.command = kPackageCommand;
     record.startupMessage = options.message;

@@ -19,6 +19,8 @@ namespace quom {
 // default folder.
 inline constexpr const char* kPackageCommand = "><run.exe";
 inline constexpr const char* kTemporaryFolder = "><";
+// The title of a package's messages when no caption is given (the stub's own).
+inline constexpr const char* kDefaultCaption = "PROGRAM";
 
 // The Linux runtime folder (packaging/make-linux-runtime.sh): beside the player in a
 // package, under this name, with its qt.conf at the package's top. The folder the kit
@@ -30,14 +32,16 @@ inline constexpr const char* kRuntimeMidiPart = "midi/";
 inline constexpr const char* kRuntimeKitPart = "kit/";
 
 struct CompileOptions {
-    std::filesystem::path pages;                  // the folder of pages
-    std::string first_page;                       // a page file in it, relative to it
-    std::filesystem::path output;                 // the package to write
-    std::filesystem::path stub;                   // the Tovo stub
-    std::filesystem::path player;                 // run.exe to put in the package
-    std::filesystem::path runtime;                // its runtime folder (linux), none when empty
-    bool whole_runtime = false;                   // every part of it (the kit package)
-    std::string caption = "PROGRAM";              // title of the package's messages
+    std::filesystem::path pages;    // the folder of pages
+    std::string first_page;         // a page file in it, relative to it
+    std::filesystem::path output;   // the package to write
+    std::filesystem::path stub;     // the Tovo stub
+    std::filesystem::path player;   // run.exe to put in the package
+    std::filesystem::path runtime;  // its runtime folder (linux), none when empty
+    bool whole_runtime = false;     // every part of it (the kit package)
+    // The title of the package's messages (kDefaultCaption when empty), or of the web
+    // page (the folder's name when empty).
+    std::string caption;
     std::string message;                          // start-up message, none when empty
     std::string folder = kTemporaryFolder;        // where the package extracts
     PackageTarget target = PackageTarget::Linux;  // the system the package plays on

@@ -8,6 +8,7 @@ CompileTarget LinuxPackageTarget() {
     return {
         "linux",
         "Tovo package for Linux",
+        "package",
         ".package",
         true,
         false,
@@ -26,6 +27,7 @@ CompileTarget WindowsPackageTarget() {
     return {
         "windows",
         "Tovo package for Windows",
+        "package",
         ".exe",
         true,
         false,

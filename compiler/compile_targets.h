@@ -26,8 +26,10 @@ struct TargetResult {
 struct CompileTarget {
     std::string name;       // "linux", as --target takes it
     std::string label;      // "Tovo package for Linux", as the window lists it
+    std::string product;    // "package", "HTML file": what the window says it builds
     std::string extension;  // of the file the window proposes: ".package"
-    // Whether the package's caption, start-up message and extraction folder apply.
+    // Whether the package's start-up message and extraction folder apply (the caption
+    // titles every target's product).
     bool packs_player = true;
     // Whether building draws and measures with Qt (pictures, fonts, the palette), so
     // that the command line needs a GUI application for it.

@@ -94,10 +94,12 @@ CompilerWindow::CompilerWindow(const CompileOptions& defaults, const QString& st
     form->addRow(tr("Build:"), target_);
     form->addRow(tr("Folder of pages:"), WithButton(folder_, browse_folder));
     form->addRow(tr("First page:"), first_page_);
-    form->addRow(tr("Package caption:"), caption_);
+    caption_label_ = new QLabel;
+    form->addRow(caption_label_, caption_);
     form->addRow(tr("Start-up message:"), message_);
     form->addRow(tr("Extraction folder:"), extraction_);
-    form->addRow(tr("Package file:"), WithButton(output_, browse_output));
+    output_label_ = new QLabel;
+    form->addRow(output_label_, WithButton(output_, browse_output));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(progress_, 1);
     buttons->addWidget(check);
@@ -150,6 +152,11 @@ void CompilerWindow::FolderChanged() {
     report_->clear();
     progress_->setValue(0);
     progress_->setFormat(QString());
+    ShowTargetTexts();
+}
+
+QString CompilerWindow::Product() const {
+    return QString::fromStdString(Target().product);
 }
 
 const CompileTarget& CompilerWindow::Target() const {
@@ -157,15 +164,30 @@ const CompileTarget& CompilerWindow::Target() const {
 }
 
 // Another target proposes its kind of file under the same name, and only a package
-// has a caption, a start-up message and an extraction folder.
+// has a start-up message and an extraction folder.
 void CompilerWindow::TargetChanged() {
     const CompileTarget& target = Target();
-    for (QLineEdit* edit : {caption_, message_, extraction_}) edit->setEnabled(target.packs_player);
+    for (QLineEdit* edit : {message_, extraction_}) edit->setEnabled(target.packs_player);
+    ShowTargetTexts();
     const QFileInfo output(output_->text());
     if (!output_->text().isEmpty()) {
         output_->setText(
             QDir(output.path())
                 .filePath(output.completeBaseName() + QString::fromStdString(target.extension)));
+    }
+}
+
+// The caption is a package's title of its messages, a web page's title; what it
+// becomes when left empty is shown in it.
+void CompilerWindow::ShowTargetTexts() {
+    const CompileTarget& target = Target();
+    caption_label_->setText(target.packs_player ? tr("Package caption:") : tr("Page title:"));
+    output_label_->setText(target.packs_player ? tr("Package file:") : tr("HTML file:"));
+    if (target.packs_player) {
+        caption_->setPlaceholderText(QString::fromLatin1(kDefaultCaption));
+    } else {
+        const QString folder = QDir::cleanPath(QDir(folder_->text()).absolutePath());
+        caption_->setPlaceholderText(QFileInfo(folder).fileName());
     }
 }
 
@@ -227,8 +249,9 @@ bool CompilerWindow::Check() {
 
 void CompilerWindow::Build() {
     if (!Check()) {
-        QMessageBox::warning(this, kTitle,
-                             tr("No package was built. The list below the settings says why."));
+        QMessageBox::warning(
+            this, kTitle,
+            tr("No %1 was built. The list below the settings says why.").arg(Product()));
         return;
     }
     const CompileOptions options = Options();
@@ -251,12 +274,13 @@ void CompilerWindow::Build() {
     if (!built) {
         Report(QString::fromStdString(result.text));
         QMessageBox::warning(
-            this, kTitle, tr("No package was built:\n%1").arg(QString::fromStdString(result.text)));
+            this, kTitle,
+            tr("No %1 was built:\n%2").arg(Product(), QString::fromStdString(result.text)));
         return;
     }
     const QString text = QString::fromStdString(result.text);
     Report(report_->toPlainText() + u'\n' + tr("Built: ") + text);
-    QMessageBox::information(this, kTitle, tr("The package is built:\n%1").arg(text));
+    QMessageBox::information(this, kTitle, tr("The %1 is built:\n%2").arg(Product(), text));
 }
 
 }  // namespace quom

@@ -77,7 +77,7 @@ bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* e
     for (char32_t c = 0xFB00; c <= 0xFB06; ++c) characters.insert(c);
     if (std::string subset = SubsetTrueType(font.bytes, characters); !subset.empty())
         font.bytes = std::move(subset);
-    const HtmlDocument html(data.show, data.media, font, options.first_page);
+    const HtmlDocument html(data.show, data.media, font, WebPageTitle(options));
     const std::uint64_t size = html.Size();
     if (size > kLargestWebFile) {
         summary->too_large = true;
@@ -100,10 +100,21 @@ bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* e
     return true;
 }
 
+std::string WebPageTitle(const WebOptions& options) {
+    if (!options.title.empty()) return options.title;
+    std::error_code ec;
+    const fs::path folder = fs::absolute(options.pages, ec).lexically_normal();
+    const fs::path name =
+        folder.has_filename() ? folder.filename() : folder.parent_path().filename();
+    if (!name.empty()) return name.string();
+    return fs::path(options.first_page).stem().string();
+}
+
 CompileTarget WebPageTarget() {
     return {
         "web",
         "One HTML file for the web",
+        "HTML file",
         ".html",
         false,
         true,
@@ -111,8 +122,8 @@ CompileTarget WebPageTarget() {
         [](const CompileOptions& options, const ProgressReport& progress) {
             WebSummary summary;
             std::string error;
-            if (BuildWebPage({options.pages, options.first_page, options.output}, &summary, &error,
-                             progress)) {
+            if (BuildWebPage({options.pages, options.first_page, options.output, options.caption},
+                             &summary, &error, progress)) {
                 return TargetResult{TargetOutcome::Built, DescribeWebSummary(summary)};
             }
             const bool refused = !summary.check.Ok() || summary.too_large;

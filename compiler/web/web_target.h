@@ -16,6 +16,7 @@ struct WebOptions {
     std::filesystem::path pages;   // the folder of pages
     std::string first_page;        // a page file in it, relative to it
     std::filesystem::path output;  // the HTML file to write
+    std::string title;             // the page's title; WebPageTitle when empty
 };
 
 struct WebSummary {
@@ -49,6 +50,11 @@ bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* e
 // The stages of a web build after the page check.
 inline constexpr const char* kDrawingStage = "Drawing the pictures and playing the music";
 inline constexpr const char* kWritingStage = "Writing the HTML file";
+
+// The title the browser shows: the one given, else the name of the folder of pages
+// (the show's name, which the window names the file after too; pages have no title of
+// their own, and the first page is often firstpag.qmx), else the first page's name.
+std::string WebPageTitle(const WebOptions& options);
 
 // "2 pages, 312.4 KiB, in /home/ann/show.html" and the notes that go with it.
 std::string DescribeWebSummary(const WebSummary& summary);

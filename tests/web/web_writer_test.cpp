@@ -122,7 +122,7 @@ Built Build(const fs::path& folder, const std::string& first = "firstpag.qmx",
             fs::path output = {}) {
     Built built;
     if (output.empty()) output = folder.parent_path() / "show.html";
-    built.ok = quom::web::BuildWebPage({folder, first, output}, &built.summary, &built.error);
+    built.ok = quom::web::BuildWebPage({folder, first, output, {}}, &built.summary, &built.error);
     if (built.ok) {
         built.html = quom::ReadWholeFile(output);
         built.show = ShowOf(built.html);
@@ -583,6 +583,29 @@ TEST(WebCommandLine, TargetWebBuildsTheFileAndUnknownTargetsAreWrongUse) {
     EXPECT_NE(printed.find("unknown target tv (linux, web)"), std::string::npos) << printed;
     fs::remove(folder.path() / "pages" / "prog");
     EXPECT_EQ(run({"--target", "web", "--pages", pages, "-o", html}, &printed), 1) << printed;
+}
+
+// Regression: every web page was titled with its first page's file name ("page1.qmx").
+// The title is the caption given, else the name of the folder of pages.
+TEST(WebPage, TitleIsTheCaptionOrTheFoldersName) {
+    Folder folder;
+    WritePage(OneButtonPage("NONE();"), folder.path() / "page1.qmx");
+    const struct {
+        std::string caption;
+        const char* title;
+    } cases[] = {{"", "<title>pages</title>"},
+                 {"Tour of the <bay> & more", "<title>Tour of the &lt;bay&gt; &amp; more</title>"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        quom::web::WebSummary summary;
+        std::string error;
+        const fs::path output = folder.root() / "show.html";
+        ASSERT_TRUE(quom::web::BuildWebPage({folder.path(), "page1.qmx", output, c.caption},
+                                            &summary, &error))
+            << error;
+        const std::string html = quom::ReadWholeFile(output);
+        EXPECT_NE(html.find(c.title), std::string::npos) << html.substr(0, 600);
+    }
 }
 
 TEST(WebPage, TheFirstPageMustLieInTheFolder) {
