@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -55,9 +56,12 @@ void WriteBytes(const fs::path& file, const std::string& bytes) {
 class Folder {
   public:
     Folder() {
+        // A parameterised test's name holds a "/": one folder all the same.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
         root_ = fs::temp_directory_path() /
                 ("quom-web-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                 "-" + name);
         fs::remove_all(root_);
         path_ = root_ / "pages";
         fs::create_directories(path_);
