@@ -37,7 +37,7 @@ def main():
     page.write(os.path.join(folder, 'firstpag.qmx'))
     with open(os.path.join(folder, 'red.bmp'), 'wb') as f:
         f.write(pages.bmp(64, 48, (200, 30, 30)))
-    html = os.path.join(folder, 'show.html')
+    html = folder + '.html'  # beside the folder of pages, never in it
     run = subprocess.run([comp, '--target', 'web', '--pages', folder, '--first', 'firstpag.qmx',
                           '-o', html], capture_output=True, text=True)
     if run.returncode != 0:

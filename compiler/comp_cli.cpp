@@ -35,7 +35,8 @@ const char kUsage[] =
     "  --pages FOLDER     the folder of pages\n"
     "  --first PAGE       the page shown first (default firstpag.qmx)\n"
     "  -o PACKAGE         the package file to write\n"
-    "  --caption TEXT     title of the package's messages (default PROGRAM)\n"
+    "  --caption TEXT     title of the package's messages (default PROGRAM), or of the\n"
+    "                     web page (default: the name of the folder of pages)\n"
     "  --message TEXT     start-up message (default none)\n"
     "  --folder TEXT      extraction folder (default >< , the temporary folder)\n"
     "  --stub FILE        the Tovo stub (default: the target's beside comp.exe)\n"
@@ -80,8 +81,8 @@ std::string DescribeSummary(const CompileSummary& summary) {
 }
 
 int RunCommandLine(const std::vector<std::string>& args, const fs::path& program_folder,
-                   std::ostream& out, std::ostream& err,
-                   const std::vector<CompileTarget>& targets) {
+                   std::ostream& out, std::ostream& err, const std::vector<CompileTarget>& targets,
+                   const ProgressTerminal& terminal) {
     CompileOptions options = DefaultCompileOptions(program_folder);
     std::string target_name = targets.empty() ? std::string() : targets.front().name;
     auto fail = [&](const std::string& message) {
@@ -127,7 +128,12 @@ int RunCommandLine(const std::vector<std::string>& args, const fs::path& program
     if (target == nullptr)
         return fail("unknown target " + target_name + " (" + TargetNames(targets) + ")");
 
-    const TargetResult result = target->build(options, {});
+    ProgressLine line(terminal);
+    const TargetResult result = target->build(
+        options, terminal.out
+                     ? ProgressReport([&](const BuildProgress& progress) { line.Show(progress); })
+                     : ProgressReport());
+    line.Clear();
     if (result.outcome != TargetOutcome::Built) {
         err << "comp.exe: " << result.text;
         if (!result.text.ends_with("\n")) err << "\n";

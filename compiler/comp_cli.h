@@ -9,6 +9,7 @@
 
 #include "compile_package.h"
 #include "compile_targets.h"
+#include "progress_line.h"
 
 namespace quom {
 
@@ -18,11 +19,13 @@ CompileOptions DefaultCompileOptions(const std::filesystem::path& program_folder
 
 // Runs comp.exe with args (without the program name), building the target --target
 // names among targets (the first when none is named). Exit status: 0 built, 1 refused
-// (pages need missing files), 2 wrong use or failure.
+// (pages need missing files), 2 wrong use or failure. On a terminal, a progress line
+// shows what is being done (ProgressLine), wiped before the summary is printed.
 int RunCommandLine(const std::vector<std::string>& args,
                    const std::filesystem::path& program_folder, std::ostream& out,
                    std::ostream& err,
-                   const std::vector<CompileTarget>& targets = {LinuxPackageTarget()});
+                   const std::vector<CompileTarget>& targets = {LinuxPackageTarget()},
+                   const ProgressTerminal& terminal = {});
 
 // A file's size as people read it: "532 bytes", "12.5 KiB", "3.1 MiB".
 std::string SizeText(std::uintmax_t bytes);

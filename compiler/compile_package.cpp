@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "output_place.h"
 #include "package_file.h"
+#include "package_names.h"
 #include "record.h"
 #include "source_file.h"
 #include "windows_names.h"
@@ -85,6 +87,27 @@ bool AddRuntime(const CompileOptions& options, const PageCheck& check,
     return true;
 }
 
+// Tells progress, before each entry is packed, its name as shown (names, in UTF-8)
+// and the bytes and files packed before it.
+tovo_pack::ZipProgress PackingProgress(const std::vector<tovo_pack::ZipSource>& sources,
+                                       const std::vector<std::string>& names,
+                                       const ProgressReport& progress) {
+    if (!progress) return {};
+    std::vector<std::uint64_t> bytes_before{0};
+    std::vector<std::size_t> files_before{0};
+    for (const tovo_pack::ZipSource& s : sources) {
+        std::error_code ec;
+        const std::uint64_t size = s.folder ? 0 : fs::file_size(s.path, ec);
+        bytes_before.push_back(bytes_before.back() + (ec ? 0 : size));
+        files_before.push_back(files_before.back() + (s.folder ? 0 : 1));
+    }
+    return [=](std::size_t done, std::size_t, const std::string&) {
+        progress({kPackingStage, done < names.size() ? names[done] : std::string(),
+                  bytes_before[done], bytes_before.back(), files_before[done],
+                  files_before.back()});
+    };
+}
+
 std::string MissingList(const PageCheck& check) {
     std::string text;
     for (const std::string& line : check.unreadable) text += line + "\n";
@@ -139,9 +162,10 @@ std::string CheckCompileOptions(const CompileOptions& options) {
 }
 
 bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std::string* error,
-                    const tovo_pack::ZipProgress& progress) {
+                    const ProgressReport& progress) {
     *error = CheckCompileOptions(options);
     if (!error->empty()) return false;
+    if (progress) progress({kCheckingStage, {}, 0, 0, 0, 0});
     std::error_code ec;
     const fs::path root = fs::absolute(options.pages, ec).lexically_normal();
     const fs::path first = root / options.first_page;
@@ -149,27 +173,22 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
     // pipe, a device or a link out of the folder is refused before anything is opened.
     std::vector<tovo_pack::ZipSource> found, sources;
     if (!tovo_pack::CollectFolderContents(root, &found, error)) return false;
-    *error = tovo_pack::CheckOutputIsNoInput(
-        options.output, {}, {{"the player", options.player}, {"the stub", options.stub}});
+    const std::vector<tovo_pack::NamedInput> programs = {{"the player", options.player},
+                                                         {"the stub", options.stub}};
+    *error = OutputPlaceProblem("the package file", options.output, root, found, programs);
     if (!error->empty()) return false;
-    summary->check = CheckPages(root, options.output);
+    summary->check = CheckPages(root, options.output, SoundPlayerFor(options.target));
     if (!summary->check.Ok()) {
-        *error = "no package built; the pages cannot be read or need files that are not there:\n" +
-                 MissingList(summary->check);
+        *error =
+            "no package built; the pages cannot be read, or need files that are not there "
+            "or that the player cannot use:\n" +
+            MissingList(summary->check);
         return false;
     }
 
     const bool windows_names = options.target == PackageTarget::Windows;
     for (tovo_pack::ZipSource& s : found) {
-        // The kit's player and the chosen first page take these names; a package lying
-        // in the folder is not packed into itself.
-        if (SameFile(s.path, options.output)) {
-            // An earlier package of the folder is replaced; any other file would be lost.
-            if (tovo_pack::IsTovoPackage(options.output)) continue;
-            *error = "the package file " + options.output.string() + " is " + s.name +
-                     " of the folder of pages; choose another name";
-            return false;
-        }
+        // The kit's player and the chosen first page take these names.
         if (IsNameOf(s.name, kPlayerProgram, windows_names)) continue;
         // The package's own runtime stands where an earlier one lay (a folder a
         // package was extracted into).
@@ -191,10 +210,14 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
     if (PacksRuntime(options) && !AddRuntime(options, summary->check, &sources, error)) {
         return false;
     }
+    // The runtime's files too are the package's inputs (a Qt library of the kit).
+    *error = OutputPlaceProblem("the package file", options.output, root, sources, programs);
+    if (!error->empty()) return false;
     tovo_pack::ZipOptions zip_options;
+    std::vector<std::string> names;
+    for (const tovo_pack::ZipSource& s : sources) names.push_back(s.name);
+    std::vector<std::string> written = names;
     if (windows_names) {
-        std::vector<std::string> names;
-        for (const tovo_pack::ZipSource& s : sources) names.push_back(s.name);
         WindowsNames windows = ToWindowsNames(names);
         if (!windows.refused.empty()) {
             summary->refused_names = true;
@@ -202,21 +225,28 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
             for (const std::string& line : windows.refused) *error += line + "\n";
             return false;
         }
-        for (std::size_t i = 0; i < sources.size(); ++i) sources[i].name = windows.names[i];
+        written = std::move(windows.names);
         zip_options.names_as_given = true;
     }
+    if (const auto problems = StubNameProblems(names, written); !problems.empty()) {
+        summary->refused_names = true;
+        *error = "no package built; the package could not extract these names:\n";
+        for (const std::string& line : problems) *error += line + "\n";
+        return false;
+    }
+    for (std::size_t i = 0; i < sources.size(); ++i) sources[i].name = written[i];
 
     std::vector<std::uint8_t> stub;
     if (!tovo_pack::ReadStub(options.stub, tovo_pack::kStubSize, &stub, error)) return false;
     tovo_pack::Record record;
     record.flags = kPackageFlags;
-    record.caption = options.caption;
+    record.caption = options.caption.empty() ? kDefaultCaption : options.caption;
     record.defaultFolder = options.folder;
     record.command = kPackageCommand;
     record.startupMessage = options.message;
     record.padding = kPackagePadding;
     if (!tovo_pack::WritePackageOf(options.output, stub, record, sources, zip_options, error,
-                                   progress))
+                                   PackingProgress(sources, names, progress)))
         return false;
 
     summary->output = fs::absolute(options.output, ec);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "build_progress.h"
 #include "package_target.h"
 #include "page_check.h"
 #include "player_interface.h"
@@ -18,6 +19,8 @@ namespace quom {
 // default folder.
 inline constexpr const char* kPackageCommand = "><run.exe";
 inline constexpr const char* kTemporaryFolder = "><";
+// The title of a package's messages when no caption is given (the stub's own).
+inline constexpr const char* kDefaultCaption = "PROGRAM";
 
 // The Linux runtime folder (packaging/make-linux-runtime.sh): beside the player in a
 // package, under this name, with its qt.conf at the package's top. The folder the kit
@@ -31,14 +34,16 @@ inline constexpr const char* kRuntimeKitPart = "kit/";
 inline constexpr const char* kRuntimeMetafileFaces = "fonts/metafile/";
 
 struct CompileOptions {
-    std::filesystem::path pages;                  // the folder of pages
-    std::string first_page;                       // a page file in it, relative to it
-    std::filesystem::path output;                 // the package to write
-    std::filesystem::path stub;                   // the Tovo stub
-    std::filesystem::path player;                 // run.exe to put in the package
-    std::filesystem::path runtime;                // its runtime folder (linux), none when empty
-    bool whole_runtime = false;                   // every part of it (the kit package)
-    std::string caption = "PROGRAM";              // title of the package's messages
+    std::filesystem::path pages;    // the folder of pages
+    std::string first_page;         // a page file in it, relative to it
+    std::filesystem::path output;   // the package to write
+    std::filesystem::path stub;     // the Tovo stub
+    std::filesystem::path player;   // run.exe to put in the package
+    std::filesystem::path runtime;  // its runtime folder (linux), none when empty
+    bool whole_runtime = false;     // every part of it (the kit package)
+    // The title of the package's messages (kDefaultCaption when empty), or of the web
+    // page (the folder's name when empty).
+    std::string caption;
     std::string message;                          // start-up message, none when empty
     std::string folder = kTemporaryFolder;        // where the package extracts
     PackageTarget target = PackageTarget::Linux;  // the system the package plays on
@@ -50,16 +55,16 @@ struct CompileSummary {
     std::uintmax_t bytes = 0;  // the package's size
     std::filesystem::path output;
     bool replaced_first_page = false;  // the folder's own firstpag.qmx was another page
-    bool refused_names = false;        // names the target's system cannot take
+    bool refused_names = false;        // names the stub or the target's system cannot take
     PageCheck check;
 };
 
 // Checks the pages (CheckPages) and, when nothing is missing, writes the package.
 // Returns false with the reason in error; a refusal for missing files lists them one
-// a line, as does a Windows package's refusal of names Windows cannot take. progress is called
-// before each archive entry.
+// a line, as does a refusal of names the stub or Windows cannot take. progress is told
+// the stages, and before each file is packed, its name and the bytes packed so far.
 bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std::string* error,
-                    const tovo_pack::ZipProgress& progress = {});
+                    const ProgressReport& progress = {});
 
 // Why the options cannot make a package (a folder, page, player, runtime or stub that
 // is not there, a text longer than the record's 255 bytes), or empty when they can.

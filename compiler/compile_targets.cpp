@@ -5,29 +5,34 @@
 namespace quom {
 
 CompileTarget LinuxPackageTarget() {
-    return {"linux",
-            "Tovo package for Linux",
-            ".package",
-            true,
-            false,
-            [](const CompileOptions& options, const tovo_pack::ZipProgress& progress) {
-                CompileSummary summary;
-                std::string error;
-                if (CompilePackage(options, &summary, &error, progress))
-                    return TargetResult{TargetOutcome::Built, DescribeSummary(summary)};
-                return TargetResult{
-                    summary.check.Ok() ? TargetOutcome::Failed : TargetOutcome::Refused, error};
-            }};
+    return {
+        "linux",
+        "Tovo package for Linux",
+        "package",
+        ".package",
+        true,
+        false,
+        SoundPlayer::Linux,
+        [](const CompileOptions& options, const ProgressReport& progress) {
+            CompileSummary summary;
+            std::string error;
+            if (CompilePackage(options, &summary, &error, progress))
+                return TargetResult{TargetOutcome::Built, DescribeSummary(summary)};
+            const bool refused = !summary.check.Ok() || summary.refused_names;
+            return TargetResult{refused ? TargetOutcome::Refused : TargetOutcome::Failed, error};
+        }};
 }
 
 CompileTarget WindowsPackageTarget() {
     return {
         "windows",
         "Tovo package for Windows",
+        "package",
         ".exe",
         true,
         false,
-        [](CompileOptions options, const tovo_pack::ZipProgress& progress) {
+        SoundPlayer::Windows,
+        [](CompileOptions options, const ProgressReport& progress) {
             const auto& folder = options.program_folder;
             if (options.stub == DefaultStubFor(PackageTarget::Linux, folder))
                 options.stub = DefaultStubFor(PackageTarget::Windows, folder);

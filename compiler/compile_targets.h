@@ -26,13 +26,17 @@ struct TargetResult {
 struct CompileTarget {
     std::string name;       // "linux", as --target takes it
     std::string label;      // "Tovo package for Linux", as the window lists it
+    std::string product;    // "package", "HTML file": what the window says it builds
     std::string extension;  // of the file the window proposes: ".package"
-    // Whether the package's caption, start-up message and extraction folder apply.
+    // Whether the package's start-up message and extraction folder apply (the caption
+    // titles every target's product).
     bool packs_player = true;
     // Whether building draws and measures with Qt (pictures, fonts, the palette), so
     // that the command line needs a GUI application for it.
     bool draws = false;
-    std::function<TargetResult(const CompileOptions&, const tovo_pack::ZipProgress&)> build;
+    // Whose rules the sounds of the pages are checked by.
+    SoundPlayer sounds = SoundPlayer::Linux;
+    std::function<TargetResult(const CompileOptions&, const ProgressReport&)> build;
 };
 
 // The Tovo package with the Linux player inside (CompilePackage).

@@ -79,6 +79,7 @@ CompilerWindow::CompilerWindow(const CompileOptions& defaults, const QString& st
     extraction_->setObjectName(QStringLiteral("extraction"));
     output_->setObjectName(QStringLiteral("output"));
     report_->setObjectName(QStringLiteral("report"));
+    progress_->setObjectName(QStringLiteral("progress"));
     caption_->setMaxLength(255);
     message_->setMaxLength(255);
     extraction_->setMaxLength(255);
@@ -87,15 +88,18 @@ CompilerWindow::CompilerWindow(const CompileOptions& defaults, const QString& st
     report_->setReadOnly(true);
     progress_->setRange(0, 1);
     progress_->setValue(0);
+    progress_->setFormat(QString());  // the stage, once a build runs
 
     auto* form = new QFormLayout;
     form->addRow(tr("Build:"), target_);
     form->addRow(tr("Folder of pages:"), WithButton(folder_, browse_folder));
     form->addRow(tr("First page:"), first_page_);
-    form->addRow(tr("Package caption:"), caption_);
+    caption_label_ = new QLabel;
+    form->addRow(caption_label_, caption_);
     form->addRow(tr("Start-up message:"), message_);
     form->addRow(tr("Extraction folder:"), extraction_);
-    form->addRow(tr("Package file:"), WithButton(output_, browse_output));
+    output_label_ = new QLabel;
+    form->addRow(output_label_, WithButton(output_, browse_output));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(progress_, 1);
     buttons->addWidget(check);
@@ -147,6 +151,12 @@ void CompilerWindow::FolderChanged() {
         QStringLiteral("..") + u'/' + name + QString::fromStdString(Target().extension))));
     report_->clear();
     progress_->setValue(0);
+    progress_->setFormat(QString());
+    ShowTargetTexts();
+}
+
+QString CompilerWindow::Product() const {
+    return QString::fromStdString(Target().product);
 }
 
 const CompileTarget& CompilerWindow::Target() const {
@@ -154,15 +164,30 @@ const CompileTarget& CompilerWindow::Target() const {
 }
 
 // Another target proposes its kind of file under the same name, and only a package
-// has a caption, a start-up message and an extraction folder.
+// has a start-up message and an extraction folder.
 void CompilerWindow::TargetChanged() {
     const CompileTarget& target = Target();
-    for (QLineEdit* edit : {caption_, message_, extraction_}) edit->setEnabled(target.packs_player);
+    for (QLineEdit* edit : {message_, extraction_}) edit->setEnabled(target.packs_player);
+    ShowTargetTexts();
     const QFileInfo output(output_->text());
     if (!output_->text().isEmpty()) {
         output_->setText(
             QDir(output.path())
                 .filePath(output.completeBaseName() + QString::fromStdString(target.extension)));
+    }
+}
+
+// The caption is a package's title of its messages, a web page's title; what it
+// becomes when left empty is shown in it.
+void CompilerWindow::ShowTargetTexts() {
+    const CompileTarget& target = Target();
+    caption_label_->setText(target.packs_player ? tr("Package caption:") : tr("Page title:"));
+    output_label_->setText(target.packs_player ? tr("Package file:") : tr("HTML file:"));
+    if (target.packs_player) {
+        caption_->setPlaceholderText(QString::fromLatin1(kDefaultCaption));
+    } else {
+        const QString folder = QDir::cleanPath(QDir(folder_->text()).absolutePath());
+        caption_->setPlaceholderText(QFileInfo(folder).fileName());
     }
 }
 
@@ -177,6 +202,24 @@ CompileOptions CompilerWindow::Options() const {
     return options;
 }
 
+// The bar says the stage and, when it counts them, how many files and how much of the
+// bytes are done; the file being packed is its tool tip.
+void CompilerWindow::ShowProgress(const BuildProgress& progress) {
+    QString format = QString::fromStdString(progress.stage);
+    int permille = 0;
+    if (progress.files_total > 0)
+        format += tr(" (%1 of %2 files)").arg(progress.files_done).arg(progress.files_total);
+    if (progress.bytes_total > 0) {
+        permille = static_cast<int>(std::min(progress.bytes_done, progress.bytes_total) * 1000 /
+                                    progress.bytes_total);
+        format += QStringLiteral(": %p%");
+    }
+    progress_->setFormat(format);
+    progress_->setRange(0, 1000);
+    progress_->setValue(permille);
+    progress_->setToolTip(QString::fromStdString(progress.item));
+}
+
 void CompilerWindow::Report(const QString& text) {
     report_->setPlainText(text);
 }
@@ -189,7 +232,7 @@ bool CompilerWindow::Check() {
         Report(QString::fromStdString(wrong));
         return false;
     }
-    const PageCheck check = CheckPages(options.pages, options.output);
+    const PageCheck check = CheckPages(options.pages, options.output, Target().sounds);
     QStringList lines;
     lines << (check.pages.size() == 1 ? tr("1 page read.")
                                       : tr("%1 pages read.").arg(check.pages.size()));
@@ -206,8 +249,9 @@ bool CompilerWindow::Check() {
 
 void CompilerWindow::Build() {
     if (!Check()) {
-        QMessageBox::warning(this, kTitle,
-                             tr("No package was built. The list below the settings says why."));
+        QMessageBox::warning(
+            this, kTitle,
+            tr("No %1 was built. The list below the settings says why.").arg(Product()));
         return;
     }
     const CompileOptions options = Options();
@@ -218,23 +262,25 @@ void CompilerWindow::Build() {
     }
     build_->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const TargetResult result =
-        Target().build(options, [this](std::size_t done, std::size_t total, const std::string&) {
-            progress_->setRange(0, static_cast<int>(total));
-            progress_->setValue(static_cast<int>(done));
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
+    const TargetResult result = Target().build(options, [this](const BuildProgress& progress) {
+        ShowProgress(progress);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
     QApplication::restoreOverrideCursor();
     build_->setEnabled(true);
-    if (result.outcome != TargetOutcome::Built) {
+    const bool built = result.outcome == TargetOutcome::Built;
+    progress_->setFormat(built ? tr("Built") : tr("Nothing built"));
+    progress_->setValue(built ? progress_->maximum() : 0);
+    if (!built) {
         Report(QString::fromStdString(result.text));
         QMessageBox::warning(
-            this, kTitle, tr("No package was built:\n%1").arg(QString::fromStdString(result.text)));
+            this, kTitle,
+            tr("No %1 was built:\n%2").arg(Product(), QString::fromStdString(result.text)));
         return;
     }
     const QString text = QString::fromStdString(result.text);
     Report(report_->toPlainText() + u'\n' + tr("Built: ") + text);
-    QMessageBox::information(this, kTitle, tr("The package is built:\n%1").arg(text));
+    QMessageBox::information(this, kTitle, tr("The %1 is built:\n%2").arg(Product(), text));
 }
 
 }  // namespace quom

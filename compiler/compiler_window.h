@@ -11,6 +11,7 @@
 #include "compile_targets.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
@@ -39,8 +40,11 @@ class CompilerWindow final : public QWidget {
     void FolderChanged();
     void TargetChanged();
     const CompileTarget& Target() const;
+    QString Product() const;
+    void ShowTargetTexts();
     CompileOptions Options() const;
     void Report(const QString& text);
+    void ShowProgress(const BuildProgress& progress);
 
     CompileOptions defaults_;
     std::vector<CompileTarget> targets_;
@@ -48,6 +52,8 @@ class CompilerWindow final : public QWidget {
     QLineEdit* folder_;
     QComboBox* first_page_;
     QLineEdit* caption_;
+    QLabel* caption_label_ = nullptr;
+    QLabel* output_label_ = nullptr;
     QLineEdit* message_;
     QLineEdit* extraction_;
     QLineEdit* output_;

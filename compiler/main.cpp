@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
         if (target == nullptr || !target->draws) {
             QCoreApplication app(argc, argv);
             return quom::RunCommandLine(args, QCoreApplication::applicationDirPath().toStdString(),
-                                        std::cout, std::cerr, targets);
+                                        std::cout, std::cerr, targets,
+                                        quom::StandardErrorTerminal());
         }
         // A target that draws pictures and measures captions as the player does needs a
         // GUI application; no window is shown, so the offscreen platform serves unless
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
         return quom::RunCommandLine(args, QCoreApplication::applicationDirPath().toStdString(),
-                                    std::cout, std::cerr, targets);
+                                    std::cout, std::cerr, targets, quom::StandardErrorTerminal());
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("comp.exe"));

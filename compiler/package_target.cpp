@@ -43,4 +43,8 @@ fs::path DefaultRuntimeFor(PackageTarget target, const fs::path& folder) {
     return fs::is_directory(runtime / "lib", ec) ? runtime : fs::path();
 }
 
+SoundPlayer SoundPlayerFor(PackageTarget target) {
+    return target == PackageTarget::Windows ? SoundPlayer::Windows : SoundPlayer::Linux;
+}
+
 }  // namespace quom

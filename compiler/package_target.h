@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "sound_check.h"
+
 namespace quom {
 
 enum class PackageTarget { Linux, Windows };
@@ -16,6 +18,9 @@ std::filesystem::path DefaultPlayerFor(PackageTarget target, const std::filesyst
 // Linux: the kit's runtime folder one folder up, where it has one; none (empty) for
 // Windows, whose player needs only the system's DLLs.
 std::filesystem::path DefaultRuntimeFor(PackageTarget target, const std::filesystem::path& folder);
+
+// Whose rules the sounds of a package for target are checked by.
+SoundPlayer SoundPlayerFor(PackageTarget target);
 
 // The folder below comp.exe's that holds the Windows stub and player.
 inline constexpr const char* kWindowsFolder = "windows";

@@ -74,8 +74,8 @@ std::string FirstWord(const std::string& command) {
 
 class PageChecker {
   public:
-    PageChecker(const fs::path& root, const fs::path& page, PageCheck* check)
-        : root_(root), folder_(page.parent_path()), check_(check) {
+    PageChecker(const fs::path& root, const fs::path& page, SoundPlayer player, PageCheck* check)
+        : root_(root), folder_(page.parent_path()), player_(player), check_(check) {
         shown_ = page.lexically_relative(root).generic_string();
     }
 
@@ -159,6 +159,11 @@ class PageChecker {
                  true);
         } else if (!fs::is_regular_file(place.path, ec)) {
             Need(line, statement, name, "is missing");
+        } else if (statement != "StartPage") {
+            // A sound the player would refuse or play as silence is a broken show.
+            const std::string problem = statement == "Midi" ? MidiProblem(place.path, player_)
+                                                            : WaveProblem(place.path, player_);
+            if (!problem.empty()) Need(line, statement, name, "cannot be played: " + problem);
         }
     }
 
@@ -183,13 +188,14 @@ class PageChecker {
     }
 
     fs::path root_, folder_;
+    SoundPlayer player_;
     std::string shown_;
     PageCheck* check_;
 };
 
 }  // namespace
 
-PageCheck CheckPages(const fs::path& folder, const fs::path& skip) {
+PageCheck CheckPages(const fs::path& folder, const fs::path& skip, SoundPlayer player) {
     PageCheck check;
     std::error_code ec;
     const fs::path root = fs::absolute(folder, ec).lexically_normal();
@@ -215,7 +221,7 @@ PageCheck CheckPages(const fs::path& folder, const fs::path& skip) {
             check.unreadable.push_back(check.pages.back() + ": " + e.what());
             continue;
         }
-        PageChecker(root, page, &check).Read(bytes);
+        PageChecker(root, page, player, &check).Read(bytes);
     }
     return check;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "sound_check.h"
+
 namespace quom {
 
 // A file a page names that the package would not carry.
@@ -39,9 +41,11 @@ struct PageCheck {
 // their page; the arguments of StartPage, Wav, WaitWav, Midi and Shell are taken from
 // the page's folder as the player takes them ("\" separates folders too). A Shell
 // argument that names no file counts as a command line: its first word is needed in
-// the page's folder or on the search path. skip names one file not to read (the
-// package being written into the folder).
-PageCheck CheckPages(const std::filesystem::path& folder, const std::filesystem::path& skip = {});
+// the page's folder or on the search path. A sound of Wav, WaitWav or Midi that the
+// player of the build cannot play (WaveProblem, MidiProblem) is listed too. skip names one file
+// not to read.
+PageCheck CheckPages(const std::filesystem::path& folder, const std::filesystem::path& skip = {},
+                     SoundPlayer player = SoundPlayer::Linux);
 
 // One line per problem, for the person: "intro.qmx: Picture01 picture-file slot:
 // sea.bmp is missing".

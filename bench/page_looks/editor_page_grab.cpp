@@ -10,6 +10,7 @@
 
 #include "design_surface.h"
 #include "editor_windows.h"
+#include "model_text.h"
 #include "scripted_dialogs.h"
 
 int main(int argc, char** argv) {
@@ -21,7 +22,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QTemporaryDir program_folder;
     quom::ScriptedDialogs dialogs;
-    quom::EditorWindows windows(dialogs, [&] { return program_folder.path(); });
+    quom::EditorWindows windows(
+        dialogs, [&] { return quom::ToPath(program_folder.path() + QStringLiteral("/quom")); });
     quom::TForm1* form = windows.form1();
     form->show();
     QApplication::processEvents();

@@ -72,19 +72,60 @@ std::string ContentSecurityPolicy(std::string_view script, std::string_view styl
            "; base-uri 'none'; form-action 'none'";
 }
 
-std::string ShowHtml(const QJsonObject& show, const FontFile& font, const std::string& title) {
+HtmlDocument::HtmlDocument(const QJsonObject& show, const ShowMedia& media, const FontFile& font,
+                           const std::string& title) {
     const std::string style = FontFace(font) + web_sources::kPlayerCss;
     const std::string script = web_sources::kPlayerJs;
-    std::string html;
-    html += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
-    html += "<meta http-equiv=\"Content-Security-Policy\" content=\"" +
+    std::string head;
+    head += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+    head += "<meta http-equiv=\"Content-Security-Policy\" content=\"" +
             ContentSecurityPolicy(script, style) + "\">\n";
-    html += "<meta name=\"referrer\" content=\"no-referrer\">\n";
-    html += "<title>" + EscapeText(title) + "</title>\n";
-    html += "<style>" + style + "</style>\n</head>\n<body>\n<div id=\"stage\"></div>\n";
-    html += "<script type=\"application/json\" id=\"show\">" + ScriptSafeJson(show) + "</script>\n";
-    html += "<script>" + script + "</script>\n</body>\n</html>\n";
-    return html;
+    head += "<meta name=\"referrer\" content=\"no-referrer\">\n";
+    head += "<title>" + EscapeText(title) + "</title>\n";
+    head += "<style>" + style + "</style>\n</head>\n<body>\n<div id=\"stage\"></div>\n";
+    head += "<script type=\"application/json\" id=\"show\">";
+    // The show's object, opened again for its two arrays of data: URLs.
+    std::string json = ScriptSafeJson(show);
+    json.pop_back();
+    head += json + (json.size() > 1 ? "," : "");
+    auto add_list = [this](std::string opening, const std::vector<EmbeddedMedia>& list) {
+        pieces_.push_back({std::move(opening), nullptr});
+        for (const EmbeddedMedia& item : list) {
+            if (&item != list.data()) pieces_.push_back({",", nullptr});
+            pieces_.push_back({{}, &item});
+        }
+    };
+    add_list(head + "\"sounds\":[", media.sounds);
+    add_list("],\"music\":[", media.music);
+    pieces_.push_back(
+        {"]}</script>\n<script>" + script + "</script>\n</body>\n</html>\n", nullptr});
+}
+
+std::uint64_t HtmlDocument::Size() const {
+    std::uint64_t size = 0;
+    for (const Piece& piece : pieces_)
+        size += piece.media ? DataUrlSize(*piece.media) : piece.text.size();
+    return size;
+}
+
+bool HtmlDocument::Write(const std::filesystem::path& output, std::string* error,
+                         const WrittenBytes& written) const {
+    tovo_pack::PackageOutput out(output);
+    if (!out.Open(error)) return false;
+    for (const Piece& piece : pieces_) {
+        const std::uint64_t before = out.Position();
+        if (piece.media) {
+            const auto told = [&](std::uint64_t) {
+                if (written) written(out.Position());
+            };
+            if (!WriteDataUrl(*piece.media, &out, error, told)) return false;
+        } else if (!out.Append(piece.text.data(), piece.text.size())) {
+            *error = out.Error();
+            return false;
+        }
+        if (written && out.Position() != before) written(out.Position());
+    }
+    return out.Commit(false, error);
 }
 
 }  // namespace quom::web

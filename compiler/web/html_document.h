@@ -2,11 +2,15 @@
 // style, and the items' font, which fetches nothing from anywhere.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QJsonObject>
 
+#include "embedded_media.h"
 #include "item_font_file.h"
 
 namespace quom::web {
@@ -21,7 +25,34 @@ std::string ScriptSafeJson(const QJsonObject& show);
 // (named by their hashes) may run.
 std::string ContentSecurityPolicy(std::string_view script, std::string_view style);
 
-// The whole HTML file. title is text, escaped here.
-std::string ShowHtml(const QJsonObject& show, const FontFile& font, const std::string& title);
+// The sounds and the music of the show, in the order its statements count them.
+struct ShowMedia {
+    std::vector<EmbeddedMedia> sounds, music;
+};
+
+// The whole HTML file, as the pieces it is written from: its text, and the show's
+// sounds and music, which join the show's JSON as its "sounds" and "music" arrays of
+// data: URLs when the file is written. title is text, escaped here.
+class HtmlDocument {
+  public:
+    HtmlDocument(const QJsonObject& show, const ShowMedia& media, const FontFile& font,
+                 const std::string& title);
+
+    // The file's size in bytes, known before it is written.
+    std::uint64_t Size() const;
+
+    // Writes the file to output, replacing it only once complete (PackageOutput);
+    // written is told how many bytes are written so far. false with the reason in
+    // error, and nothing left behind.
+    bool Write(const std::filesystem::path& output, std::string* error,
+               const WrittenBytes& written = {}) const;
+
+  private:
+    struct Piece {
+        std::string text;
+        const EmbeddedMedia* media = nullptr;
+    };
+    std::vector<Piece> pieces_;
+};
 
 }  // namespace quom::web

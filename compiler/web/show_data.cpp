@@ -20,7 +20,7 @@
 #include "picture_image.h"
 #include "player_interface.h"
 #include "quom_error.h"
-#include "whole_file.h"
+#include "source_file.h"
 
 namespace quom::web {
 
@@ -78,8 +78,6 @@ class ShowBuilder {
             show[QStringLiteral("first")] = first->second;
             show[QStringLiteral("pages")] = pages;
             show[QStringLiteral("images")] = images_;
-            show[QStringLiteral("sounds")] = sounds_;
-            show[QStringLiteral("music")] = music_;
             const ButtonLook look = ButtonColours();
             show[QStringLiteral("button")] = QJsonObject{{QStringLiteral("face"), look.face},
                                                          {QStringLiteral("light"), look.light},
@@ -279,10 +277,12 @@ class ShowBuilder {
                 fs::path(page_keys_[static_cast<std::size_t>(page->second)]).parent_path();
         } else if (name == "Wav" || name == "WaitWav") {
             statement = Does(name == "Wav" ? "wav" : "waitwav");
-            statement[QStringLiteral("sound")] = MediaIndex(*key, sound_index_, sounds_, false);
+            statement[QStringLiteral("sound")] =
+                MediaIndex(*key, sound_index_, data_->media.sounds, false);
         } else {  // Midi
             statement = Does("midi");
-            statement[QStringLiteral("music")] = MediaIndex(*key, music_index_, music_, true);
+            statement[QStringLiteral("music")] =
+                MediaIndex(*key, music_index_, data_->media.music, true);
         }
         statement[QStringLiteral("file")] = shown;
         return statement;
@@ -316,26 +316,29 @@ class ShowBuilder {
         return path.generic_string();
     }
 
-    int MediaIndex(const std::string& key, std::map<std::string, int>& index, QJsonArray& list,
-                   bool midi) {
+    // The sound or music of key: a wave sound as it is, read when the HTML file is
+    // written; MIDI played through the synthesizer into Ogg here.
+    int MediaIndex(const std::string& key, std::map<std::string, int>& index,
+                   std::vector<EmbeddedMedia>& list, bool midi) {
         const auto known = index.find(key);
         if (known != index.end()) return known->second;
-        std::string bytes;
-        try {
-            bytes = ReadWholeFile(root_ / fs::path(key));
-        } catch (const QuomError& e) {
-            throw QuomError(page_key_ + ": " + item_name_ + ": " + key + ": " + e.what());
-        }
-        QString url;
+        EmbeddedMedia media;
+        std::string why;
+        if (!MediaOfFile(root_ / fs::path(key), root_, midi ? "audio/midi" : "audio/wav", &media,
+                         &why))
+            throw QuomError(page_key_ + ": " + item_name_ + ": " + why);
         if (midi) {
-            const MidiAudio audio = RenderMidi(bytes);
+            tovo_pack::SourceFile file;
+            std::vector<std::uint8_t> read;
+            if (!file.Open(media.file, media.identity, media.within, &why) ||
+                !file.ReadWhole(&read))
+                throw QuomError(page_key_ + ": " + item_name_ + ": cannot read " + key + " " + why);
+            const MidiAudio audio = RenderMidi(std::string(read.begin(), read.end()));
             if (audio.ogg.empty())
                 throw QuomError(page_key_ + ": " + item_name_ + ": " + key + " " + audio.error);
-            url = DataUrl("audio/ogg", QByteArray::fromStdString(audio.ogg));
-        } else {
-            url = DataUrl("audio/wav", QByteArray::fromStdString(bytes));
+            media = MediaOfBytes("audio/ogg", audio.ogg);
         }
-        list.append(url);
+        list.push_back(std::move(media));
         return index[key] = static_cast<int>(list.size()) - 1;
     }
 
@@ -345,7 +348,7 @@ class ShowBuilder {
     std::map<std::string, int> page_index_;
     std::map<QByteArray, int> image_index_;
     std::map<std::string, int> sound_index_, music_index_;
-    QJsonArray images_, sounds_, music_;
+    QJsonArray images_;
     std::string page_key_, item_name_;
     fs::path page_folder_;
 };

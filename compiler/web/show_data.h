@@ -1,7 +1,7 @@
 // A folder of pages as the data the web player plays: every page with its items
 // placed and coloured as the Linux player draws them, every action read into
-// statements whose files are resolved here, and the pictures and sounds the pages
-// use, embedded as data: URLs. Nothing in it names a file outside itself.
+// statements whose files are resolved here, the pictures as data: URLs and the sounds
+// the pages use. Nothing in it names a file outside itself.
 #pragma once
 
 #include <filesystem>
@@ -11,6 +11,7 @@
 
 #include <QJsonObject>
 
+#include "html_document.h"
 #include "page_check.h"
 
 namespace quom::web {
@@ -21,6 +22,9 @@ inline constexpr const char* kDesktopOnly = "works only in the desktop packages"
 
 struct ShowData {
     QJsonObject show;
+    // The sounds and music the show's statements play, by their index; the HTML file
+    // carries them beside the show (HtmlDocument).
+    ShowMedia media;
     // Statements that work only in the desktop packages, one per statement: name is
     // the statement as written ("Shell(calc.exe)"), why is kDesktopOnly.
     std::vector<NeededFile> desktop_only;

@@ -4,15 +4,16 @@
 
 #include <QJsonArray>
 
-#include "atomic_file.h"
 #include "code_page.h"
 #include "comp_cli.h"
 #include "font_subset.h"
 #include "html_document.h"
 #include "kit_fonts.h"
+#include "output_place.h"
 #include "page_file.h"
 #include "quom_error.h"
 #include "show_data.h"
+#include "zip_writer.h"
 
 namespace quom::web {
 
@@ -35,7 +36,11 @@ std::string CheckOptions(const WebOptions& options) {
 
 }  // namespace
 
-bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* error) {
+bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* error,
+                  const ProgressReport& progress) {
+    const auto tell = [&](const char* stage, std::uint64_t done = 0, std::uint64_t total = 0) {
+        if (progress) progress({stage, {}, done, total, 0, 0});
+    };
     if (std::string why = CheckOptions(options); !why.empty()) {
         *error = why;
         return false;
@@ -43,7 +48,14 @@ bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* e
     std::error_code ec;
     const fs::path root = fs::absolute(options.pages, ec).lexically_normal();
     const fs::path output = fs::absolute(options.output, ec).lexically_normal();
-    summary->check = CheckPages(root, output);
+    // The folder is walked as for a package before any page, picture or sound is read:
+    // a link out of the folder, a pipe or a device is refused by name, never opened.
+    std::vector<tovo_pack::ZipSource> found;
+    if (!tovo_pack::CollectFolderContents(root, &found, error)) return false;
+    *error = OutputPlaceProblem("the HTML file", output, root, found);
+    if (!error->empty()) return false;
+    tell(kCheckingStage);
+    summary->check = CheckPages(root, output, SoundPlayer::Web);
     if (!summary->check.Ok()) {
         std::string list;
         for (const std::string& page : summary->check.unreadable) list += page + "\n";
@@ -52,6 +64,7 @@ bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* e
         *error = list;
         return false;
     }
+    tell(kDrawingStage);
     LoadKitFonts();
     ShowData data;
     if (!CollectShow(root, options.first_page, summary->check, &data, error)) return false;
@@ -64,16 +77,22 @@ bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* e
     for (char32_t c = 0xFB00; c <= 0xFB06; ++c) characters.insert(c);
     if (std::string subset = SubsetTrueType(font.bytes, characters); !subset.empty())
         font.bytes = std::move(subset);
-    const std::string html = ShowHtml(data.show, font, options.first_page);
-    try {
-        WriteFileAtomically(output, html);
-    } catch (const QuomError& e) {
-        *error = output.string() + ": " + e.what();
+    const HtmlDocument html(data.show, data.media, font, WebPageTitle(options));
+    const std::uint64_t size = html.Size();
+    if (size > kLargestWebFile) {
+        summary->too_large = true;
+        *error = "no HTML file written: it would be " + SizeText(size) +
+                 " long, and browsers load at most " + SizeText(kLargestWebFile) +
+                 " of one safely; its sounds and music make it so large: make them shorter " +
+                 "or smaller (MIDI instead of WAV, fewer channels or a lower sample rate)";
         return false;
     }
+    tell(kWritingStage, 0, size);
+    if (!html.Write(output, error, [&](std::uint64_t done) { tell(kWritingStage, done, size); }))
+        return false;
     summary->pages =
         static_cast<std::size_t>(data.show.value(QStringLiteral("pages")).toArray().size());
-    summary->bytes = html.size();
+    summary->bytes = size;
     summary->font_bytes = font.bytes.size();
     summary->font_family = font.family;
     summary->output = output;
@@ -81,22 +100,35 @@ bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* e
     return true;
 }
 
+std::string WebPageTitle(const WebOptions& options) {
+    if (!options.title.empty()) return options.title;
+    std::error_code ec;
+    const fs::path folder = fs::absolute(options.pages, ec).lexically_normal();
+    const fs::path name =
+        folder.has_filename() ? folder.filename() : folder.parent_path().filename();
+    if (!name.empty()) return name.string();
+    return fs::path(options.first_page).stem().string();
+}
+
 CompileTarget WebPageTarget() {
-    return {"web",
-            "One HTML file for the web",
-            ".html",
-            false,
-            true,
-            [](const CompileOptions& options, const tovo_pack::ZipProgress&) {
-                WebSummary summary;
-                std::string error;
-                if (BuildWebPage({options.pages, options.first_page, options.output}, &summary,
-                                 &error)) {
-                    return TargetResult{TargetOutcome::Built, DescribeWebSummary(summary)};
-                }
-                return TargetResult{
-                    summary.check.Ok() ? TargetOutcome::Failed : TargetOutcome::Refused, error};
-            }};
+    return {
+        "web",
+        "One HTML file for the web",
+        "HTML file",
+        ".html",
+        false,
+        true,
+        SoundPlayer::Web,
+        [](const CompileOptions& options, const ProgressReport& progress) {
+            WebSummary summary;
+            std::string error;
+            if (BuildWebPage({options.pages, options.first_page, options.output, options.caption},
+                             &summary, &error, progress)) {
+                return TargetResult{TargetOutcome::Built, DescribeWebSummary(summary)};
+            }
+            const bool refused = !summary.check.Ok() || summary.too_large;
+            return TargetResult{refused ? TargetOutcome::Refused : TargetOutcome::Failed, error};
+        }};
 }
 
 std::string DescribeWebSummary(const WebSummary& summary) {

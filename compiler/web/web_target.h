@@ -16,6 +16,7 @@ struct WebOptions {
     std::filesystem::path pages;   // the folder of pages
     std::string first_page;        // a page file in it, relative to it
     std::filesystem::path output;  // the HTML file to write
+    std::string title;             // the page's title; WebPageTitle when empty
 };
 
 struct WebSummary {
@@ -27,13 +28,33 @@ struct WebSummary {
     PageCheck check;
     // Statements a browser cannot carry out: "works only in the desktop packages".
     std::vector<NeededFile> desktop_only;
+    // The file would be larger than kLargestWebFile: refused for its pages' sounds.
+    bool too_large = false;
 };
+
+// The largest HTML file the web target writes: half of the largest that headless
+// Chromium was seen to load and play, 534,230,284 bytes, rounded down (one of
+// 537,026,484 bytes no longer loads: its data script is longer than the longest text
+// the browser's JavaScript holds). bench/web_size_limit.py measures it. A larger file
+// is refused before anything is written.
+inline constexpr std::uint64_t kLargestWebFile = 267'000'000;
 
 // Checks the pages as for a package (CheckPages) and, when nothing is missing,
 // writes the HTML file (replaced only once complete). Returns false with the reason
 // in error; a refusal for missing files lists them one a line. Needs a
 // QGuiApplication, whose palette and fonts are the player's.
-bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* error);
+// progress is told the stages, and the bytes written while the file is written.
+bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* error,
+                  const ProgressReport& progress = {});
+
+// The stages of a web build after the page check.
+inline constexpr const char* kDrawingStage = "Drawing the pictures and playing the music";
+inline constexpr const char* kWritingStage = "Writing the HTML file";
+
+// The title the browser shows: the one given, else the name of the folder of pages
+// (the show's name, which the window names the file after too; pages have no title of
+// their own, and the first page is often firstpag.qmx), else the first page's name.
+std::string WebPageTitle(const WebOptions& options);
 
 // "2 pages, 312.4 KiB, in /home/ann/show.html" and the notes that go with it.
 std::string DescribeWebSummary(const WebSummary& summary);

@@ -68,11 +68,23 @@ class CompilerTest : public ::testing::Test {
     void WriteFile(const fs::path& path, const std::string& text) {
         std::ofstream(path, std::ios::binary) << text;
     }
+    // A wave sound of four silent frames, of bits a sample (mono, 8000 a second).
+    static std::string Wave(int bits = 8) {
+        const auto le = [](std::uint32_t v, int n) {
+            std::string out;
+            for (int i = 0; i < n; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+            return out;
+        };
+        const int align = bits / 8;
+        return "RIFF" + le(36 + 4 * align, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) +
+               le(8000, 4) + le(8000 * align, 4) + le(align, 2) + le(bits, 2) + "data" +
+               le(4 * align, 4) + std::string(4 * align, '\x80');
+    }
     // Two pages linked both ways, a picture and a sound in a folder below.
     void WriteShow() {
         WritePage("intro.qmx", "StartPage(second.qmx);", "sea.bmp");
         WritePage("second.qmx", "Wav(sounds\\ding.wav);StartPage(intro.qmx);");
-        WriteFile(pages_ / "sounds" / "ding.wav", "RIFF");
+        WriteFile(pages_ / "sounds" / "ding.wav", Wave());
     }
 
     // Runs comp.exe's command line with the test's stub and player unless args names
@@ -157,12 +169,10 @@ TEST_F(CompilerTest, RecordStartsThePlayerFromTheTemporaryFolder) {
     EXPECT_EQ(bytes.substr(39424, 32), expected);
 }
 
-TEST_F(CompilerTest, FolderOwnFirstPageAndEarlierPackageAreLeftOut) {
+TEST_F(CompilerTest, FolderOwnFirstPageIsLeftOut) {
     WriteShow();
     WritePage("firstpag.qmx", "Beep();");  // a page last written by Test
-    const fs::path package = pages_ / "show.package";
-    ASSERT_EQ(Compile({"--pages", pages_, "--first", "intro.qmx", "-o", package}).status, 0);
-    // The second build replaces the first package and does not pack it into itself.
+    const fs::path package = root_ / "show.package";
     const Outcome run = Compile({"--pages", pages_, "--first", "intro.qmx", "-o", package});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("firstpag.qmx was left out"), std::string::npos) << run.out;
@@ -170,7 +180,6 @@ TEST_F(CompilerTest, FolderOwnFirstPageAndEarlierPackageAreLeftOut) {
     fs::create_directory(out);
     RunPackage(package, out);
     EXPECT_EQ(ReadWholeFile(out / "firstpag.qmx"), ReadWholeFile(pages_ / "intro.qmx"));
-    EXPECT_FALSE(fs::exists(out / "show.package"));
 }
 
 // Choices that would build a package that runs wrong, or lose a file of the user's,
@@ -191,6 +200,14 @@ TEST_F(CompilerTest, ChoicesThatLoseFilesOrBreakThePackageAreRefused) {
          "choose another name"},
         {"output is a page of the folder", nullptr, "intro.qmx", "show/second.qmx",
          "choose another name"},
+        // The next build would pack the package into itself.
+        {"a new package inside the folder", nullptr, "intro.qmx", "show/sounds/new.package",
+         "lies in the folder of pages"},
+        {"output inside the folder through a link",
+         [](const fs::path& root, const fs::path& pages) {
+             fs::create_directory_symlink(pages / "sounds", root / "linked");
+         },
+         "intro.qmx", "linked/new.package", "lies in the folder of pages"},
         {"first page in a folder below",
          [](const fs::path&, const fs::path& pages) {
              fs::copy_file(pages / "intro.qmx", pages / "sounds" / "intro.qmx");
@@ -230,6 +247,7 @@ TEST_F(CompilerTest, ChoicesThatLoseFilesOrBreakThePackageAreRefused) {
         EXPECT_EQ(ReadWholeFile(pages_ / "notes.txt"), "my notes");
         EXPECT_EQ(ReadWholeFile(pages_ / "second.qmx"), second);
         EXPECT_FALSE(fs::exists(root_ / "out.package"));
+        EXPECT_FALSE(fs::exists(pages_ / "sounds" / "new.package"));
         if (fs::exists(root_ / "pipe")) {
             EXPECT_TRUE(fs::is_fifo(root_ / "pipe"));
         }
@@ -238,7 +256,8 @@ TEST_F(CompilerTest, ChoicesThatLoseFilesOrBreakThePackageAreRefused) {
 
 // What comp.exe reads must be a plain file of the folder or one the user named, and what
 // it writes must be none of them. Regressions: "-o p.exe --player p.exe" replaced the
-// player with the package (status 0), and the stub could be replaced the same way; a
+// player with the package (status 0), and the stub could be replaced the same way, and
+// "-o" a library of the runtime folder replaced it with the package; a
 // pipe in the folder made comp.exe wait for ever; a link to /dev/zero was packed as an
 // empty file; a link to a file outside the folder was followed and that file packed (a
 // shared folder pulling a private key into a published package).
@@ -315,6 +334,10 @@ TEST_F(CompilerTest, HostileInputsAreRefusedByNameAndNothingIsWritten) {
          nullptr,
          {"-o", "out.package", "--stub", "/dev/zero"},
          "it is a device"},
+        {"output is a library of the runtime folder",
+         nullptr,
+         {"-o", "runtime/lib/libQt6Core.so.6", "--runtime", "runtime"},
+         "libQt6Core.so.6, which it is made of"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -324,6 +347,9 @@ TEST_F(CompilerTest, HostileInputsAreRefusedByNameAndNothingIsWritten) {
         WriteFile(root_ / "notes.txt", "private");
         fs::copy_file(STAND_IN_PLAYER, root_ / "player");
         fs::copy_file(STUB, root_ / "stub");
+        fs::create_directories(root_ / "runtime" / "lib");
+        WriteFile(root_ / "runtime" / "lib" / "libQt6Core.so.6", "Qt");
+        WriteFile(root_ / "runtime" / "qt.conf", "[Paths]\n");
         if (c.prepare) c.prepare(root_, pages_);
         std::vector<std::string> args = {"--pages", pages_, "--first", "intro.qmx"};
         for (const std::string& arg : c.args)
@@ -339,6 +365,7 @@ TEST_F(CompilerTest, HostileInputsAreRefusedByNameAndNothingIsWritten) {
             << "the player was replaced";
         EXPECT_TRUE(ReadWholeFile(root_ / "stub") == ReadWholeFile(STUB))
             << "the stub was replaced";
+        EXPECT_EQ(ReadWholeFile(root_ / "runtime" / "lib" / "libQt6Core.so.6"), "Qt");
         EXPECT_FALSE(fs::exists(root_ / "out.package"));
     }
 }
@@ -493,6 +520,31 @@ TEST_F(CompilerTest, PagesNamingMissingFilesAreRefusedAndNamed) {
         {"page that cannot be read",
          [](CompilerTest& t) { t.WriteFile(t.pages_ / "second.qmx", "not a page\r\n"); },
          "second.qmx, line 21 (Button1 left)"},
+        // Sounds the players cannot play were packed (on the web, broken MIDI became a
+        // second of silence, reported as built).
+        {"wave sound that is no wave sound",
+         [](CompilerTest& t) { t.WriteFile(t.pages_ / "sounds" / "ding.wav", "RIFF"); },
+         "second.qmx: Button1 action, Wav: sounds\\ding.wav cannot be played: it is no wave "
+         "sound"},
+        {"MIDI file of MThd and junk",
+         [](CompilerTest& t) {
+             t.WritePage("second.qmx", "Midi(a.mid);");
+             t.WriteFile(t.pages_ / "a.mid", "MThd and then junk");
+         },
+         "second.qmx: Button1 action, Midi: a.mid cannot be played: its header says"},
+        {"MIDI file cut after its header",
+         [](CompilerTest& t) {
+             t.WritePage("second.qmx", "Midi(a.mid);");
+             t.WriteFile(t.pages_ / "a.mid", std::string("MThd\0\0\0\x06\0\0\0\x01\0\x60", 14));
+         },
+         "Midi: a.mid cannot be played: it ends before track 1 of 1"},
+        {"MIDI header length 0xFFFFFFFF",
+         [](CompilerTest& t) {
+             t.WritePage("second.qmx", "Midi(a.mid);");
+             t.WriteFile(t.pages_ / "a.mid",
+                         std::string("MThd\xFF\xFF\xFF\xFF\0\0\0\x01\0\x60", 14));
+         },
+         "Midi: a.mid cannot be played: its header says it is 4294967295 bytes long"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -505,6 +557,147 @@ TEST_F(CompilerTest, PagesNamingMissingFilesAreRefusedAndNamed) {
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
         EXPECT_FALSE(fs::exists(package));
+    }
+}
+
+// Each target checks sounds by its own player's rule: a 24-bit wave sound plays in the
+// Linux player, and the Windows player plays 8 or 16 bits only.
+TEST_F(CompilerTest, SoundsAreCheckedByTheTargetsPlayer) {
+    WriteShow();
+    WriteFile(pages_ / "sounds" / "ding.wav", Wave(24));
+    const std::vector<CompileTarget> targets{LinuxPackageTarget(), WindowsPackageTarget()};
+    for (const char* target : {"linux", "windows"}) {
+        SCOPED_TRACE(target);
+        std::ostringstream out, err;
+        const int status =
+            RunCommandLine({"--target", target, "--pages", pages_, "--first", "intro.qmx", "-o",
+                            root_ / "p", "--stub", STUB, "--player", STAND_IN_PLAYER},
+                           root_, out, err, targets);
+        const bool windows = std::string(target) == "windows";
+        EXPECT_EQ(status, windows ? 1 : 0) << err.str();
+        EXPECT_EQ(err.str().find("Wav: sounds\\ding.wav cannot be played: it has 24 bits a "
+                                 "sample; the Windows player plays 8 or 16") != std::string::npos,
+                  windows)
+            << err.str();
+        fs::remove(root_ / "p");
+    }
+}
+
+// Names the stubs cannot write are refused before anything is written, each named, on
+// both package targets. Regressions: a Linux file "a\b.txt" beside "a/b.txt" was
+// packed, and the stubs extracted both to a/b.txt, the last one silently winning; a
+// name of 250 bytes was packed though the stubs hold a whole path in 260 bytes. The
+// length counts the bytes the archive holds: UTF-8 for Linux, code page 1252 for
+// Windows.
+TEST_F(CompilerTest, NamesTheStubsCannotWriteAreRefused) {
+    const std::string e_acute = "\xC3\xA9";  // one byte in code page 1252
+    std::string accents;
+    for (int i = 0; i < 78; ++i) accents += e_acute;
+    struct Case {
+        const char* label;
+        std::string file;    // beside the pages
+        int linux, windows;  // exit statuses
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a backslash beside the folder it names", "a\\b.txt", 1, 1,
+         "a\\b.txt: holds a \\, which the stubs take for a folder separator"},
+        {"a name of 160 bytes", std::string(156, 'n') + ".txt", 1, 1,
+         "is 160 bytes long; a package's names may have at most 159"},
+        {"a name of 159 bytes", std::string(155, 'n') + ".txt", 0, 0, ""},
+        {"160 bytes of UTF-8, 82 in code page 1252", accents + ".txt", 1, 0, "is 160 bytes long"},
+    };
+    const std::vector<CompileTarget> targets{LinuxPackageTarget(), WindowsPackageTarget()};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(pages_);
+        fs::create_directories(pages_ / "sounds");
+        WriteShow();
+        fs::create_directories(pages_ / "a");
+        WriteFile(pages_ / "a" / "b.txt", "the folder's");
+        WriteFile(pages_ / c.file, "the name's");
+        for (const auto& [target, status] : {std::pair{"linux", c.linux}, {"windows", c.windows}}) {
+            SCOPED_TRACE(target);
+            const fs::path package = root_ / "out.package";
+            std::ostringstream out, err;
+            EXPECT_EQ(RunCommandLine({"--target", target, "--pages", pages_, "--first", "intro.qmx",
+                                      "-o", package, "--stub", STUB, "--player", STAND_IN_PLAYER},
+                                     root_, out, err, targets),
+                      status)
+                << err.str();
+            if (status != 0) {
+                EXPECT_NE(err.str().find(c.said), std::string::npos) << err.str();
+            }
+            EXPECT_EQ(fs::exists(package), status == 0);
+            fs::remove(package);
+        }
+    }
+}
+
+// Regression: comp.exe was silent for 9 to 17 s on the command line, then printed one
+// line. On a terminal it now shows what it packs, on one line drawn again in place and
+// wiped before the summary; when the output is no terminal nothing is added.
+TEST_F(CompilerTest, ProgressIsShownOnATerminalOnly) {
+    WriteShow();
+    for (const bool terminal : {true, false}) {
+        SCOPED_TRACE(terminal ? "terminal" : "no terminal");
+        std::ostringstream out, err, line;
+        const int status =
+            RunCommandLine({"--pages", pages_, "--first", "intro.qmx", "-o", root_ / "p", "--stub",
+                            STUB, "--player", STAND_IN_PLAYER},
+                           root_, out, err, {LinuxPackageTarget()},
+                           terminal ? ProgressTerminal{&line, 60} : ProgressTerminal{});
+        ASSERT_EQ(status, 0) << err.str();
+        EXPECT_EQ(err.str(), "");
+        EXPECT_EQ(out.str().find('\r'), std::string::npos) << out.str();
+        const std::string shown = line.str();
+        if (!terminal) {
+            EXPECT_EQ(shown, "");
+            continue;
+        }
+        for (const char* part :
+             {"\rChecking the pages...", "\rPacking 0/6 [", "sounds/ding.wav", "run.exe", "] 100%"})
+            EXPECT_NE(shown.find(part), std::string::npos) << part << "\n" << shown;
+        // Each line narrower than the terminal, and the last one wiped.
+        std::stringstream lines(shown);
+        for (std::string drawn; std::getline(lines, drawn, '\r');)
+            EXPECT_LE(drawn.size(), 59u) << drawn;
+        ASSERT_EQ(shown.back(), '\r');
+        const std::size_t wiped = shown.rfind('\r', shown.size() - 2);
+        EXPECT_EQ(shown.find_first_not_of(' ', wiped + 1), shown.size() - 1) << shown;
+        fs::remove(root_ / "p");
+    }
+}
+
+TEST(ProgressLine, FitsTheTerminalCuttingTheNameFromItsStart) {
+    const std::string accents = [] {
+        std::string text;
+        for (int i = 0; i < 50; ++i) text += "\xC3\xA9";
+        return text;
+    }();
+    const struct {
+        BuildProgress progress;
+        std::size_t columns;
+        std::string line;
+    } cases[] = {
+        {{"Checking the pages", {}, 0, 0, 0, 0}, 80, "Checking the pages..."},
+        {{"Packing", "a.wav", 512, 1024, 3, 10},
+         80,
+         "Packing 3/10 [##########          ]  50%  512 bytes of 1.0 KiB  a.wav"},
+        {{"Packing", "quom-runtime/lib/libicudata.so.72", 512, 1024, 3, 10},
+         73,
+         "Packing 3/10 [##########          ]  50%  512 bytes of 1.0 KiB  ...so.72"},
+        // A narrow terminal: the sizes are left out before the bar.
+        {{"Packing", "a.wav", 512, 1024, 3, 10},
+         50,
+         "Packing 3/10 [##########          ]  50%  a.wav"},
+        {{"Packing", "a.wav", 512, 1024, 3, 10}, 20, "Packing  50%  a.wav"},
+        // Characters, not bytes, are counted.
+        {{"Packing", accents, 0, 0, 0, 0}, 63, "Packing...  " + accents},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(ProgressLineText(c.progress, c.columns), c.line);
     }
 }
 

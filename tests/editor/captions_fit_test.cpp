@@ -14,6 +14,7 @@
 #include "bevel.h"
 #include "design_surface.h"
 #include "editor_windows.h"
+#include "model_text.h"
 #include "scripted_dialogs.h"
 #include "speed_button.h"
 
@@ -52,7 +53,8 @@ class CaptionsFitTest : public QObject {
     void EveryCaptionFitsItsWidget() {
         quom::ScriptedDialogs dialogs;
         const QTemporaryDir program_folder;
-        quom::EditorWindows windows(dialogs, [&] { return program_folder.path(); });
+        quom::EditorWindows windows(
+            dialogs, [&] { return quom::ToPath(program_folder.path() + QStringLiteral("/quom")); });
         const QList<QWidget*> tops = {windows.form1(), windows.form2(), windows.form3(),
                                       windows.form4(), windows.form5()};
         int captions = 0;

@@ -86,6 +86,14 @@ class RuntimePackingTest : public ::testing::Test {
         Write(runtime_ / "fonts" / "metafile" / "LiberationSans-Regular.ttf", "sans");
         pages_ = root_ / "pages";
         WritePage("first.qmx", "StartPage(first.qmx);");
+        // A sound and a tune the players play, for the pages that name them.
+        Write(pages_ / "ding.wav", std::string("RIFF\x28\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0"
+                                               "\x40\x1F\0\0\x40\x1F\0\0\x01\0\x08\0"
+                                               "data\x04\0\0\0\x80\x80\x80\x80",
+                                               48));
+        Write(pages_ / "tune.mid", std::string("MThd\0\0\0\x06\0\0\0\x01\0\x60"
+                                               "MTrk\0\0\0\x04\0\xFF\x2F\0",
+                                               26));
     }
     void TearDown() override { fs::remove_all(root_); }
 
@@ -147,8 +155,8 @@ TEST_F(RuntimePackingTest, MidiKitAndMetafileFacesOnlyWhereNeeded) {
         std::vector<std::string> args;
         bool midi, kit, faces;
     } cases[] = {
-        {"no Midi page", "Wav(first.qmx);", "", {}, false, false, false},
-        {"a Midi page", "Midi(first.qmx);", "", {}, true, false, false},
+        {"no Midi page", "Wav(ding.wav);", "", {}, false, false, false},
+        {"a Midi page", "Midi(tune.mid);", "", {}, true, false, false},
         {"a bitmap", "NONE();", "photo.bmp", {}, false, false, false},
         {"an enhanced metafile", "NONE();", "chart.emf", {}, false, false, true},
         {"a metafile", "NONE();", "old.wmf", {}, false, false, true},
@@ -184,7 +192,7 @@ TEST_F(RuntimePackingTest, AnEarlierRuntimeInThePagesIsReplaced) {
 // the Linux libraries and qt.conf beside its own player, megabytes of dead weight.
 TEST_F(RuntimePackingTest, AWindowsPackageCarriesNoLinuxRuntime) {
     Write(kit_ / "compiler" / "windows" / "run.exe", "windows player");
-    WritePage("second.qmx", "Midi(first.qmx);");
+    WritePage("second.qmx", "Midi(tune.mid);");
     const fs::path package =
         Compile({"--target", "windows"}, {LinuxPackageTarget(), WindowsPackageTarget()});
     const std::set<std::string> names = Entries(package);

@@ -82,11 +82,22 @@ def bmp(width, height, colour):
     return header + info + pixels
 
 
-def wav(ms=150, rate=8000):
-    """A quiet mono 8-bit PCM wave of ms milliseconds."""
+def wav(ms=150, rate=8000, channels=1, bits=8, extensible=False):
+    """A quiet PCM wave of ms milliseconds (8-bit mono unless told), in the extensible
+    format when asked."""
     frames = rate * ms // 1000
-    data = bytes(128 + (20 if (i // 8) % 2 else -20) for i in range(frames))
-    fmt = struct.pack('<HHIIHH', 1, 1, rate, rate, 1, 8)
+    width = bits // 8
+    if bits == 8:
+        frame = bytes(128 + (20 if (i // 8) % 2 else -20) for i in range(frames))
+        data = b''.join(bytes([b]) * channels for b in frame)
+    else:
+        data = b''.join((((1 << (bits - 4)) if (i // 8) % 2 else -(1 << (bits - 4))) & ((1 << bits) - 1))
+                        .to_bytes(width, 'little') * channels for i in range(frames))
+    align = channels * width
+    fmt = struct.pack('<HHIIHH', 0xFFFE if extensible else 1, channels, rate, rate * align, align, bits)
+    if extensible:
+        # Valid bits, the channel mask (none named) and the PCM sub-format GUID.
+        fmt += struct.pack('<HHI', 22, bits, 0) + bytes.fromhex('0100000000001000800000aa00389b71')
     body = b'WAVE' + b'fmt ' + struct.pack('<I', len(fmt)) + fmt + b'data' + struct.pack('<I', len(data)) + data
     return b'RIFF' + struct.pack('<I', len(body)) + body
 

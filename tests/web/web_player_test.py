@@ -31,7 +31,8 @@ YELLOW = 0x00FFFF  # red and green
 
 
 def make(folder, first='firstpag.qmx', output=None):
-    output = output or os.path.join(folder, 'show.html')
+    # Beside the folder of pages: comp.exe writes nothing into it.
+    output = output or folder.rstrip('/') + '.html'
     run = subprocess.run([COMP_EXE, '--target', 'web', '--pages', folder, '--first', first,
                           '-o', output], capture_output=True, text=True)
     if run.returncode != 0:
@@ -214,6 +215,28 @@ class WebPlayerTest(unittest.TestCase):
         close_boxes_until_idle(self.browser)
         self.assertEqual(self.browser.evaluate('quomPlayer.events'), ['waitwav:ding.wav'])
         self.requests_stay_inside(url)
+
+    def test_every_kind_of_wave_sound_the_check_lets_through_plays(self):
+        """The web target accepts the wave sounds the Linux player plays: PCM of 8, 16,
+        24 or 32 bits, 1 to 8 channels, plain or extensible. Each must play here."""
+        kinds = {'u8mono.wav': {}, 's16stereo.wav': dict(channels=2, bits=16, rate=44100),
+                 's24.wav': dict(channels=2, bits=24, rate=48000), 's32.wav': dict(bits=32),
+                 'extensible.wav': dict(channels=2, bits=16, extensible=True),
+                 'eight.wav': dict(channels=8, bits=16)}
+        folder = tempfile.mkdtemp(prefix='quom-web-waves-')
+        page = pages.Page()
+        page.place('Button', 1, left=10, top=10,
+                   action=''.join('WaitWav(%s);' % name for name in kinds))
+        page.write(os.path.join(folder, 'firstpag.qmx'))
+        for name, kind in kinds.items():
+            with open(os.path.join(folder, name), 'wb') as f:
+                f.write(pages.wav(**kind))
+        html, _ = make(folder)
+        self.browser.load(html)
+        click_item(self.browser, 'Button1')
+        close_boxes_until_idle(self.browser)
+        self.assertEqual(self.browser.evaluate('quomPlayer.events'),
+                         ['waitwav:' + name for name in kinds])
 
     def test_desktop_only_statements_are_notes_not_boxes(self):
         folder = tempfile.mkdtemp(prefix='quom-web-desktop-')

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -18,16 +19,18 @@
 
 namespace {
 
-// Presses the default button of the next message box, which Build shows modally.
-void AnswerNextBox() {
-    QTimer::singleShot(0, [] {
+// Presses the default button of the next message box, which Build shows modally; its
+// text is kept in *text.
+void AnswerNextBox(QString* text) {
+    QTimer::singleShot(0, [text] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                *text = box->text();
                 box->accept();
                 return;
             }
         }
-        AnswerNextBox();
+        AnswerNextBox(text);
     });
 }
 
@@ -62,12 +65,24 @@ class WebWindowTest : public QObject {
 
         target->setCurrentIndex(1);
         QCOMPARE(output->text(), QDir(dir.path()).filePath("show.html"));
-        QVERIFY(!caption->isEnabled());
+        // The caption titles the web page; left empty, the folder's name does.
+        QVERIFY(caption->isEnabled());
+        QCOMPARE(caption->placeholderText(), QStringLiteral("show"));
+        QVERIFY(!window.findChild<QLineEdit*>("message")->isEnabled());
         QVERIFY2(window.Check(), qPrintable(report->toPlainText()));
 
-        AnswerNextBox();
+        // The bar names the stage it counts.
+        auto* bar = window.findChild<QProgressBar*>("progress");
+        QStringList stages;
+        connect(bar, &QProgressBar::valueChanged, [&] { stages << bar->format(); });
+        QString said;
+        AnswerNextBox(&said);
         window.Build();
         QVERIFY2(QFile::exists(output->text()), qPrintable(report->toPlainText()));
+        QVERIFY2(stages.contains("Writing the HTML file: %p%"), qPrintable(stages.join('|')));
+        QCOMPARE(bar->format(), QStringLiteral("Built"));
+        // Regression: the box said "The package is built" for an HTML file.
+        QVERIFY2(said.startsWith("The HTML file is built:"), qPrintable(said));
         QVERIFY2(report->toPlainText().contains(
                      "Note: firstpag.qmx: Button1 action, Mkdir: Mkdir(x) works only in the "
                      "desktop packages"),

@@ -2,8 +2,17 @@
 // a browser. The browser tests (web_player_test.py) play the same files.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 
 #include <QApplication>
 #include <QByteArray>
@@ -42,22 +51,40 @@ void WriteBytes(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
 }
 
-// A fresh folder under the system's temporary folder, removed afterwards.
+// A fresh folder of pages, "pages" in a work folder of its own under the system's
+// temporary folder, removed afterwards with everything beside it.
 class Folder {
   public:
     Folder() {
-        path_ = fs::temp_directory_path() /
+        // A parameterised test's name holds a "/": one folder all the same.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        root_ = fs::temp_directory_path() /
                 ("quom-web-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path_);
+                 "-" + name);
+        fs::remove_all(root_);
+        path_ = root_ / "pages";
         fs::create_directories(path_);
     }
-    ~Folder() { fs::remove_all(path_); }
+    ~Folder() { fs::remove_all(root_); }
     const fs::path& path() const { return path_; }
+    // The work folder the folder of pages lies in.
+    const fs::path& root() const { return root_; }
 
   private:
-    fs::path path_;
+    fs::path root_, path_;
 };
+
+// A wave sound of four silent 8-bit mono frames at rate frames a second.
+std::string TinyWave(std::uint32_t rate = 8000) {
+    const auto le = [](std::uint32_t v, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+        return out;
+    };
+    return "RIFF" + le(40, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(rate, 4) +
+           le(rate, 4) + le(1, 2) + le(8, 2) + "data" + le(4, 4) + std::string(4, '\x80');
+}
 
 quom::Page OneButtonPage(const std::string& action, const std::string& caption = "Go") {
     quom::Page page;
@@ -94,10 +121,12 @@ QJsonObject ShowOf(const std::string& html) {
     return QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
 }
 
-Built Build(const fs::path& folder, const std::string& first = "firstpag.qmx") {
+// Builds the folder of pages into output, by default show.html beside the folder.
+Built Build(const fs::path& folder, const std::string& first = "firstpag.qmx",
+            fs::path output = {}) {
     Built built;
-    const fs::path output = folder / "show.html";
-    built.ok = quom::web::BuildWebPage({folder, first, output}, &built.summary, &built.error);
+    if (output.empty()) output = folder.parent_path() / "show.html";
+    built.ok = quom::web::BuildWebPage({folder, first, output, {}}, &built.summary, &built.error);
     if (built.ok) {
         built.html = quom::ReadWholeFile(output);
         built.show = ShowOf(built.html);
@@ -155,7 +184,7 @@ TEST(WebPage, EverythingComesFromInsideTheFile) {
     icon.top = 90;
     WritePage(first, folder.path() / "firstpag.qmx");
     WritePage(OneButtonPage("StartPage(firstpag.qmx);"), folder.path() / "second.qmx");
-    WriteBytes(folder.path() / "ding.wav", "RIFF....WAVEfmt ");
+    WriteBytes(folder.path() / "ding.wav", TinyWave());
 
     const Built built = Build(folder.path());
     ASSERT_TRUE(built.ok) << built.error;
@@ -171,7 +200,8 @@ TEST(WebPage, EverythingComesFromInsideTheFile) {
     for (const auto& image : images)
         EXPECT_TRUE(image.toString().startsWith(QStringLiteral("data:image/png;base64,")));
     EXPECT_TRUE(built.show[QStringLiteral("sounds")].toArray()[0].toString().startsWith(
-        QStringLiteral("data:audio/wav;base64,UklGRi4uLi5XQVZF")));
+        QStringLiteral("data:audio/wav;base64,") +
+        QString::fromLatin1(QByteArray::fromStdString(TinyWave()).toBase64())));
 
     const QJsonObject shown_picture = FirstItem(built.show);
     EXPECT_EQ(shown_picture[QStringLiteral("kind")].toString(), QStringLiteral("picture"));
@@ -292,8 +322,8 @@ TEST(WebPage, NamesAfterStartPageComeFromTheNewPagesFolder) {
     WritePage(OneButtonPage("StartPage(sub\\next.qmx);Wav(ding.wav);"),
               folder.path() / "firstpag.qmx");
     WritePage(OneButtonPage("NONE();"), folder.path() / "sub" / "next.qmx");
-    WriteBytes(folder.path() / "ding.wav", "top");
-    WriteBytes(folder.path() / "sub" / "ding.wav", "sub");
+    WriteBytes(folder.path() / "ding.wav", TinyWave(8000));
+    WriteBytes(folder.path() / "sub" / "ding.wav", TinyWave(11025));
     const Built built = Build(folder.path());
     ASSERT_TRUE(built.ok) << built.error;
     const QJsonArray statements = StatementsOf(FirstItem(built.show));
@@ -302,7 +332,7 @@ TEST(WebPage, NamesAfterStartPageComeFromTheNewPagesFolder) {
     const int sound = statements[1].toObject()[QStringLiteral("sound")].toInt();
     EXPECT_EQ(built.show[QStringLiteral("sounds")].toArray()[sound].toString(),
               QStringLiteral("data:audio/wav;base64,") +
-                  QString::fromLatin1(QByteArray("sub").toBase64()));
+                  QString::fromLatin1(QByteArray::fromStdString(TinyWave(11025)).toBase64()));
 }
 
 TEST(WebPage, MalformedActionsCarryTheirProblemsInsteadOfStatements) {
@@ -341,8 +371,196 @@ TEST(WebPage, MissingFilesRefuseTheBuildAndWriteNothing) {
               std::string::npos)
         << built.error;
     EXPECT_FALSE(built.summary.check.Ok());
-    EXPECT_FALSE(fs::exists(folder.path() / "show.html"));
+    EXPECT_FALSE(fs::exists(folder.root() / "show.html"));
 }
+
+// Regressions: broken MIDI files (the three below) became a second of silent Ogg in the
+// HTML file, and the build reported success; a wave sound the browser cannot play was
+// carried as it was. The page check refuses them, naming page, item and file.
+TEST(WebPage, SoundsThePlayerCannotPlayAreRefusedByName) {
+    const struct {
+        const char* label;
+        const char* action;
+        std::string bytes;
+        const char* said;
+    } cases[] = {
+        {"MThd and junk", "Midi(a.mid);", "MThd, then anything at all",
+         "firstpag.qmx: Button1 action, Midi: a.mid cannot be played: its header says"},
+        {"cut after its header", "Midi(a.mid);", std::string("MThd\0\0\0\x06\0\0\0\x01\0\x60", 14),
+         "Midi: a.mid cannot be played: it ends before track 1 of 1"},
+        {"header length 0xFFFFFFFF", "Midi(a.mid);",
+         std::string("MThd\xFF\xFF\xFF\xFF\0\0\0\x01\0\x60", 14),
+         "Midi: a.mid cannot be played: its header says it is 4294967295 bytes long"},
+        {"a wave sound of no wave", "WaitWav(a.wav);", "RIFF....WAVEfmt ",
+         "WaitWav: a.wav cannot be played: it has no format chunk"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Folder folder;
+        WritePage(OneButtonPage(c.action), folder.path() / "firstpag.qmx");
+        WriteBytes(folder.path() / (c.action[0] == 'M' ? "a.mid" : "a.wav"), c.bytes);
+        const Built built = Build(folder.path());
+        EXPECT_FALSE(built.ok);
+        EXPECT_NE(built.error.find(c.said), std::string::npos) << built.error;
+        EXPECT_FALSE(built.summary.check.Ok());
+        EXPECT_FALSE(fs::exists(folder.root() / "show.html"));
+    }
+}
+
+// The files the HTML file carries are read through the packages' checked walk of the
+// folder. Regressions: a sound linked to /proc/self/environ or to a file beside the
+// folder was read and embedded (every environment variable in the page) with success
+// reported; a pipe or a device in the folder was not named as what it is.
+TEST(WebPage, LinksOutOfTheFolderPipesAndDevicesAreRefusedByName) {
+    struct Case {
+        const char* label;
+        const char* name;  // of the file in the folder the page plays
+        std::function<void(const fs::path& pages)> make;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"link to the environment", "ding.wav",
+         [](const fs::path& pages) {
+             fs::create_symlink("/proc/self/environ", pages / "ding.wav");
+         },
+         "ding.wav: it leads to"},
+        {"link to a file beside the folder", "ding.wav",
+         [](const fs::path& pages) { fs::create_symlink("../secret.txt", pages / "ding.wav"); },
+         "ding.wav: it leads to"},
+        {"a pipe", "pipe.wav",
+         [](const fs::path& pages) { ASSERT_EQ(::mkfifo((pages / "pipe.wav").c_str(), 0600), 0); },
+         "pipe.wav: it is a pipe"},
+        {"a link to a device", "zero.wav",
+         [](const fs::path& pages) { fs::create_symlink("/dev/zero", pages / "zero.wav"); },
+         "zero.wav: it is a device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Folder folder;
+        WriteBytes(folder.root() / "secret.txt", "TOKEN=secret");
+        WritePage(OneButtonPage(std::string("Wav(") + c.name + ");"),
+                  folder.path() / "firstpag.qmx");
+        c.make(folder.path());
+        ::alarm(30);  // a pipe opened for reading would wait for ever
+        const Built built = Build(folder.path());
+        ::alarm(0);
+        EXPECT_FALSE(built.ok);
+        EXPECT_NE(built.error.find(c.said), std::string::npos) << built.error;
+        EXPECT_FALSE(fs::exists(folder.root() / "show.html"));
+    }
+}
+
+// The HTML file is written neither over a file it is made of nor into the folder of
+// pages. Regressions: "-o pages/dot.bmp" replaced the picture with the HTML file, and a
+// page or a sound was replaced the same way.
+TEST(WebPage, OutputsThatAreInputsOrLieInTheFolderAreRefused) {
+    struct Case {
+        const char* label;
+        const char* output;  // relative to the work folder
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a picture of the folder", "pages/dot.bmp", "lies in the folder of pages"},
+        {"a page of the folder", "pages/firstpag.qmx", "lies in the folder of pages"},
+        {"a sound of the folder", "pages/sub/ding.wav", "lies in the folder of pages"},
+        {"a new file in the folder", "pages/show.html", "lies in the folder of pages"},
+        {"a link beside the folder to a picture", "link.bmp", "which it is made of"},
+        {"a second name of a picture", "hard.bmp", "which it is made of"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Folder folder;
+        quom::Page page = OneButtonPage("Wav(sub\\ding.wav);");
+        quom::PageItem& picture = page.Item(ItemKind::Picture, 1);
+        picture.picture = quom::LoadPictureFile(Fixture("bitmap_24bit.bmp"), "dot.bmp");
+        picture.slot_text = "dot.bmp";
+        picture.top = 50;
+        WritePage(page, folder.path() / "firstpag.qmx");
+        WriteBytes(folder.path() / "sub" / "ding.wav", TinyWave());
+        fs::create_symlink(folder.path() / "dot.bmp", folder.root() / "link.bmp");
+        fs::create_hard_link(folder.path() / "dot.bmp", folder.root() / "hard.bmp");
+        std::map<fs::path, std::string> before;
+        for (const auto& entry : fs::recursive_directory_iterator(folder.path()))
+            if (entry.is_regular_file()) before[entry.path()] = quom::ReadWholeFile(entry.path());
+        const Built built = Build(folder.path(), "firstpag.qmx", folder.root() / c.output);
+        EXPECT_FALSE(built.ok);
+        EXPECT_NE(built.error.find(c.said), std::string::npos) << built.error;
+        for (const auto& [file, bytes] : before)
+            EXPECT_TRUE(quom::ReadWholeFile(file) == bytes) << file << " was replaced";
+        EXPECT_FALSE(fs::exists(folder.path() / "show.html"));
+    }
+}
+
+#ifndef QUOM_SANITIZED
+// A silent 16-bit stereo wave sound of bytes bytes in all, sparse: it takes no disk.
+void WriteSilentWave(const fs::path& file, std::uint32_t bytes) {
+    std::string header(
+        "RIFF\0\0\0\0WAVEfmt "
+        "\x10\0\0\0\x01\0\x02\0\x44\xAC\0\0\x10\xB1\x02\0\x04\0\x10\0data\0\0\0\0",
+        44);
+    for (int i = 0; i < 4; ++i) {
+        header[4 + i] = static_cast<char>(((bytes - 8) >> (8 * i)) & 0xFF);
+        header[40 + i] = static_cast<char>(((bytes - 44) >> (8 * i)) & 0xFF);
+    }
+    WriteBytes(file, header);
+    fs::resize_file(file, bytes);
+}
+
+// Regressions: a 200 MB wave sound took 1.87 GB of memory (the file, its base64 and
+// the show's JSON each held whole, some twice), and under a 2 GB limit comp.exe ended
+// in std::bad_alloc; a file too large for a browser to load was written anyway. The
+// sound is now streamed into the file, and a file above the largest a browser loads
+// is refused with a message, before anything is written. comp.exe runs as a child,
+// whose peak memory the system counts.
+TEST(WebLargeSound, IsStreamedInBoundedMemoryOrRefusedWhenTooLargeForABrowser) {
+    struct Case {
+        const char* label;
+        std::uint32_t wave_bytes;
+        int status;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"200 MB", 200'000'000, 0, "1 page, "},
+        {"too large for a browser", static_cast<std::uint32_t>(quom::web::kLargestWebFile), 1,
+         "browsers load at most"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Folder folder;
+        WritePage(OneButtonPage("Wav(big.wav);"), folder.path() / "firstpag.qmx");
+        WriteSilentWave(folder.path() / "big.wav", c.wave_bytes);
+        const fs::path html = folder.root() / "show.html";
+        const fs::path printed = folder.root() / "printed.txt";
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int fd = ::open(printed.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(fd, 1);
+            ::dup2(fd, 2);
+            ::execl(COMP_EXE, COMP_EXE, "--target", "web", "--pages", folder.path().c_str(), "-o",
+                    html.c_str(), nullptr);
+            ::_exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        ASSERT_EQ(::wait4(child, &status, 0, &usage), child);
+        const std::string said = quom::ReadWholeFile(printed);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << said;
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_LT(usage.ru_maxrss, 150 * 1024) << "KiB at the peak";
+        EXPECT_EQ(fs::exists(html), c.status == 0);
+        if (c.status == 0) {
+            // The whole sound's base64 and the rest of the file behind it.
+            EXPECT_GT(fs::file_size(html), c.wave_bytes / 3 * 4);
+            std::ifstream in(html, std::ios::binary);
+            in.seekg(-static_cast<std::streamoff>(16), std::ios::end);
+            std::string end(16, '\0');
+            in.read(end.data(), 16);
+            EXPECT_EQ(end, "</body>\n</html>\n");
+        }
+    }
+}
+#endif
 
 // comp.exe's command line: --target web writes the HTML file; a page that needs a
 // missing file refuses (1), an unknown target is wrong use (2).
@@ -369,6 +587,29 @@ TEST(WebCommandLine, TargetWebBuildsTheFileAndUnknownTargetsAreWrongUse) {
     EXPECT_NE(printed.find("unknown target tv (linux, web)"), std::string::npos) << printed;
     fs::remove(folder.path() / "pages" / "prog");
     EXPECT_EQ(run({"--target", "web", "--pages", pages, "-o", html}, &printed), 1) << printed;
+}
+
+// Regression: every web page was titled with its first page's file name ("page1.qmx").
+// The title is the caption given, else the name of the folder of pages.
+TEST(WebPage, TitleIsTheCaptionOrTheFoldersName) {
+    Folder folder;
+    WritePage(OneButtonPage("NONE();"), folder.path() / "page1.qmx");
+    const struct {
+        std::string caption;
+        const char* title;
+    } cases[] = {{"", "<title>pages</title>"},
+                 {"Tour of the <bay> & more", "<title>Tour of the &lt;bay&gt; &amp; more</title>"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        quom::web::WebSummary summary;
+        std::string error;
+        const fs::path output = folder.root() / "show.html";
+        ASSERT_TRUE(quom::web::BuildWebPage({folder.path(), "page1.qmx", output, c.caption},
+                                            &summary, &error))
+            << error;
+        const std::string html = quom::ReadWholeFile(output);
+        EXPECT_NE(html.find(c.title), std::string::npos) << html.substr(0, 600);
+    }
 }
 
 TEST(WebPage, TheFirstPageMustLieInTheFolder) {

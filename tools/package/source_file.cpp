@@ -164,6 +164,11 @@ bool SourceFile::Rewind() {
     return ::lseek(fd_, 0, SEEK_SET) == 0;
 }
 
+bool SourceFile::Seek(std::uint64_t position) {
+    const auto offset = static_cast<off_t>(position);
+    return offset >= 0 && ::lseek(fd_, offset, SEEK_SET) == offset;
+}
+
 bool SourceFile::ReadWhole(std::vector<std::uint8_t>* bytes) {
     bytes->resize(static_cast<std::size_t>(size_));
     std::size_t done = 0;

@@ -60,6 +60,8 @@ class SourceFile {
     long Read(void* buffer, std::size_t size);
     // Back to the first byte; false on a failure.
     bool Rewind();
+    // To byte position, where the next Read starts; false on a failure.
+    bool Seek(std::uint64_t position);
     // Reads the whole file into bytes; false on a failure or when it is not Size()
     // bytes long any more.
     bool ReadWhole(std::vector<std::uint8_t>* bytes);

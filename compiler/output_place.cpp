@@ -1,0 +1,53 @@
+#include "output_place.h"
+
+#include "source_file.h"
+
+namespace quom {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Where a file written under path lands: its folder with every link followed, and its
+// own name (a link under the name itself is replaced, not written through).
+fs::path LandingPlace(const fs::path& path) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec).lexically_normal();
+    return fs::weakly_canonical(absolute.parent_path(), ec) / absolute.filename();
+}
+
+bool LiesIn(const fs::path& inner, const fs::path& folder) {
+    const fs::path relative = inner.lexically_relative(folder);
+    return !relative.empty() && *relative.begin() != ".." && relative != ".";
+}
+
+}  // namespace
+
+std::string OutputPlaceProblem(const std::string& what, const fs::path& output,
+                               const fs::path& pages,
+                               const std::vector<tovo_pack::ZipSource>& inputs,
+                               const std::vector<tovo_pack::NamedInput>& others) {
+    std::error_code ec;
+    const fs::path folder = fs::weakly_canonical(fs::absolute(pages, ec), ec);
+    if (LiesIn(LandingPlace(output), folder)) {
+        return what + " " + output.string() + " lies in the folder of pages " + pages.string() +
+               ", whose files it is built from; choose another name, outside that folder";
+    }
+    const tovo_pack::FileIdentity written = tovo_pack::IdentityOf(output);
+    if (!written.known) return {};
+    for (const tovo_pack::NamedInput& other : others) {
+        if (!other.path.empty() && tovo_pack::IdentityOf(other.path) == written) {
+            return what + " " + output.string() + " is " + other.what + " " + other.path.string() +
+                   ", which it is made of; choose another name";
+        }
+    }
+    for (const tovo_pack::ZipSource& input : inputs) {
+        if (!input.folder && tovo_pack::IdentityOf(input.path) == written) {
+            return what + " " + output.string() + " is " + input.path.string() +
+                   ", which it is made of; choose another name";
+        }
+    }
+    return {};
+}
+
+}  // namespace quom
