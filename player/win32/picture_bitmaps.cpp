@@ -3,7 +3,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <utility>
+
+#include "metafile_payment.h"
 
 namespace quom {
 
@@ -39,24 +42,24 @@ std::int16_t Read16(const std::string& bytes, std::size_t at) {
     return value;
 }
 
-struct RecordBudget {
-    int left = kMaxMetafileRecords;
-};
-
 int CALLBACK PlayEnhancedRecord(HDC dc, HANDLETABLE* table, const ENHMETARECORD* record,
                                 int handles, LPARAM data) {
-    auto* budget = reinterpret_cast<RecordBudget*>(data);
-    if (--budget->left < 0) return 0;
+    auto* payment = reinterpret_cast<MetafilePayment*>(data);
+    const RecordFootprint footprint =
+        EmfRecordFootprint(std::string_view(reinterpret_cast<const char*>(record), record->nSize));
+    if (!payment->BeforeRecord(dc, footprint)) return 0;
     ::PlayEnhMetaFileRecord(dc, table, record, static_cast<UINT>(handles));
-    return 1;
+    return payment->AfterRecord(dc, footprint) ? 1 : 0;
 }
 
 int CALLBACK PlayOldRecord(HDC dc, HANDLETABLE* table, METARECORD* record, int handles,
                            LPARAM data) {
-    auto* budget = reinterpret_cast<RecordBudget*>(data);
-    if (--budget->left < 0) return 0;
+    auto* payment = reinterpret_cast<MetafilePayment*>(data);
+    const RecordFootprint footprint = WmfRecordFootprint(
+        std::string_view(reinterpret_cast<const char*>(record), std::size_t{record->rdSize} * 2));
+    if (!payment->BeforeRecord(dc, footprint)) return 0;
     ::PlayMetaFileRecord(dc, table, record, static_cast<UINT>(handles));
-    return 1;
+    return payment->AfterRecord(dc, footprint) ? 1 : 0;
 }
 
 void DrawBitmapFile(HDC dc, const Picture& picture, SIZE size) {
@@ -91,8 +94,8 @@ void DrawEnhancedMetafile(HDC dc, const Picture& picture, SIZE size) {
                                              reinterpret_cast<const BYTE*>(picture.bytes.data()));
     if (file == nullptr) return;
     RECT frame{0, 0, size.cx, size.cy};
-    RecordBudget budget;
-    ::EnumEnhMetaFile(dc, file, PlayEnhancedRecord, &budget, &frame);
+    MetafilePayment payment(size);
+    ::EnumEnhMetaFile(dc, file, PlayEnhancedRecord, &payment, &frame);
     ::DeleteEnhMetaFile(file);
 }
 
@@ -119,8 +122,8 @@ void DrawOldMetafile(HDC dc, const Picture& picture, SIZE size) {
     ::SetWindowOrgEx(dc, left, top, nullptr);
     ::SetWindowExtEx(dc, width, height, nullptr);
     ::SetViewportExtEx(dc, size.cx, size.cy, nullptr);
-    RecordBudget budget;
-    ::EnumMetaFile(dc, file, PlayOldRecord, reinterpret_cast<LPARAM>(&budget));
+    MetafilePayment payment(size);
+    ::EnumMetaFile(dc, file, PlayOldRecord, reinterpret_cast<LPARAM>(&payment));
     ::RestoreDC(dc, saved);
     ::DeleteMetaFile(file);
 }
