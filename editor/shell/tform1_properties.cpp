@@ -3,6 +3,7 @@
 #include "int_conversion.h"
 #include "model_text.h"
 #include "page_line_validator.h"
+#include "page_showing.h"
 #include "tform1.h"
 #include "tform4.h"
 
@@ -15,9 +16,6 @@ constexpr const char* kSelectLabel = "Select a Label first.";
 constexpr const char* kFontSizePrompt = "Enter Font Size 8-32";
 // The font size prompt offers this whatever the item's size, and Cancel gives it.
 constexpr const char* kFontSizeDefault = "8";
-// Captions a player shows as the current time or date.
-constexpr const char* kTimeMarker = "V_Time";
-constexpr const char* kDateMarker = "V_Date";
 
 }  // namespace
 
@@ -125,11 +123,11 @@ void TForm1::ShowLabelMarker(const char* marker) {
 }
 
 void TForm1::SpeedButton10Click() {
-    ShowLabelMarker(kTimeMarker);
+    ShowLabelMarker(kTimeCaption);
 }
 
 void TForm1::SpeedButton11Click() {
-    ShowLabelMarker(kDateMarker);
+    ShowLabelMarker(kDateCaption);
 }
 
 }  // namespace quom
