@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "metafile_payment.h"
+#include "picture_headers.h"
 
 namespace quom {
 
@@ -17,8 +18,6 @@ constexpr long long kMaxPixels = 2048LL * 2048;
 // pixels than this (a few bytes of run-length data can) is not decoded at all, as Qt
 // refuses images above 256 MB on Linux.
 constexpr long long kMaxDecodedPixels = 8192LL * 8192;
-constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7u;
-constexpr std::size_t kPlaceableHeader = 22;
 
 // The bitmap's size: the picture's, or smaller with the same shape when it is larger
 // than the bitmaps this player makes.
@@ -33,12 +32,6 @@ SIZE BitmapSize(int width, int height) {
 std::uint32_t Read32(const std::string& bytes, std::size_t at) {
     std::uint32_t value = 0;
     if (at + 4 <= bytes.size()) std::memcpy(&value, bytes.data() + at, 4);
-    return value;
-}
-
-std::int16_t Read16(const std::string& bytes, std::size_t at) {
-    std::int16_t value = 0;
-    if (at + 2 <= bytes.size()) std::memcpy(&value, bytes.data() + at, 2);
     return value;
 }
 
@@ -100,19 +93,15 @@ void DrawEnhancedMetafile(HDC dc, const Picture& picture, SIZE size) {
 }
 
 void DrawOldMetafile(HDC dc, const Picture& picture, SIZE size) {
+    // The page library takes only placeable metafiles: the box is the window.
     const std::string& bytes = picture.bytes;
-    std::size_t start = 0;
-    int left = 0;
-    int top = 0;
-    int width = picture.width;
-    int height = picture.height;
-    if (Read32(bytes, 0) == kPlaceableKey) {
-        left = Read16(bytes, 6);
-        top = Read16(bytes, 8);
-        width = Read16(bytes, 10) - left;
-        height = Read16(bytes, 12) - top;
-        start = kPlaceableHeader;
-    }
+    const std::optional<PlaceableHeader> placeable = ReadPlaceableHeader(bytes);
+    if (!placeable) return;
+    const std::size_t start = kPlaceableHeaderSize;
+    const int left = placeable->left;
+    const int top = placeable->top;
+    const int width = placeable->right - left;
+    const int height = placeable->bottom - top;
     if (start >= bytes.size() || width == 0 || height == 0) return;
     HMETAFILE file = ::SetMetaFileBitsEx(static_cast<UINT>(bytes.size() - start),
                                          reinterpret_cast<const BYTE*>(bytes.data() + start));
