@@ -77,7 +77,8 @@ if(QUOM_MINGW64_POSIX_CXX)
     quom_windows_build(x86_64 ARCH x86_64 BUILD_TYPE RelWithDebInfo
         OPTIONS -DMINGW_THREAD_MODEL=posix -DQUOM_WINDOWS_TESTS=ON -DTOVO_STUB_SIZE=65536
         PRODUCTS tovo-win64.exe run.exe tovo_win32_tests.exe tovo_command_probe.exe
-                 player_core_win_tests.exe planted.dll dll_search_probe.exe)
+                 player_core_win_tests.exe pageview_win32_tests.exe planted.dll
+                 dll_search_probe.exe)
     set(dir ${CMAKE_BINARY_DIR}/windows/x86_64)
     set_property(GLOBAL PROPERTY TOVO_WIN64_DIR ${dir})
     set_property(GLOBAL PROPERTY QUOM_WIN64_PLAYER ${dir}/run.exe)
