@@ -23,8 +23,4 @@ add_custom_target(windows_kit ALL
     COMMENT "Laying out the Windows kit in kit-windows"
     VERBATIM)
 get_property(quom_windows_shipped GLOBAL PROPERTY QUOM_WINDOWS_SHIPPED)
-if(quom_windows_shipped)
-    add_dependencies(windows_kit ${quom_windows_shipped})
-else()
-    add_dependencies(windows_kit quom_win32_player)
-endif()
+add_dependencies(windows_kit ${quom_windows_shipped})

@@ -284,9 +284,15 @@ def write_ppm(path, shot):
 def check_layout(editor, folder):
     """The main window as it starts (main-NAME.ppm in the test's folder), with the edges
     of every control of the layout where the table puts them."""
-    shot = editor.shot(MAIN)
+    # The window may be on the display before all of it is painted.
+    deadline = time.monotonic() + editor.timeout
+    while True:
+        shot = editor.shot(MAIN)
+        missing = missing_edges(shot)
+        if not missing or time.monotonic() > deadline:
+            break
+        time.sleep(0.3)
     write_ppm(os.path.join(folder, "main-%s.ppm" % editor.name), shot)
-    missing = missing_edges(shot)
     if missing:
         fail("%s: no edge at %s" % (editor.name, ", ".join(missing)))
 
@@ -368,6 +374,48 @@ def open_and_test(editor, saved, kit):
             os.kill(int(pid), 9)
 
 
+def wheel_and_caption_change_nothing(editor, saved, folder):
+    """Regression, for two faults the Qt editor had: the mouse wheel over the closed
+    action chooser stepped through its entries and composed each one it passed into the
+    selected item's action; and selecting an item wrote the caption box's shown text back
+    into the item, so a caption holding a lone LF (shown as a blank) became another. A
+    page whose Label1 has the caption "a<LF>b" is opened, Label1 selected, the wheel
+    rolled over the chooser, and the page saved again: the same bytes."""
+    e = editor
+    with open(os.path.join(saved, "road.qmx"), "rb") as f:
+        lines = f.read().split(b"\r\n")
+    # Lines 11, 31 and 51: Label1's caption, left and top.
+    lines[10], lines[30], lines[50] = b"a\nb", b"200", b"200"
+    pages = os.path.join(folder, "faults")
+    os.makedirs(pages, exist_ok=True)
+    page = os.path.join(pages, "faults.qmx")
+    with open(page, "wb") as f:
+        f.write(b"\r\n".join(lines))
+    shutil.copy(os.path.join(saved, PICTURE), pages)
+    e.click(MAIN, 104, 28)                   # Open
+    e.answer("Open Page", e.native_path(page))
+    e.click(MAIN, 184 + 203, 64 + 206)       # Label1: selected, its caption shown
+    e.click(MAIN, 60, 234)                   # the chooser's field
+    _, left, top = e.origin(MAIN)
+    e.display.xdotool("mousemove", str(left + 60), str(top + 234))
+    for button in ("4", "4", "5", "5", "5"):
+        e.display.xdotool("click", button)
+    e.settle()
+    e.click(MAIN, 168, 28)                   # Save
+    again = os.path.join(pages, "again")
+    e.answer("Save Page", e.native_path(again))
+    deadline = time.monotonic() + e.timeout
+    while not os.path.isfile(again + ".qmx"):
+        if time.monotonic() > deadline:
+            fail("Save wrote no again.qmx", e.display.env["DISPLAY"])
+        time.sleep(0.1)
+    if not same_bytes(page, again + ".qmx"):
+        diff = subprocess.run(["diff", "-a", page, again + ".qmx"], capture_output=True,
+                              text=True, errors="replace").stdout
+        fail("selecting Label1 and rolling the wheel over the chooser changed the page:\n"
+             + diff[:2000])
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--session", required=True)
@@ -378,7 +426,11 @@ def main():
     args = parser.parse_args()
     driver.skip_unless_ready(args.session, 32)
     session = driver.load_session(args.session)
+    # A kept folder is made afresh: a page saved there before would bring up the
+    # question before it is overwritten.
     folder = args.keep or tempfile.mkdtemp(prefix="quom-editor-wine-")
+    if args.keep:
+        shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder, exist_ok=True)
     kit = os.path.join(folder, "kit")
     os.makedirs(os.path.join(kit, "temp"), exist_ok=True)
@@ -404,6 +456,7 @@ def main():
             road(editor, picture, os.path.join(saved[name], "road"))
             if name == "windows":
                 open_and_test(editor, saved[name], kit)
+                wheel_and_caption_change_nothing(editor, saved[name], folder)
         finally:
             editor.end()
     if args.linux_quom:
@@ -414,6 +467,8 @@ def main():
         compare_saves(saved["windows"], saved["linux"])
     else:
         print("no Linux editor given: the saved files are not compared")
+    if not args.keep:
+        shutil.rmtree(folder, ignore_errors=True)
     print("ok")
 
 
