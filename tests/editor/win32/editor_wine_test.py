@@ -16,7 +16,7 @@ picture (layout.png in the test's folder): every control of the window's layout 
 stand at the same place with the same size in both, told by the edges it draws.
 
 usage: editor_wine_test.py --session FILE --quom quom.exe --player run.exe
-                           [--linux-quom quom] [--keep DIR]
+                           [--linux-quom quom] [--probe PROBE.exe] [--keep DIR]
 """
 
 import argparse
@@ -35,6 +35,7 @@ MAIN = "Visual Quom++"
 # Client sizes of the editor's own windows.
 CLIENT_SIZES = {
     MAIN: (560, 394),
+    "About Visual Quom++": (281, 164),
     "Question": (329, 208),
     "Select size": (430, 267),
     "On Click Event": (405, 275),
@@ -81,6 +82,7 @@ class Editor:
         # program show what it did (a window, the panel's refresh) before the next step
         # looks for it.
         self.pause = 0.3
+        self.main = None
 
     def windows(self, title):
         # --all: the process's windows of that title, not every window of the process.
@@ -90,10 +92,15 @@ class Editor:
         return found.split()
 
     def window(self, title):
+        # The main window is the first of its title: the error box has the same one.
+        if title == MAIN and self.main is not None:
+            return self.main
         deadline = time.monotonic() + self.timeout
         while time.monotonic() < deadline:
             found = self.windows(title)
             if found:
+                if title == MAIN:
+                    self.main = found[0]
                 return found[-1]
             if self.process.poll() is not None:
                 fail("%s ended (status %s) before %r came" % (self.name, self.process.returncode,
@@ -299,6 +306,8 @@ def check_layout(editor, folder):
 
 def start_windows_editor(session, kit):
     env = driver.wine_environment(os.environ, session["prefix"], session["display"])
+    # Where a probe started as help.exe writes the folder it runs in.
+    env["TOVO_PROBE_RESULT"] = driver.native_path(os.path.join(kit, "probe.txt"))
     quom = os.path.join(kit, "quom.exe")
     process = subprocess.Popen([session["wine32"], quom], cwd=kit, env=env,
                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
@@ -347,7 +356,7 @@ def open_and_test(editor, saved, kit):
     saved ones, and the Windows player shows the page at its size."""
     e = editor
     e.click(MAIN, 40, 28)                    # New
-    e.click(MAIN, 104, 28)                   # Open
+    e.keys("alt+o")                          # Open, by its underlined letter
     e.answer("Open Page", e.native_path(os.path.join(saved, "road.qmx")))
     e.click(MAIN, 232, 28)                   # Test
     deadline = time.monotonic() + e.timeout
@@ -372,6 +381,42 @@ def open_and_test(editor, saved, kit):
         pid = e.display.xdotool("getwindowpid", window).strip()
         if pid.isdigit():
             os.kill(int(pid), 9)
+
+
+def siblings_and_about(editor, kit, probe):
+    """Help starts help\\help.exe in its folder; Compile without a compiler\\ folder
+    ends in the error box, titled as the program; About shows the About box, which its
+    OK button closes."""
+    e = editor
+    result = os.path.join(kit, "probe.txt")
+    os.makedirs(os.path.join(kit, "help"), exist_ok=True)
+    shutil.copy(probe, os.path.join(kit, "help", "help.exe"))
+    e.click(MAIN, 264 + 32, 28)              # Help
+    deadline = time.monotonic() + e.timeout
+    while not os.path.isfile(result):
+        if time.monotonic() > deadline:
+            fail("Help started no help.exe", e.display.env["DISPLAY"])
+        time.sleep(0.1)
+    with open(result, encoding="latin-1") as f:
+        folder = f.readline().strip()
+    if folder.rstrip("\\").lower() != e.native_path(os.path.join(kit, "help")).lower():
+        fail("help.exe started in %s, not in the help folder" % folder)
+    e.click(MAIN, 328 + 32, 28)              # Compile: no compiler folder
+    deadline = time.monotonic() + e.timeout
+    while len(e.windows(MAIN)) < 2:
+        if time.monotonic() > deadline:
+            fail("Compile without its folder showed no error box", e.display.env["DISPLAY"])
+        time.sleep(0.1)
+    box = [w for w in e.windows(MAIN) if w != e.main][0]
+    e.display.press(box, "Return")
+    while len(e.windows(MAIN)) > 1:
+        if time.monotonic() > deadline:
+            fail("the error box did not close", e.display.env["DISPLAY"])
+        time.sleep(0.1)
+    e.click(MAIN, 413 + 32, 28)              # About
+    e.window("About Visual Quom++")
+    e.click("About Visual Quom++", 109 + 31, 120 + 19)
+    e.gone("About Visual Quom++")
 
 
 def wheel_and_caption_change_nothing(editor, saved, folder):
@@ -422,6 +467,8 @@ def main():
     parser.add_argument("--quom", required=True)
     parser.add_argument("--player", required=True)
     parser.add_argument("--linux-quom", default="")
+    parser.add_argument("--probe", default="", help="a Windows program that writes the folder "
+                        "it runs in to TOVO_PROBE_RESULT (tovo_command_probe.exe)")
     parser.add_argument("--keep", default="", help="a folder for the pictures and saved files")
     args = parser.parse_args()
     driver.skip_unless_ready(args.session, 32)
@@ -456,6 +503,8 @@ def main():
             road(editor, picture, os.path.join(saved[name], "road"))
             if name == "windows":
                 open_and_test(editor, saved[name], kit)
+                if args.probe:
+                    siblings_and_about(editor, kit, args.probe)
                 wheel_and_caption_change_nothing(editor, saved[name], folder)
         finally:
             editor.end()

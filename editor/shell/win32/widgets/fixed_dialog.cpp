@@ -7,6 +7,21 @@ namespace {
 constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kDialogExStyle = WS_EX_DLGMODALFRAME;
 
+// Escape closes a dialog, as its close box does, unless it closes an open list of a
+// chooser in it.
+bool ClosesDialog(const MSG& message, HWND dialog) {
+    if (message.message != WM_KEYDOWN || message.wParam != VK_ESCAPE) return false;
+    if (message.hwnd != dialog && !::IsChild(dialog, message.hwnd)) return false;
+    for (HWND w = message.hwnd; w != nullptr && w != dialog; w = ::GetParent(w)) {
+        wchar_t name[16] = {};
+        ::GetClassNameW(w, name, 16);
+        if (::lstrcmpiW(name, L"ComboBox") == 0 && ::SendMessageW(w, CB_GETDROPPEDSTATE, 0, 0)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 FixedDialog::FixedDialog(const wchar_t* class_name, const std::wstring& caption, int client_width,
@@ -31,6 +46,10 @@ void FixedDialog::RunModal() {
             // The program is ending: the outer loop must see the quit too.
             if (got == 0) ::PostQuitMessage(static_cast<int>(message.wParam));
             break;
+        }
+        if (ClosesDialog(message, handle())) {
+            EndModal();
+            continue;
         }
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);

@@ -1,6 +1,7 @@
 // The editor's own dialogs (the ID, About, size and event windows): created once at
 // start and shown modally again and again. A fixed frame with only the close box,
-// centred on the screen when shown; the close box closes it and applies nothing.
+// centred on the screen when shown; the close box (and Escape) closes it and applies
+// nothing.
 #pragma once
 
 #include <string>
