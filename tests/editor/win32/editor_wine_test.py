@@ -7,9 +7,11 @@ Picture01 through "Select Picture" and dragged; the page resized; a caption type
 size 20 through its input box; the button sized to 200 x 50 in the size dialog; Label5
 given the date marker; Beep();Message(Hi); composed with the chooser and a copy
 appended with the event editor; Save. The page file and the picture beside it must be
-byte for byte what the Linux editor saves. Then, in the Windows editor: New, Open of
-the saved page, and Test, which must write the same page and picture into the kit's
-temp\\ folder and show the page in the Windows player.
+byte for byte what the Linux editor saves. Then, in the Windows editor: New, Open (by
+Alt+O) of the saved page, and Test, which must write the same page and picture into the
+kit's temp\\ folder and show the page in the Windows player; Help, Compile without its
+folder (the error box) and About; and a page opened, a label selected and the wheel
+rolled over the chooser without changing the page (wheel_and_caption_change_nothing).
 
 Before the road each editor's main window is taken as it starts, side by side in one
 picture (layout.png in the test's folder): every control of the window's layout must
