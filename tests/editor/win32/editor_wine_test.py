@@ -211,12 +211,14 @@ def road(editor, picture, save_as):
     e.drag(MAIN, SURFACE_BARE, (184 + 120, 64 + 20))    # Picture01 to (120, 20)
     e.drag(MAIN, BACKGROUND, (500, 330))                # the page to 316 x 266
     e.click(MAIN, 184 + 80, 64 + 50)         # Button3 on the page: selected
+    e.click(MAIN, 160, 280)                  # font size "..."
+    e.answer("Enter Font Size 8-32", "20")
+    # The panel's refresh after the selection has come while the input box waited: it
+    # would put the caption into the box again in the middle of the typing.
     e.click(MAIN, 88, 154)                   # the caption box
     e.keys("End", "shift+Home")
     e.display.xdotool("type", "--delay", "30", "Start")
     e.settle()
-    e.click(MAIN, 160, 280)                  # font size "..."
-    e.answer("Enter Font Size 8-32", "20")
     e.click(MAIN, 88, 176)                   # Change size(Button Only)
     e.drag("Select size", (300, 100), (8 + 200, 8 + 50))
     e.click("Select size", 184 + 31, 212 + 8 + 19)      # OK
