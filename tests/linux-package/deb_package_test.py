@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The kit's .deb as Debian and a desktop see it, without installing it: lintian finds
 no error and no warning that is not overridden with its reason, every override is used,
-and the package names each dependency once.
+the package names each dependency once, no desktop entry makes a program the opener of
+page files, and the kit's commands lie on the search path.
 
     deb_package_test.py BUILD_DIR
 
@@ -79,6 +80,36 @@ class Control(unittest.TestCase):
         names = [part.split()[0] for part in depends[len("Depends:"):].split(",")]
         self.assertEqual(len(names), len(set(names)), depends)
         self.assertIn("libfluidsynth3", names)
+
+
+class DesktopEntries(unittest.TestCase):
+    def test_no_program_opens_page_files_by_default(self):
+        # Regression: the player's entry listed the page type, so a double-click on a
+        # stranger's .qmx ran its actions (Delete, Copy, Shell) as the user. The type
+        # stays known; no entry claims it, and the package sets no default.
+        with open(os.path.join(ROOT, "usr/share/mime/packages/quom-page.xml")) as f:
+            self.assertIn('<glob pattern="*.qmx"/>', f.read())
+        entries = sorted(os.listdir(os.path.join(ROOT, "usr/share/applications")))
+        self.assertEqual(entries, ["quom-player.desktop", "quom.desktop"])
+        for name in entries:
+            with self.subTest(name):
+                self.assertNotIn("MimeType", desktop_entry(name))
+        self.assertEqual(glob.glob(os.path.join(ROOT, "**/mimeapps.list"), recursive=True), [])
+        self.assertEqual(glob.glob(os.path.join(ROOT, "**/defaults.list"), recursive=True), [])
+
+    def test_the_player_stays_one_open_with_away(self):
+        cases = [  # entry, whether it takes a file, program
+            ("quom.desktop", False, "/usr/lib/quom-kit/quom"),
+            ("quom-player.desktop", True, "/usr/lib/quom-kit/run.exe"),
+        ]
+        for name, takes_file, program in cases:
+            with self.subTest(name):
+                entry = desktop_entry(name)
+                words = entry["Exec"].split()
+                self.assertEqual(words[0], program)
+                self.assertEqual(words[1:], ["%f"] if takes_file else [])
+                # An entry hidden from menus is hidden from "Open with" lists too.
+                self.assertNotEqual(entry.get("NoDisplay", "false"), "true")
 
 
 if __name__ == "__main__":
