@@ -112,6 +112,27 @@ class DesktopEntries(unittest.TestCase):
                 self.assertNotEqual(entry.get("NoDisplay", "false"), "true")
 
 
+class Commands(unittest.TestCase):
+    def test_the_kits_commands_are_on_the_search_path(self):
+        # Regression: of the kit's programs only quom, qmx and tovo-pack were in
+        # /usr/bin; the player, comp.exe and help.exe were reached by their folder only.
+        cases = [  # command, the kit's program it leads to (None: it lives there)
+            ("quom", "usr/lib/quom-kit/quom"),
+            ("quom-run", "usr/lib/quom-kit/run.exe"),
+            ("quom-comp", "usr/lib/quom-kit/compiler/comp.exe"),
+            ("quom-help", "usr/lib/quom-kit/help/help.exe"),
+            ("qmx", None),
+            ("tovo-pack", None),
+        ]
+        for command, program in cases:
+            with self.subTest(command):
+                path = os.path.join(ROOT, "usr/bin", command)
+                self.assertTrue(os.access(os.path.realpath(path), os.X_OK), path)
+                if program:
+                    # A link whose target the program resolves to find its own folder.
+                    self.assertEqual(os.path.realpath(path), os.path.join(ROOT, program))
+
+
 if __name__ == "__main__":
     BUILD = os.path.realpath(sys.argv.pop(1))
     unittest.main(verbosity=2)
