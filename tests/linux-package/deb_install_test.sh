@@ -66,8 +66,15 @@ for run in "quom|Visual Quom\+\+" "quom-run pages/start.qmx|Quom Player" \
   wait "$pid" 2>/dev/null || true
 done
 desktop_program "cd /root && exec ./show.run" >"$work/show.log" 2>&1 &
-wait_window --name "Quom Player" >/dev/null || { cat "$work/show.log"; fail "quom-comp's package did not play"; }
+window=$(wait_window --name "Quom Player") || { cat "$work/show.log"; fail "quom-comp's package did not play"; }
 echo "quom, quom-run, quom-comp, quom-help, qmx and tovo-pack work from the search path"
+# The package extracted into a folder of its own in /tmp, which its player removes when
+# it ends (here as a logout ends it).
+player=$(DISPLAY=$display xdotool getwindowpid "$window")
+ls -d "$root"/tmp/tovo-* >/dev/null 2>&1 || fail "the package made no folder of its own in /tmp"
+kill "$player"
+wait_for '! ls -d "$root"/tmp/tovo-* >/dev/null 2>&1' || fail "the package's player left its folder in /tmp"
+echo "the package's player removed its folder from /tmp"
 
 in_desktop "DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq quom-kit" >"$work/remove.log" 2>&1 ||
   { cat "$work/remove.log"; fail "apt remove quom-kit failed"; }
