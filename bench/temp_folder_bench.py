@@ -129,7 +129,8 @@ def main():
         try:
             runtime = os.path.join(work, "runtime")
             os.mkdir(runtime, 0o700)
-            env = dict(os.environ, TMPDIR=temp, DISPLAY=display, XDG_RUNTIME_DIR=runtime)
+            env = dict(os.environ, TMPDIR=temp, DISPLAY=display, XDG_RUNTIME_DIR=runtime,
+                       QT_QPA_PLATFORM="xcb")
             print("package: %s, %d bytes" % (package, os.path.getsize(package)))
             measure("Linux package, TMPDIR", temp, args.runs,
                     lambda: play_once([package], env, env))

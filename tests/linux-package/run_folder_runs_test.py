@@ -92,8 +92,9 @@ class RunFolderRuns(unittest.TestCase):
         os.mkdir(self.tmp)
         runtime = os.path.join(self.root, "runtime")
         os.mkdir(runtime, 0o700)
+        # On the display (the tests' environment may name Qt's offscreen platform).
         self.env = dict(os.environ, TMPDIR=self.tmp, DISPLAY=DISPLAY, XDG_RUNTIME_DIR=runtime,
-                        HOME=self.root)
+                        HOME=self.root, QT_QPA_PLATFORM="xcb")
         self.players = []
 
     def tearDown(self):
@@ -125,7 +126,11 @@ class RunFolderRuns(unittest.TestCase):
                 if pid and int(pid[0]) not in self.players:
                     return window, int(pid[0])
             return None
-        window, pid = wait_for(player_window, "the player's window")
+        try:
+            window, pid = wait_for(player_window, "the player's window")
+        except AssertionError as e:
+            with open(log) as f:  # what the stub and the player wrote
+                raise AssertionError("%s\n%s" % (e, f.read()))
         self.players.append(pid)
         return window, pid
 
