@@ -12,8 +12,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSettings>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "comp_cli.h"
@@ -24,11 +22,6 @@ namespace quom {
 namespace {
 
 const QString kTitle = QStringLiteral("Compile pages into a package");
-
-bool HoldsPages(const QString& folder) {
-    return !folder.isEmpty() &&
-           !QDir(folder).entryList({QStringLiteral("*.qmx")}, QDir::Files).isEmpty();
-}
 
 QWidget* WithButton(QLineEdit* edit, QPushButton* button) {
     auto* row = new QWidget;
@@ -41,18 +34,10 @@ QWidget* WithButton(QLineEdit* edit, QPushButton* button) {
 
 }  // namespace
 
-QString StartFolder(const QString& kit_folder) {
-    // Qt's file dialogs remember the last folder they were used in, for every program
-    // of the user: the editor's Open and Save dialogs leave the page's folder there.
-    QSettings qt(QSettings::UserScope, QStringLiteral("QtProject"));
-    const QUrl visited(qt.value(QStringLiteral("FileDialog/lastVisited")).toString());
-    if (visited.isLocalFile() && HoldsPages(visited.toLocalFile())) return visited.toLocalFile();
-    return QDir(kit_folder).filePath(QStringLiteral("temp"));
-}
-
-CompilerWindow::CompilerWindow(const CompileOptions& defaults, const QString& start_folder,
-                               std::vector<CompileTarget> targets)
+CompilerWindow::CompilerWindow(const CompileOptions& defaults, const PersonPlaces& places,
+                               const QString& start_folder, std::vector<CompileTarget> targets)
     : defaults_(defaults),
+      places_(places),
       targets_(std::move(targets)),
       target_(new QComboBox),
       folder_(new QLineEdit(QDir::cleanPath(start_folder))),
@@ -70,8 +55,10 @@ CompilerWindow::CompilerWindow(const CompileOptions& defaults, const QString& st
     auto* check = new QPushButton(tr("C&heck"));
     auto* close = new QPushButton(tr("&Close"));
     target_->setObjectName(QStringLiteral("target"));
-    for (const CompileTarget& target : targets_)
-        target_->addItem(QString::fromStdString(target.label));
+    for (const CompileTarget& target : targets_) {
+        target_->addItem(QString::fromStdString(target.label) +
+                         (target.unavailable.empty() ? QString() : tr(" (unavailable here)")));
+    }
     folder_->setObjectName(QStringLiteral("folder"));
     first_page_->setObjectName(QStringLiteral("firstPage"));
     caption_->setObjectName(QStringLiteral("caption"));
@@ -145,10 +132,8 @@ void CompilerWindow::FolderChanged() {
         pages.prepend(QString::fromLatin1(kFirstPageName));
     first_page_->clear();
     first_page_->addItems(pages);
-    QString name = folder.dirName();
-    if (name.isEmpty() || name == QStringLiteral(".")) name = QStringLiteral("pages");
-    output_->setText(QDir::cleanPath(folder.absoluteFilePath(
-        QStringLiteral("..") + u'/' + name + QString::fromStdString(Target().extension))));
+    output_->setText(
+        FromPath(ProposedOutput(ToPath(folder_->text()), Target().extension, places_)));
     report_->clear();
     progress_->setValue(0);
     progress_->setFormat(QString());
@@ -225,6 +210,10 @@ void CompilerWindow::Report(const QString& text) {
 }
 
 bool CompilerWindow::Check() {
+    if (!Target().unavailable.empty()) {
+        Report(QString::fromStdString(UnavailableText(Target())));
+        return false;
+    }
     const CompileOptions options = Options();
     // The stub and the player matter only to a package.
     const std::string wrong = Target().packs_player ? CheckCompileOptions(options) : std::string();
