@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "package_file.h"
+#include "path_text.h"
 
 namespace quom {
 
@@ -118,7 +119,9 @@ int RunCommandLine(const std::vector<std::string>& args, const fs::path& program
             return fail("unknown option " + arg + " (see --help)");
         if (i + 1 >= args.size()) return fail(arg + " needs a value");
         if (text) *text = args[++i];
-        if (path) *path = args[++i];
+        // Arguments are UTF-8 on every system (the Windows program passes its wide
+        // command line so).
+        if (path) *path = TextPath(args[++i]);
     }
     if (options.runtime == "none") options.runtime.clear();
     if (options.pages.empty() || options.output.empty())

@@ -6,6 +6,7 @@
 #include "output_place.h"
 #include "package_file.h"
 #include "package_names.h"
+#include "path_text.h"
 #include "record.h"
 #include "source_file.h"
 #include "windows_names.h"
@@ -125,12 +126,12 @@ std::string CheckCompileOptions(const CompileOptions& options) {
     // The first page goes to the package's top as firstpag.qmx, where it names its
     // pictures and pages from: it must lie there already, and be read and checked as a
     // page like every other.
-    const fs::path first(options.first_page);
+    const fs::path first = TextPath(options.first_page);
     if (first.has_parent_path() || first.has_root_path())
         return "the first page " + options.first_page + " must lie in the folder of pages itself";
     if (first.extension() != ".qmx")
         return "the first page " + options.first_page + " is no page file (.qmx)";
-    if (!fs::is_regular_file(options.pages / options.first_page, ec))
+    if (!fs::is_regular_file(options.pages / first, ec))
         return "the first page " + options.first_page + " is not in " + options.pages.string();
     if (options.output.empty()) return "no package file chosen";
     if (fs::is_directory(options.output, ec))
@@ -168,7 +169,7 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
     if (progress) progress({kCheckingStage, {}, 0, 0, 0, 0});
     std::error_code ec;
     const fs::path root = fs::absolute(options.pages, ec).lexically_normal();
-    const fs::path first = root / options.first_page;
+    const fs::path first = root / TextPath(options.first_page);
     // The folder is walked before the page check reads a page or a picture, so that a
     // pipe, a device or a link out of the folder is refused before anything is opened.
     std::vector<tovo_pack::ZipSource> found, sources;

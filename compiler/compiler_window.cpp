@@ -16,12 +16,13 @@
 
 #include "comp_cli.h"
 #include "model_text.h"
+#include "window_texts.h"
 
 namespace quom {
 
 namespace {
 
-const QString kTitle = QStringLiteral("Compile pages into a package");
+const QString kTitle = QString::fromLatin1(kCompilerTitle);
 
 QWidget* WithButton(QLineEdit* edit, QPushButton* button) {
     auto* row = new QWidget;
@@ -55,10 +56,8 @@ CompilerWindow::CompilerWindow(const CompileOptions& defaults, const PersonPlace
     auto* check = new QPushButton(tr("C&heck"));
     auto* close = new QPushButton(tr("&Close"));
     target_->setObjectName(QStringLiteral("target"));
-    for (const CompileTarget& target : targets_) {
-        target_->addItem(QString::fromStdString(target.label) +
-                         (target.unavailable.empty() ? QString() : tr(" (unavailable here)")));
-    }
+    for (const CompileTarget& target : targets_)
+        target_->addItem(QString::fromStdString(TargetLabel(target)));
     folder_->setObjectName(QStringLiteral("folder"));
     first_page_->setObjectName(QStringLiteral("firstPage"));
     caption_->setObjectName(QStringLiteral("caption"));
@@ -126,22 +125,15 @@ void CompilerWindow::PickOutput() {
 // A new folder brings its pages into the first-page list (firstpag.qmx first when it
 // is there) and a package file named after it beside it.
 void CompilerWindow::FolderChanged() {
-    const QDir folder(folder_->text());
-    QStringList pages = folder.entryList({QStringLiteral("*.qmx")}, QDir::Files, QDir::Name);
-    if (pages.removeAll(QString::fromLatin1(kFirstPageName)) > 0)
-        pages.prepend(QString::fromLatin1(kFirstPageName));
     first_page_->clear();
-    first_page_->addItems(pages);
+    for (const std::string& page : FirstPageChoices(ToPath(folder_->text())))
+        first_page_->addItem(QString::fromStdString(page));
     output_->setText(
         FromPath(ProposedOutput(ToPath(folder_->text()), Target().extension, places_)));
     report_->clear();
     progress_->setValue(0);
     progress_->setFormat(QString());
     ShowTargetTexts();
-}
-
-QString CompilerWindow::Product() const {
-    return QString::fromStdString(Target().product);
 }
 
 const CompileTarget& CompilerWindow::Target() const {
@@ -222,30 +214,19 @@ bool CompilerWindow::Check() {
         return false;
     }
     const PageCheck check = CheckPages(options.pages, options.output, Target().sounds);
-    QStringList lines;
-    lines << (check.pages.size() == 1 ? tr("1 page read.")
-                                      : tr("%1 pages read.").arg(check.pages.size()));
-    for (const std::string& line : check.unreadable)
-        lines << tr("Cannot read %1").arg(QString::fromStdString(line));
-    for (const NeededFile& file : check.missing)
-        lines << tr("Missing: %1").arg(QString::fromStdString(DescribeNeededFile(file)));
-    for (const NeededFile& file : check.outside)
-        lines << tr("Note: %1").arg(QString::fromStdString(DescribeNeededFile(file)));
-    if (check.Ok()) lines << tr("Nothing is missing.");
-    Report(lines.join(u'\n'));
+    Report(QString::fromStdString(CheckReport(check)));
     return check.Ok();
 }
 
 void CompilerWindow::Build() {
     if (!Check()) {
-        QMessageBox::warning(
-            this, kTitle,
-            tr("No %1 was built. The list below the settings says why.").arg(Product()));
+        QMessageBox::warning(this, kTitle, QString::fromStdString(NotBuiltSeeList(Target())));
         return;
     }
     const CompileOptions options = Options();
     if (QFileInfo::exists(output_->text()) &&
-        QMessageBox::question(this, kTitle, tr("Replace %1?").arg(output_->text())) !=
+        QMessageBox::question(this, kTitle,
+                              QString::fromStdString(ReplaceQuestion(options.output.string()))) !=
             QMessageBox::Yes) {
         return;
     }
@@ -262,14 +243,14 @@ void CompilerWindow::Build() {
     progress_->setValue(built ? progress_->maximum() : 0);
     if (!built) {
         Report(QString::fromStdString(result.text));
-        QMessageBox::warning(
-            this, kTitle,
-            tr("No %1 was built:\n%2").arg(Product(), QString::fromStdString(result.text)));
+        QMessageBox::warning(this, kTitle,
+                             QString::fromStdString(NotBuiltMessage(Target(), result.text)));
         return;
     }
     const QString text = QString::fromStdString(result.text);
     Report(report_->toPlainText() + u'\n' + tr("Built: ") + text);
-    QMessageBox::information(this, kTitle, tr("The %1 is built:\n%2").arg(Product(), text));
+    QMessageBox::information(this, kTitle,
+                             QString::fromStdString(BuiltMessage(Target(), result.text)));
 }
 
 }  // namespace quom

@@ -43,7 +43,6 @@ class CompilerWindow final : public QWidget {
     void FolderChanged();
     void TargetChanged();
     const CompileTarget& Target() const;
-    QString Product() const;
     void ShowTargetTexts();
     CompileOptions Options() const;
     void Report(const QString& text);

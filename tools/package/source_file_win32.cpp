@@ -83,6 +83,10 @@ fs::path FinalPath(HANDLE handle) {
         if (n == 0) return {};
         if (n < path.size()) {
             path.resize(n);
+            // The system names it in its long form, \\?\C:\... or \\?\UNC\server\...,
+            // which the run-time's paths do not take apart as drives and shares.
+            if (path.starts_with(L"\\\\?\\UNC\\")) return fs::path(L"\\\\" + path.substr(8));
+            if (path.starts_with(L"\\\\?\\")) return fs::path(path.substr(4));
             return fs::path(path);
         }
         path.resize(n + 1);
