@@ -109,6 +109,17 @@ tovo_pack::ZipProgress PackingProgress(const std::vector<tovo_pack::ZipSource>& 
     };
 }
 
+// Whether Windows cannot take some of names; they are then listed in error.
+bool WindowsNamesRefused(const std::vector<std::string>& names, CompileSummary* summary,
+                         std::string* error) {
+    const WindowsNames windows = ToWindowsNames(names);
+    if (windows.refused.empty()) return false;
+    summary->refused_names = true;
+    *error = "no package built; Windows cannot take these names:\n";
+    for (const std::string& line : windows.refused) *error += line + "\n";
+    return true;
+}
+
 std::string MissingList(const PageCheck& check) {
     std::string text;
     for (const std::string& line : check.unreadable) text += line + "\n";
@@ -171,9 +182,21 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
     const fs::path root = fs::absolute(options.pages, ec).lexically_normal();
     const fs::path first = root / TextPath(options.first_page);
     // The folder is walked before the page check reads a page or a picture, so that a
-    // pipe, a device or a link out of the folder is refused before anything is opened.
+    // pipe, a device or a link out of the folder is refused before anything is opened;
+    // for Windows, a name Windows cannot take is refused before any file is opened (on
+    // Windows, opening CON.txt or COM1.log opens the device).
+    const bool windows_names = options.target == PackageTarget::Windows;
     std::vector<tovo_pack::ZipSource> found, sources;
-    if (!tovo_pack::CollectFolderContents(root, &found, error)) return false;
+    if (!tovo_pack::ListFolderContents(root, &found, error)) return false;
+    if (windows_names) {
+        std::vector<std::string> names;
+        for (const tovo_pack::ZipSource& s : found) {
+            if (!IsNameOf(s.name, kPlayerProgram, true) && !IsNameOf(s.name, kFirstPageName, true))
+                names.push_back(s.name);
+        }
+        if (WindowsNamesRefused(names, summary, error)) return false;
+    }
+    if (!tovo_pack::CheckPackableSources(&found, 0, error)) return false;
     const std::vector<tovo_pack::NamedInput> programs = {{"the player", options.player},
                                                          {"the stub", options.stub}};
     *error = OutputPlaceProblem("the package file", options.output, root, found, programs);
@@ -187,7 +210,6 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
         return false;
     }
 
-    const bool windows_names = options.target == PackageTarget::Windows;
     for (tovo_pack::ZipSource& s : found) {
         // The kit's player and the chosen first page take these names.
         if (IsNameOf(s.name, kPlayerProgram, windows_names)) continue;
@@ -219,14 +241,8 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
     for (const tovo_pack::ZipSource& s : sources) names.push_back(s.name);
     std::vector<std::string> written = names;
     if (windows_names) {
-        WindowsNames windows = ToWindowsNames(names);
-        if (!windows.refused.empty()) {
-            summary->refused_names = true;
-            *error = "no package built; Windows cannot take these names:\n";
-            for (const std::string& line : windows.refused) *error += line + "\n";
-            return false;
-        }
-        written = std::move(windows.names);
+        if (WindowsNamesRefused(names, summary, error)) return false;
+        written = ToWindowsNames(names).names;
         zip_options.names_as_given = true;
     }
     if (const auto problems = StubNameProblems(names, written); !problems.empty()) {

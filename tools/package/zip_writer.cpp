@@ -463,6 +463,13 @@ bool CollectSources(const std::vector<fs::path>& inputs, std::vector<ZipSource>*
 
 bool CollectFolderContents(const fs::path& folder, std::vector<ZipSource>* sources,
                            std::string* error) {
+    const std::size_t before = sources->size();
+    return ListFolderContents(folder, sources, error) &&
+           CheckPackableSources(sources, before, error);
+}
+
+bool ListFolderContents(const fs::path& folder, std::vector<ZipSource>* sources,
+                        std::string* error) {
     std::error_code ec;
     const fs::path base = NamedPath(folder);
     std::vector<fs::path> below;
@@ -487,11 +494,16 @@ bool CollectFolderContents(const fs::path& folder, std::vector<ZipSource>* sourc
         // Named by the path as given, not by where links lead.
         ZipSource s{
             p.lexically_relative(base).generic_string(), p, fs::is_directory(p, ec), {}, within};
-        if (s.folder)
-            s.name += "/";
-        else if (!CheckPackableFile(p, base, &s.identity, error))
-            return false;
+        if (s.folder) s.name += "/";
         sources->push_back(std::move(s));
+    }
+    return true;
+}
+
+bool CheckPackableSources(std::vector<ZipSource>* sources, std::size_t from, std::string* error) {
+    for (std::size_t i = from; i < sources->size(); ++i) {
+        ZipSource& s = (*sources)[i];
+        if (!s.folder && !CheckPackableFile(s.path, s.within, &s.identity, error)) return false;
     }
     return true;
 }
