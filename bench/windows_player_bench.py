@@ -5,7 +5,7 @@ start to its window showing a full page (60 items, 20 pictures) under Wine.
     python3 bench/windows_player_bench.py [BUILD_DIR] [ROUNDS]
 
 BUILD_DIR (default build/default) gives the shipped 32-bit player
-(player/win32/run.exe), the page writer and the Wine session of the tests
+(windows/i686/run.exe), the page writer and the Wine session of the tests
 (tests/selfextract/wine/session.json; start it with
 `python3 tests/selfextract/wine/session.py start BUILD_DIR/tests/selfextract/wine`).
 The time runs from starting the player until its window shows the page's colour over
@@ -34,7 +34,7 @@ FULL_COLOUR = (240, 240, 200)
 def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/default")
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 5
-    player = os.path.join(build, "player", "win32", "run.exe")
+    player = os.path.join(build, "windows", "i686", "run.exe")
     pages = os.path.join(build, "tests", "player", "win32", "make_test_pages")
     session_file = os.path.join(build, "tests", "selfextract", "wine", "session.json")
     for needed in (player, pages, session_file):

@@ -8,14 +8,12 @@
 #include "colour_qt.h"
 #include "item_fonts.h"
 #include "model_text.h"
+#include "page_showing.h"
 #include "picture_image.h"
 
 namespace quom {
 
 namespace {
-
-// A label is as large as its caption plus four border widths each way.
-constexpr int kLabelBorders = 4;
 
 void SetupItem(QWidget* widget, const PageItem& item) {
     widget->setObjectName(FromModelText(item.name));

@@ -7,24 +7,21 @@
 #include <QFontMetricsF>
 
 #include "kit_fonts.h"
+#include "metafile_work.h"
 
 namespace quom::metafile {
 
 namespace {
 
-// The work one metafile may cost: records read, and pixels touched by its drawing
-// (the clipped box of each filled shape, the length times the width of each line).
-// Past either, the rest of the metafile is left out and what was drawn is shown.
-// Clip art stays far below both; a file of a hundred thousand full-size ellipses
-// would otherwise hold the program for minutes.
-constexpr int kMaxRecords = 250000;
-constexpr qint64 kMaxTouchedPixels = qint64{1} << 29;
-// What a point of a shape, a character of a text and a rectangle of a clip region
-// cost, in pixels: drawing them costs more than their area says, and a file of a
-// million points or characters would otherwise hold the program for minutes.
-constexpr qreal kPointCost = 16;
-constexpr qreal kCharacterCost = 256;
-constexpr qreal kRegionRectCost = 16;
+// The work one metafile may cost, the same for every drawing of a page's pictures:
+// records read, and pixels touched by its drawing (the clipped box of each filled
+// shape, the length times the width of each line, and more for points, characters
+// and pieces of a clip region). Past either, the rest is left out.
+constexpr int kMaxRecords = kMaxMetafileRecords;
+constexpr qint64 kMaxTouchedPixels = kMaxMetafilePixels;
+constexpr qreal kPointCost = kMetafilePointCost;
+constexpr qreal kCharacterCost = kMetafileCharacterCost;
+constexpr qreal kRegionRectCost = kMetafileRegionRectCost;
 
 // Pen styles (PS_*) and brush styles (BS_*).
 constexpr uint32_t kPenStyleMask = 0x0F, kPenNull = 5, kPenUserStyle = 7, kPenAlternate = 8;

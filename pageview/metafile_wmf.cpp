@@ -4,6 +4,7 @@
 #include "metafile_device.h"
 #include "metafile_dib.h"
 #include "metafile_formats.h"
+#include "picture_headers.h"
 
 namespace quom::metafile {
 
@@ -28,7 +29,6 @@ constexpr uint32_t kEof = 0x0000, kSaveDc = 0x001E, kCreatePalette = 0x00F7, kSe
                    kSetDibToDev = 0x0D33, kStretchDib = 0x0F43;
 }  // namespace meta
 
-constexpr std::size_t kPlaceableSize = 22;
 constexpr std::size_t kParams = 6;  // offset of a record's first parameter
 constexpr std::size_t p = kParams;
 constexpr uint32_t kClippedOrOpaque = 0x0006;  // ETO_OPAQUE | ETO_CLIPPED
@@ -335,12 +335,13 @@ QImage PackedDibImage(std::string_view dib, std::int64_t max_pixels) {
 
 void PlayWmf(std::string_view bytes, QImage& image) {
     const Fields header(bytes);
-    if (bytes.size() < kPlaceableSize + 18) return;
-    const QRectF box(QPointF(header.I16(6), header.I16(8)),
-                     QPointF(header.I16(10), header.I16(12)));
-    const std::size_t meta_header = 2 * std::size_t{header.U16(kPlaceableSize + 2)};
+    const std::optional<PlaceableHeader> placeable = ReadPlaceableHeader(bytes);
+    if (!placeable || bytes.size() < kPlaceableHeaderSize + 18) return;
+    const QRectF box(QPointF(placeable->left, placeable->top),
+                     QPointF(placeable->right, placeable->bottom));
+    const std::size_t meta_header = 2 * std::size_t{header.U16(kPlaceableHeaderSize + 2)};
     if (meta_header < 18 || box.width() == 0 || box.height() == 0) return;
-    const double inch = header.U16(14) != 0 ? header.U16(14) : 1440;
+    const double inch = placeable->inch != 0 ? placeable->inch : 1440;
     // The picture is played as GDI plays one into a box: the bounding box is the
     // window, the image the viewport; the file's own window replaces it.
     const QSizeF per_mm(image.width() / (std::abs(box.width()) / inch * 25.4),
@@ -350,7 +351,8 @@ void PlayWmf(std::string_view bytes, QImage& image) {
     device.dc.window_origin = box.topLeft();
     device.dc.window_extent = box.size();
     device.dc.viewport_extent = QSizeF(image.size());
-    std::string_view rest = bytes.substr(std::min(bytes.size(), kPlaceableSize + meta_header));
+    std::string_view rest =
+        bytes.substr(std::min(bytes.size(), kPlaceableHeaderSize + meta_header));
     while (rest.size() >= kParams && device.NextRecord()) {
         const uint64_t size = uint64_t{Fields(rest).U32(0)} * 2;
         if (size < kParams || size > rest.size()) break;

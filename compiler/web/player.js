@@ -9,9 +9,10 @@
   const stage = document.getElementById('stage');
   // A box lists this many failures or problems; the rest are counted.
   const kListedLines = 12;
-  // The clock labels are brought up to date this often.
-  const kClockTickMs = 500;
-  const kLabelBorders = 4;
+  // The clock labels are brought up to date this often, and sized to their text and
+  // borders, by the rules of showing a page.
+  const kClockTickMs = show.clock_tick_ms;
+  const kLabelBorders = show.label_borders;
 
   // What the player was asked to do, in order ("page:second.qmx", "beep", ...), for
   // whoever watches it play.

@@ -17,6 +17,7 @@
 #include "model_text.h"
 #include "page_file.h"
 #include "page_look.h"
+#include "page_showing.h"
 #include "picture_image.h"
 #include "player_interface.h"
 #include "quom_error.h"
@@ -27,14 +28,6 @@ namespace quom::web {
 namespace fs = std::filesystem;
 
 namespace {
-
-// A label is as large as its caption plus four border widths each way, as the
-// player's label widget is.
-constexpr int kLabelBorders = 4;
-// The player shows a page no smaller than a pixel and no larger than this each way.
-constexpr int kLargestPageSide = 16384;
-constexpr const char* kTimeCaption = "V_Time";
-constexpr const char* kDateCaption = "V_Date";
 
 QString Utf8(const std::string& page_text) {
     return QString::fromStdString(CodePageToUtf8(page_text));
@@ -78,6 +71,9 @@ class ShowBuilder {
             show[QStringLiteral("first")] = first->second;
             show[QStringLiteral("pages")] = pages;
             show[QStringLiteral("images")] = images_;
+            // The rules of showing a page the player follows itself.
+            show[QStringLiteral("clock_tick_ms")] = kClockTickMs;
+            show[QStringLiteral("label_borders")] = kLabelBorders;
             const ButtonLook look = ButtonColours();
             show[QStringLiteral("button")] = QJsonObject{{QStringLiteral("face"), look.face},
                                                          {QStringLiteral("light"), look.light},
@@ -104,18 +100,11 @@ class ShowBuilder {
             throw QuomError(key + ": " + CodePageToUtf8(e.what()));
         }
         QJsonArray items;
-        // Pictures first, so buttons and labels stand above them, as in the player.
-        for (ItemKind kind : {ItemKind::Picture, ItemKind::Button, ItemKind::Label}) {
-            for (int id = 1; id <= kItemsPerKind; ++id) {
-                const PageItem& item = page.Item(kind, id);
-                if (item.top == kHiddenTop) continue;
-                items.append(ItemData(item));
-            }
-        }
+        for (const PageItem* item : ShownItems(page)) items.append(ItemData(*item));
         return QJsonObject{
             {QStringLiteral("key"), QString::fromStdString(key)},
-            {QStringLiteral("width"), std::clamp(page.width, 1, kLargestPageSide)},
-            {QStringLiteral("height"), std::clamp(page.height, 1, kLargestPageSide)},
+            {QStringLiteral("width"), ShownPageSide(page.width)},
+            {QStringLiteral("height"), ShownPageSide(page.height)},
             {QStringLiteral("colour"), CssColour(page.colour())},
             {QStringLiteral("items"), items},
         };
@@ -147,9 +136,9 @@ class ShowBuilder {
                 data[QStringLiteral("width")] =
                     CaptionWidth(caption, item.font_size) + kLabelBorders;
                 data[QStringLiteral("height")] = font.line_height + kLabelBorders;
-                if (item.caption == kTimeCaption)
+                if (ClockOf(item) == ItemClock::Time)
                     data[QStringLiteral("clock")] = QStringLiteral("time");
-                if (item.caption == kDateCaption)
+                if (ClockOf(item) == ItemClock::Date)
                     data[QStringLiteral("clock")] = QStringLiteral("date");
                 break;
             }

@@ -63,8 +63,6 @@ bool EmfRecordsMatch(FileFields& f, uint64_t total_bytes, uint64_t declared_reco
 // mtType, mtHeaderSize (in WORDs), mtVersion, mtSize (whole metafile in WORDs),
 // mtNoObjects, mtMaxRecord (WORDs), mtNoParameters. Records follow: rdSize (WORDs),
 // rdFunction, parameters; META_EOF (function 0) ends the chain.
-constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
-constexpr uint64_t kPlaceableHeaderSize = 22;
 constexpr int kChecksummedWords = 10;
 constexpr uint32_t kMemoryMetafile = 1;
 constexpr uint32_t kDiskMetafile = 2;
@@ -139,6 +137,13 @@ std::optional<PictureSize> EnhancedMetafileSize(std::string_view bytes) {
     return PictureSize{*width, *height};
 }
 
+std::optional<PlaceableHeader> ReadPlaceableHeader(std::string_view bytes) {
+    FileFields f(bytes);
+    PlaceableHeader header{f.I16(6), f.I16(8), f.I16(10), f.I16(12), f.U16(14)};
+    if (f.size() < kPlaceableHeaderSize || f.U32(0) != kPlaceableMetafileKey) return std::nullopt;
+    return header;
+}
+
 std::optional<PictureSize> MetafileSize(std::string_view bytes) {
     FileFields f(bytes);
     const uint32_t key = f.U32(0);
@@ -153,7 +158,7 @@ std::optional<PictureSize> MetafileSize(std::string_view bytes) {
     const uint32_t version = f.U16(h + 4);
     const uint64_t size_words = f.U32(h + 6);
     const uint64_t max_record_words = f.U32(h + 12);
-    if (!f.complete() || key != kPlaceableKey || !PlaceableChecksumMatches(f) || inch == 0)
+    if (!f.complete() || key != kPlaceableMetafileKey || !PlaceableChecksumMatches(f) || inch == 0)
         return std::nullopt;
     if ((type != kMemoryMetafile && type != kDiskMetafile) || header_words != kMetaHeaderWords ||
         (version != kMetaVersion100 && version != kMetaVersion300))

@@ -2,6 +2,7 @@
 // pixels, or nothing when the bytes are not a complete, consistent file of its kind.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -21,6 +22,21 @@ std::optional<PictureSize> IconFileSize(std::string_view bytes);
 std::optional<PictureSize> EnhancedMetafileSize(std::string_view bytes);
 // Placeable Windows metafile: the Aldus header, then METAHEADER and the records.
 std::optional<PictureSize> MetafileSize(std::string_view bytes);
+
+// The Aldus placeable header a Windows metafile picture starts with: its key, the
+// bounding box in logical units (left, top, right, bottom) and the logical units per
+// inch. The metafile proper follows its kPlaceableHeaderSize bytes.
+inline constexpr std::uint32_t kPlaceableMetafileKey = 0x9AC6CDD7;
+inline constexpr std::size_t kPlaceableHeaderSize = 22;
+struct PlaceableHeader {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int inch = 0;
+};
+// The header, or nothing when the bytes do not start with one (no key, or too short).
+std::optional<PlaceableHeader> ReadPlaceableHeader(std::string_view bytes);
 
 // Little-endian fields of a file held in memory. A read past the end yields zero and
 // marks the reader, so a check can read a header's fields and then test complete()

@@ -4,6 +4,7 @@
 
 #include "editor_core.h"
 #include "int_conversion.h"
+#include "page_showing.h"
 
 namespace quom {
 
@@ -14,9 +15,6 @@ constexpr const char* kSelectLabel = "Select a Label first.";
 constexpr const char* kFontSizePrompt = "Enter Font Size 8-32";
 // The font size prompt offers this whatever the item's size, and Cancel gives it.
 constexpr const char* kFontSizeDefault = "8";
-// Captions a player shows as the current time or date.
-constexpr const char* kTimeMarker = "V_Time";
-constexpr const char* kDateMarker = "V_Date";
 
 }  // namespace
 
@@ -117,11 +115,11 @@ void EditorCore::PutMarkerOnLabel(const char* marker) {
 }
 
 void EditorCore::ShowTimeOnLabel() {
-    PutMarkerOnLabel(kTimeMarker);
+    PutMarkerOnLabel(kTimeCaption);
 }
 
 void EditorCore::ShowDateOnLabel() {
-    PutMarkerOnLabel(kDateMarker);
+    PutMarkerOnLabel(kDateCaption);
 }
 
 }  // namespace quom

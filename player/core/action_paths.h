@@ -23,8 +23,8 @@ inline constexpr PathRules kSystemPathRules = PathRules::Posix;
 // Where an action's name starts from.
 enum class NameBase {
     PageFolder,  // relative: from the page's folder
-    PageDrive,   // "\name" on Windows: from the root of the page folder's drive
-    Absolute,    // a whole path
+    PageDrive,   // "\name" on Windows: from the root of the page folder's drive or share
+    Absolute,    // a whole path: "/x" on POSIX; "C:/x" or "//server/share/x" on Windows
 };
 
 // An action's argument read by a set of rules. The name keeps the page's code page
@@ -36,6 +36,14 @@ struct ActionName {
 };
 
 ActionName ReadActionName(std::string_view argument, PathRules rules);
+
+// The whole Windows path a name read by the Windows rules stands for: taken from
+// page_folder (itself a whole Windows path, on a drive or a share) as read.base says,
+// with "\" separators, "." and ".." worked out by the text alone and never above the
+// drive's or the share's root, as Windows itself does. name is read.name in the
+// system's characters. Text only, so the rules are tested on any system; the standard
+// library's paths do not take "\\server\share" for a root under every compiler.
+std::wstring WholeWindowsPath(std::wstring_view page_folder, NameBase base, std::wstring_view name);
 
 struct ActionPath {
     std::filesystem::path path;  // absolute and clean when error is empty

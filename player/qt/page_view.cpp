@@ -10,15 +10,9 @@
 
 #include "colour_qt.h"
 #include "model_text.h"
+#include "page_showing.h"
 
 namespace quom {
-
-namespace {
-
-// The clock labels are brought up to date this often.
-constexpr int kClockTickMs = 500;
-
-}  // namespace
 
 QString ClockTime() {
     const QLocale locale = QLocale::system();
@@ -38,8 +32,8 @@ QString ClockDate() {
 PageView::PageView(std::unique_ptr<Page> page, QWidget* parent)
     : QWidget(parent), page_(std::move(page)) {
     setObjectName(QStringLiteral("Page"));
-    // Created first, the pictures stay beneath every button and label.
-    for (ItemKind kind : {ItemKind::Picture, ItemKind::Button, ItemKind::Label}) {
+    // Created in the order they are drawn: a widget made later lies on top.
+    for (ItemKind kind : kDrawOrder) {
         for (int id = 1; id <= kItemsPerKind; ++id) {
             const PageItem& item = page_->Item(kind, id);
             switch (kind) {
@@ -51,8 +45,8 @@ PageView::PageView(std::unique_ptr<Page> page, QWidget* parent)
                     break;
                 case ItemKind::Label: {
                     auto* label = new ItemLabel(item, this);
-                    if (item.caption == kTimeCaption) time_labels_.push_back(label);
-                    if (item.caption == kDateCaption) date_labels_.push_back(label);
+                    if (ClockOf(item) == ItemClock::Time) time_labels_.push_back(label);
+                    if (ClockOf(item) == ItemClock::Date) date_labels_.push_back(label);
                     Add(label, item);
                     break;
                 }
@@ -67,7 +61,7 @@ PageView::PageView(std::unique_ptr<Page> page, QWidget* parent)
 }
 
 void PageView::Add(QWidget* widget, const PageItem& item) {
-    widget->setVisible(item.top != kHiddenTop);
+    widget->setVisible(IsShownItem(item));
     widget->installEventFilter(this);
     items_.push_back({widget, &item});
 }

@@ -1,7 +1,6 @@
-// A page as the player shows it: its colour and size, and its items drawn by the
-// shared item widgets. Items at the hidden position are not shown. A press and
-// release of the left button on an item clicks it. Labels whose caption is "V_Time"
-// or "V_Date" show the current time or date and keep it current.
+// A page as the player shows it, by the page library's rules of showing one
+// (page_showing.h): its colour and size, and its items drawn by the shared item
+// widgets. A press and release of the left button on an item clicks it.
 #pragma once
 
 #include <memory>
@@ -14,9 +13,6 @@
 #include "page.h"
 
 namespace quom {
-
-inline constexpr const char* kTimeCaption = "V_Time";
-inline constexpr const char* kDateCaption = "V_Date";
 
 class PageView final : public QWidget {
     Q_OBJECT

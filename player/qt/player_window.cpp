@@ -14,13 +14,11 @@
 
 #include "model_text.h"
 #include "page_loading.h"
+#include "page_showing.h"
 
 namespace quom {
 
 namespace {
-
-// A page larger than this each way is shown cut to it; no screen is larger.
-constexpr int kLargestSide = 16384;
 
 QString Shown(const std::filesystem::path& path) {
     return QDir::toNativeSeparators(FromPath(path));
@@ -41,8 +39,7 @@ QString PlayerWindow::ShowPageFile(const QString& file) {
 Answer PlayerWindow::ShowPage(const std::filesystem::path& file) {
     LoadedPage loaded = LoadPage(file);
     if (!loaded.page) return Answer::Error(loaded.error);
-    const QSize size(std::clamp(loaded.page->width, 1, kLargestSide),
-                     std::clamp(loaded.page->height, 1, kLargestSide));
+    const QSize size(ShownPageSide(loaded.page->width), ShownPageSide(loaded.page->height));
     // The old page goes now, with its items and pictures: an action showing page
     // after page must not keep every one until it ends. No page is on the stack here,
     // as the runner starts its actions from the event loop, never inside a click.

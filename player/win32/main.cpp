@@ -12,30 +12,11 @@
 
 #include "page_window.h"
 #include "player_interface.h"
+#include "system_library.h"
 #include "win32_devices.h"
 #include "win32_text.h"
 
 namespace {
-
-// The player runs from the user's temporary folder, where someone may have put a DLL
-// named like one the system loads on demand. From here on only the system folder is
-// searched. SetDefaultDllDirectories exists from Windows 8 (and Windows 7 with
-// KB2533623); older systems get SetDllDirectoryW(L""), which takes the current folder
-// out of the search.
-void RestrictDllSearch() {
-    HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
-    if (kernel == nullptr) return;
-    using SetDefault = BOOL(WINAPI*)(DWORD);
-    using SetDirectory = BOOL(WINAPI*)(LPCWSTR);
-    if (auto set_default = reinterpret_cast<SetDefault>(
-            reinterpret_cast<void*>(::GetProcAddress(kernel, "SetDefaultDllDirectories")))) {
-        if (set_default(LOAD_LIBRARY_SEARCH_SYSTEM32)) return;
-    }
-    if (auto set_directory = reinterpret_cast<SetDirectory>(
-            reinterpret_cast<void*>(::GetProcAddress(kernel, "SetDllDirectoryW")))) {
-        set_directory(L"");
-    }
-}
 
 // The page named by the first argument, or the first page in the current folder.
 std::filesystem::path PageToShow() {
@@ -74,7 +55,9 @@ std::string Play(HINSTANCE instance, int show) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int show) {
-    RestrictDllSearch();
+    // The player runs from the user's temporary folder, where someone may have put a
+    // DLL named like one the system loads on demand.
+    quom::RestrictDllSearch();
     const std::string error = Play(instance, show);
     if (error.empty()) return 0;
     // The box comes after the window is gone, so that it is the program's only window.

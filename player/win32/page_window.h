@@ -1,7 +1,6 @@
 // The Windows player's window: the shown page drawn as its whole client area, sized to
-// the page, and the core's host. Items are drawn by the window itself, as the Linux
-// player draws them: pictures beneath buttons beneath labels, buttons as raised
-// panels with their caption centred, labels sized to their caption on their colour.
+// the page, by the GDI drawing of a page the Windows programs share (pageview/win32),
+// and the core's host.
 #pragma once
 
 #define WIN32_LEAN_AND_MEAN
@@ -14,7 +13,7 @@
 #include "action_runner.h"
 #include "file_system.h"
 #include "page.h"
-#include "picture_bitmaps.h"
+#include "page_drawing.h"
 #include "player_host.h"
 
 namespace quom {
@@ -48,31 +47,18 @@ class PageWindow final : public PlayerHost {
                         const std::filesystem::path& folder) override;
 
   private:
-    struct Shown {
-        const PageItem* item;
-        RECT place;
-        PictureBitmap picture;  // pictures only
-    };
-
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
     LRESULT Handle(UINT message, WPARAM w, LPARAM l);
-    void Paint(HDC dc);
-    void DrawCaption(HDC dc, const Shown& shown);
-    void PlaceLabels(HDC dc);
-    HFONT Font(int points);
-    const Shown* ItemAt(POINT point) const;
-    std::wstring Caption(const PageItem& item) const;
+    const PageItem* ItemAt(POINT point) const;
     void Box(std::wstring text, UINT icon, std::function<void()> closed);
 
     HWND window_ = nullptr;
     SystemFileSystem files_;
     std::unique_ptr<ActionRunner> runner_;
     std::unique_ptr<Page> page_;
-    std::vector<Shown> items_;
-    bool has_clock_ = false;
+    std::unique_ptr<PageDrawing> drawing_;  // of page_
     std::filesystem::path page_folder_;
-    const Shown* pressed_ = nullptr;
-    std::map<int, HFONT> fonts_;
+    const PageItem* pressed_ = nullptr;
     std::map<UINT_PTR, std::function<void()>> timers_;
     UINT_PTR next_timer_ = 100;
 };

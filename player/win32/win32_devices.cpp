@@ -11,11 +11,40 @@
 #include <string>
 
 #include "file_system.h"
+#include "system_library.h"
 #include "win32_text.h"
 
 namespace quom {
 
 namespace {
+
+// The multimedia functions, from winmm.dll, which is no known DLL: loaded from the
+// system folder when the first device is made, after the DLL search is restricted.
+// Without it every device answers that there is none.
+struct Multimedia {
+    decltype(&::PlaySoundW) play_sound;
+    decltype(&::waveOutGetNumDevs) wave_outputs;
+    decltype(&::midiOutGetNumDevs) midi_outputs;
+    decltype(&::mciSendStringW) send_string;
+    decltype(&::mciGetErrorStringW) error_string;
+
+    bool here() const {
+        return play_sound && wave_outputs && midi_outputs && send_string && error_string;
+    }
+};
+
+const Multimedia& Winmm() {
+    static const Multimedia functions = [] {
+        HMODULE winmm = LoadSystemLibrary(L"winmm.dll");
+        return Multimedia{
+            SystemFunction<decltype(::PlaySoundW)>(winmm, "PlaySoundW"),
+            SystemFunction<decltype(::waveOutGetNumDevs)>(winmm, "waveOutGetNumDevs"),
+            SystemFunction<decltype(::midiOutGetNumDevs)>(winmm, "midiOutGetNumDevs"),
+            SystemFunction<decltype(::mciSendStringW)>(winmm, "mciSendStringW"),
+            SystemFunction<decltype(::mciGetErrorStringW)>(winmm, "mciGetErrorStringW")};
+    }();
+    return functions;
+}
 
 std::uint32_t Little32(const char* bytes) {
     std::uint32_t value = 0;
@@ -25,16 +54,18 @@ std::uint32_t Little32(const char* bytes) {
 
 // A media control command; on failure the system's own message.
 Answer Command(const std::wstring& command) {
-    const MCIERROR error = ::mciSendStringW(command.c_str(), nullptr, 0, nullptr);
+    if (!Winmm().here()) return Answer::Error("no media control (winmm.dll is missing)");
+    const MCIERROR error = Winmm().send_string(command.c_str(), nullptr, 0, nullptr);
     if (error == 0) return Answer::Ok();
     wchar_t text[256] = {};
-    ::mciGetErrorStringW(error, text, 256);
+    Winmm().error_string(error, text, 256);
     return Answer::Error(Utf8FromWide(text));
 }
 
 std::wstring Query(const std::wstring& command) {
     wchar_t answer[128] = {};
-    if (::mciSendStringW(command.c_str(), answer, 128, nullptr) != 0) return {};
+    if (!Winmm().here()) return {};
+    if (Winmm().send_string(command.c_str(), answer, 128, nullptr) != 0) return {};
     return answer;
 }
 
@@ -42,17 +73,21 @@ class Win32Sound final : public SoundOutput {
   public:
     explicit Win32Sound(std::function<void(int, std::function<void()>)> after)
         : after_(std::move(after)) {}
-    ~Win32Sound() override { ::PlaySoundW(nullptr, nullptr, 0); }
+    ~Win32Sound() override {
+        if (Winmm().here()) Winmm().play_sound(nullptr, nullptr, 0);
+    }
 
     Answer Play(const std::filesystem::path& file,
                 std::function<void(std::string)> ended) override {
-        if (::waveOutGetNumDevs() == 0) return Answer::NotHere("no sound output");
+        if (!Winmm().here() || Winmm().wave_outputs() == 0) {
+            return Answer::NotHere("no sound output");
+        }
         End({});
         const long long duration = WaveDurationMs(file);
         if (duration < 0) {
             return Answer::Error("cannot play " + ShownPath(file) + " (not a PCM wave file?)");
         }
-        if (!::PlaySoundW(file.c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT)) {
+        if (!Winmm().play_sound(file.c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT)) {
             return Answer::Error("cannot play " + ShownPath(file));
         }
         ended_ = std::move(ended);
@@ -86,7 +121,9 @@ class Win32Midi final : public MidiOutput {
     ~Win32Midi() override { Close(); }
 
     Answer Play(const std::filesystem::path& file) override {
-        if (::midiOutGetNumDevs() == 0) return Answer::NotHere("no MIDI output");
+        if (!Winmm().here() || Winmm().midi_outputs() == 0) {
+            return Answer::NotHere("no MIDI output");
+        }
         Close();
         Answer opened =
             Command(L"open \"" + file.wstring() + L"\" type sequencer alias " + kMidiAlias);
@@ -189,6 +226,7 @@ long long WaveDurationMs(const std::filesystem::path& file) {
 }
 
 std::unique_ptr<SoundOutput> MakeWin32Sound(std::function<void(int, std::function<void()>)> after) {
+    Winmm();  // loaded with the first device, as the player starts
     return std::make_unique<Win32Sound>(std::move(after));
 }
 

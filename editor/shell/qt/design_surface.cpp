@@ -7,6 +7,7 @@
 #include "bevel.h"
 #include "colour_qt.h"
 #include "model_text.h"
+#include "page_showing.h"
 #include "picture_image.h"
 
 namespace quom {
@@ -14,15 +15,22 @@ namespace quom {
 DesignSurface::DesignSurface(const Page& page, QWidget* parent) : QWidget(parent), page_(page) {
     setObjectName(QStringLiteral("Panel1"));
     setCursor(Qt::CrossCursor);
-    // Created first, the pictures stay beneath every button and label.
-    for (int id = 1; id <= kItemsPerKind; ++id) {
-        pictures_[id - 1] = new ItemPicture(page.Item(ItemKind::Picture, id), this);
-    }
-    for (int id = 1; id <= kItemsPerKind; ++id) {
-        buttons_[id - 1] = new ItemButton(page.Item(ItemKind::Button, id), this);
-    }
-    for (int id = 1; id <= kItemsPerKind; ++id) {
-        labels_[id - 1] = new ItemLabel(page.Item(ItemKind::Label, id), this);
+    // Created in the order they are drawn: a widget made later lies on top.
+    for (const ItemKind kind : kDrawOrder) {
+        for (int id = 1; id <= kItemsPerKind; ++id) {
+            const PageItem& item = page.Item(kind, id);
+            switch (kind) {
+                case ItemKind::Picture:
+                    pictures_[id - 1] = new ItemPicture(item, this);
+                    break;
+                case ItemKind::Button:
+                    buttons_[id - 1] = new ItemButton(item, this);
+                    break;
+                case ItemKind::Label:
+                    labels_[id - 1] = new ItemLabel(item, this);
+                    break;
+            }
+        }
     }
     for (int id = 1; id <= kItemsPerKind; ++id) {
         QLabel* slot = new QLabel(this);

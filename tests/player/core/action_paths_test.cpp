@@ -34,16 +34,55 @@ TEST(ActionNames, BothSystemsRules) {
         // "C:a" is whatever folder the drive was last in: no say of the page's.
         {PathRules::Windows, "C:a.txt", NameBase::PageFolder, "", "without a folder"},
         {PathRules::Windows, "C:", NameBase::PageFolder, "", "without a folder"},
-        // Network shares.
+        // Network shares, either separator: whole on Windows, and never refused for
+        // being one.
         {PathRules::Windows, "\\\\server\\share\\a.txt", NameBase::Absolute, "//server/share/a.txt",
          ""},
+        {PathRules::Windows, "//server/share/a.txt", NameBase::Absolute, "//server/share/a.txt",
+         ""},
+        {PathRules::Windows, "\\\\server\\share", NameBase::Absolute, "//server/share", ""},
+        {PathRules::Windows, "\\\\server", NameBase::PageFolder, "",
+         "without its server and share"},
+        {PathRules::Windows, "\\\\server\\\\a.txt", NameBase::PageFolder, "", "without its server"},
         {PathRules::Posix, "\\\\server\\share\\a.txt", NameBase::PageFolder, "", "network share"},
+        {PathRules::Posix, "//server/share/a.txt", NameBase::PageFolder, "", "network share"},
+        // Devices and the system's namespaces are no files of a page, by name.
+        {PathRules::Windows, "\\\\.\\y.txt", NameBase::PageFolder, "", "device or the system's"},
+        {PathRules::Windows, "//./pipe/x", NameBase::PageFolder, "", "device or the system's"},
+        {PathRules::Windows, "\\\\?\\C:\\a.txt", NameBase::PageFolder, "",
+         "device or the system's"},
+        {PathRules::Windows, "\\\\?\\UNC\\server\\share\\a", NameBase::PageFolder, "",
+         "device or the system's"},
+        {PathRules::Windows, "\\??\\C:\\a.txt", NameBase::PageFolder, "", "object namespace"},
+        {PathRules::Posix, "\\\\.\\y.txt", NameBase::PageFolder, "", "device"},
+        {PathRules::Windows, "CON", NameBase::PageFolder, "", "device CON"},
+        {PathRules::Windows, "sub\\nul.txt", NameBase::PageFolder, "", "device NUL"},
+        {PathRules::Windows, "C:\\x\\Com1.log", NameBase::PageFolder, "", "device COM1"},
+        {PathRules::Windows, "\\\\server\\share\\lpt\xb9", NameBase::PageFolder, "", "device LPT"},
+        {PathRules::Windows, "nul .txt", NameBase::PageFolder, "", "device NUL"},
+        {PathRules::Windows, "conin$", NameBase::PageFolder, "", "device CONIN$"},
+        {PathRules::Windows, "console.txt", NameBase::PageFolder, "console.txt", ""},
+        {PathRules::Windows, "com10", NameBase::PageFolder, "com10", ""},
+        {PathRules::Posix, "nul.txt", NameBase::PageFolder, "nul.txt", ""},
+        // Windows drops a trailing dot or blank: "a." would be the file "a".
+        {PathRules::Windows, "a.", NameBase::PageFolder, "", "dot or a blank"},
+        {PathRules::Windows, "sub \\a.txt", NameBase::PageFolder, "", "dot or a blank"},
+        {PathRules::Windows, "\\\\server\\share\\a.txt.", NameBase::PageFolder, "",
+         "dot or a blank"},
+        {PathRules::Windows, "..\\.\\a.txt", NameBase::PageFolder, ".././a.txt", ""},
+        {PathRules::Posix, "a.", NameBase::PageFolder, "a.", ""},
+        // Wildcards and the other characters no Windows name holds.
+        {PathRules::Windows, "what?.txt", NameBase::PageFolder, "", "\"?\""},
+        {PathRules::Windows, "C:\\a|b", NameBase::PageFolder, "", "\"|\""},
+        {PathRules::Windows, "a\tb", NameBase::PageFolder, "", "control character"},
         // A leading separator: the page's drive on Windows, the root elsewhere.
         {PathRules::Windows, "\\temp\\a.txt", NameBase::PageDrive, "temp/a.txt", ""},
         {PathRules::Posix, "/tmp/a.txt", NameBase::Absolute, "/tmp/a.txt", ""},
         {PathRules::Posix, "\\tmp\\a.txt", NameBase::Absolute, "/tmp/a.txt", ""},
         // A colon past the drive would name a stream of a file on Windows.
         {PathRules::Windows, "a.txt:secret", NameBase::PageFolder, "", "\":\""},
+        {PathRules::Windows, "\\a.txt:secret", NameBase::PageFolder, "", "\":\""},
+        {PathRules::Windows, "C:\\a.txt:secret", NameBase::PageFolder, "", "\":\""},
         {PathRules::Posix, "a.txt:secret", NameBase::PageFolder, "a.txt:secret", ""},
         // The system would end the name at a NUL and use another file.
         {PathRules::Posix, "a\0b"sv, NameBase::PageFolder, "", "NUL"},
@@ -61,6 +100,40 @@ TEST(ActionNames, BothSystemsRules) {
         EXPECT_EQ(read.error, "");
         EXPECT_EQ(read.base, c.base);
         EXPECT_EQ(read.name, c.name);
+    }
+}
+
+// Whole Windows paths by the text alone. Guards against a share name taken for a folder
+// on the current drive: mingw's paths cleaned \\server\share\x.txt into \server\share\x.txt
+// there, and the player deleted and wrote C:\server\share\x.txt instead.
+TEST(ActionNames, WholeWindowsPaths) {
+    struct Whole {
+        const wchar_t* page_folder;
+        NameBase base;
+        const wchar_t* name;  // as read: "/" separators
+        const wchar_t* whole;
+    };
+    const Whole cases[] = {
+        {L"C:\\pages\\first", NameBase::PageFolder, L"a.txt", L"C:\\pages\\first\\a.txt"},
+        {L"C:\\pages\\first", NameBase::PageFolder, L"../a.txt", L"C:\\pages\\a.txt"},
+        {L"C:\\pages\\first", NameBase::PageFolder, L"sub/", L"C:\\pages\\first\\sub"},
+        // ".." stops at the root, as Windows takes it.
+        {L"C:\\pages", NameBase::PageFolder, L"../../../a.txt", L"C:\\a.txt"},
+        {L"C:\\pages\\first", NameBase::PageDrive, L"a.txt", L"C:\\a.txt"},
+        {L"C:\\pages", NameBase::Absolute, L"D:/x/./y/../z", L"D:\\x\\z"},
+        {L"C:\\pages", NameBase::Absolute, L"D:/", L"D:\\"},
+        // A share is the root of its names; the page's folder may be on one too.
+        {L"C:\\pages", NameBase::Absolute, L"//server/share/x.txt", L"\\\\server\\share\\x.txt"},
+        {L"C:\\pages", NameBase::Absolute, L"//server/share/../../x", L"\\\\server\\share\\x"},
+        {L"C:\\pages", NameBase::Absolute, L"//server/share", L"\\\\server\\share\\"},
+        {L"\\\\server\\share\\pages", NameBase::PageFolder, L"../../a.txt",
+         L"\\\\server\\share\\a.txt"},
+        {L"\\\\server\\share\\pages", NameBase::PageDrive, L"a.txt", L"\\\\server\\share\\a.txt"},
+    };
+    for (const Whole& c : cases) {
+        EXPECT_EQ(quom::WholeWindowsPath(c.page_folder, c.base, c.name), c.whole)
+            << std::filesystem::path(c.page_folder).string() << " + "
+            << std::filesystem::path(c.name).string();
     }
 }
 

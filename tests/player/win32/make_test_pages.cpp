@@ -6,6 +6,7 @@
 //   make_test_pages DIR empty    a page with nothing on it
 //   make_test_pages DIR hostile  a bitmap claiming 30000x30000 pixels in a few bytes and
 //                                a button showing its own page again 300 times
+//   make_test_pages DIR bombs    an EMF and a WMF of 200,000 page-sized ellipses each
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -185,6 +186,116 @@ void HostilePage(const std::filesystem::path& folder) {
         huge ? "true" : "false");
 }
 
+// An EMF of width x height pixels: count ellipses as large as the picture in colour,
+// then one more in last (COLORREFs). The reference device is one where the frame is
+// exactly the bounds, so the ellipses' units are the picture's pixels.
+quom::Picture EllipsesEmf(int width, int height, unsigned colour, int count, unsigned last) {
+    const unsigned records = static_cast<unsigned>(count) + 7;
+    const unsigned bytes = 88 + 2 * (24 + 12) + 24 * (static_cast<unsigned>(count) + 1) + 20;
+    const auto hundredths = [](int pixels) {
+        return static_cast<unsigned>((pixels * 2540 + 48) / 96);
+    };
+    std::string emf;
+    Put32(emf, 1);  // EMR_HEADER
+    Put32(emf, 88);
+    for (const int v : {0, 0, width - 1, height - 1}) Put32(emf, static_cast<unsigned>(v));
+    for (const unsigned v : {0u, 0u, hundredths(width), hundredths(height)}) Put32(emf, v);
+    Put32(emf, 0x464D4520);  // " EMF"
+    Put32(emf, 0x10000);
+    Put32(emf, bytes);
+    Put32(emf, records);
+    Put16(emf, 3);  // handles
+    Put16(emf, 0);
+    Put32(emf, 0);
+    Put32(emf, 0);
+    Put32(emf, 0);
+    for (const unsigned v :
+         {unsigned(width) * 100, unsigned(height) * 100, hundredths(width), hundredths(height)}) {
+        Put32(emf, v);
+    }
+    const auto brush = [&emf](unsigned handle, unsigned rgb) {
+        for (const unsigned v : {39u, 24u, handle, 0u, rgb, 0u}) Put32(emf, v);
+        for (const unsigned v : {37u, 12u, handle}) Put32(emf, v);  // selected
+    };
+    std::string ellipse;
+    for (const unsigned v : {42u, 24u, 0u, 0u, unsigned(width), unsigned(height)}) {
+        Put32(ellipse, v);
+    }
+    brush(1, colour);
+    for (int i = 0; i < count; ++i) emf += ellipse;
+    brush(2, last);
+    emf += ellipse;
+    for (const unsigned v : {14u, 20u, 0u, 16u, 20u}) Put32(emf, v);  // EMR_EOF
+    return quom::PictureFromBytes(quom::PictureKind::EnhancedMetafile, emf);
+}
+
+// The same as a placeable WMF whose box is the picture's pixels.
+quom::Picture EllipsesWmf(int width, int height, unsigned colour, int count, unsigned last) {
+    std::string wmf;
+    Put32(wmf, 0x9AC6CDD7);
+    for (const int v : {0, 0, 0, width, height, 96}) Put16(wmf, v);
+    Put32(wmf, 0);
+    unsigned checksum = 0;
+    for (int i = 0; i < 10; ++i) {
+        checksum ^= static_cast<unsigned char>(wmf[2 * i]) |
+                    static_cast<unsigned>(static_cast<unsigned char>(wmf[2 * i + 1])) << 8;
+    }
+    Put16(wmf, static_cast<int>(checksum));
+    const unsigned words = 9 + 2 * (7 + 4) + 7 * (static_cast<unsigned>(count) + 1) + 3;
+    for (const int v : {1, 9, 0x0300}) Put16(wmf, v);
+    Put32(wmf, words);
+    Put16(wmf, 2);  // objects
+    Put32(wmf, 7);  // the largest record
+    Put16(wmf, 0);
+    const auto brush = [&wmf](int index, unsigned rgb) {
+        Put32(wmf, 7);  // META_CREATEBRUSHINDIRECT: solid, colour
+        Put16(wmf, 0x02FC);
+        Put16(wmf, 0);
+        Put32(wmf, rgb);
+        Put16(wmf, 0);
+        Put32(wmf, 4);  // META_SELECTOBJECT
+        Put16(wmf, 0x012D);
+        Put16(wmf, index);
+    };
+    std::string ellipse;
+    Put32(ellipse, 7);  // META_ELLIPSE: bottom, right, top, left
+    for (const int v : {0x0418, height, width, 0, 0}) Put16(ellipse, v);
+    brush(0, colour);
+    for (int i = 0; i < count; ++i) wmf += ellipse;
+    brush(1, last);
+    wmf += ellipse;
+    Put32(wmf, 3);  // META_EOF
+    Put16(wmf, 0);
+    return quom::PictureFromBytes(quom::PictureKind::Metafile, wmf);
+}
+
+// Metafile bombs: an EMF and a WMF of 200,000 ellipses as large as the picture (4.8
+// and 2.8 MB), then one green ellipse. Drawing one whole takes GDI minutes; a player
+// shows the page at once with as many of the first ellipses as its budget of pixels
+// allows (some thousands, well below its budget of records), so the green one is
+// never reached.
+void BombPage(const std::filesystem::path& folder) {
+    quom::Page page;
+    page.Reset();
+    page.width = 640;
+    page.height = 480;
+    page.SetColour(quom::RgbColour(0, 200, 200));
+    constexpr unsigned kGreen = 0x00FF00;
+    quom::PageItem& emf = page.Item(ItemKind::Picture, 1);
+    emf.picture = EllipsesEmf(600, 200, 0x0000FF, 200000, kGreen);  // red, as a COLORREF
+    emf.slot_text = "ellipses.emf";
+    Place(emf, 20, 20);
+    quom::PageItem& wmf = page.Item(ItemKind::Picture, 2);
+    wmf.picture = EllipsesWmf(600, 200, 0xFF0000, 200000, kGreen);  // blue
+    wmf.slot_text = "ellipses.wmf";
+    Place(wmf, 20, 260);
+    Write(page, folder, "firstpag.qmx");
+    std::printf(
+        "{\"first\": {\"size\": [640, 480], \"colour\": [0, 200, 200],"
+        " \"spots\": [[320, 120, [255, 0, 0]], [320, 360, [0, 0, 255]],"
+        " [630, 470, [0, 200, 200]]]}}\n");
+}
+
 void DamagedPage(const std::filesystem::path& folder) {
     quom::Page page;
     page.Reset();
@@ -211,7 +322,7 @@ void DamagedPage(const std::filesystem::path& folder) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: make_test_pages DIR [full|damaged|empty|hostile]\n");
+        std::fprintf(stderr, "usage: make_test_pages DIR [full|damaged|empty|hostile|bombs]\n");
         return 2;
     }
     const std::filesystem::path folder = argv[1];
@@ -221,6 +332,8 @@ int main(int argc, char** argv) {
         FullPage(folder);
     } else if (mode == "hostile") {
         HostilePage(folder);
+    } else if (mode == "bombs") {
+        BombPage(folder);
     } else if (mode == "empty") {
         quom::Page page;
         page.Reset();

@@ -8,7 +8,8 @@ folder and shows the second page in the same window; a click there brings up the
 message box, which is answered, and Exit ends the player with status 0. A damaged page
 gives a box and status 1 with the file and line on standard error. A hostile page (a
 picture claiming 30000x30000 pixels, an action showing its page 300 times) costs
-bounded time and memory.
+bounded time and memory, and so do metafile bombs (an EMF and a WMF of 200,000
+page-sized ellipses each).
 
 --smoke (the shipped 32-bit player, under emulation here): the first page's window and
 the damaged page only.
@@ -71,6 +72,9 @@ class Screen:
                 ended.append(what)
                 return None
             time.sleep(0.3)
+        if process is not None and process.poll() is None:
+            process.kill()  # it would hold the display for the tests after this one
+            process.wait()
         fail("no %d window(s) titled %r in %d s" % (count, TITLE, timeout))
 
     def pixels(self, window):
@@ -308,6 +312,28 @@ def hostile_page(args, session, timeout):
             process.wait()
 
 
+def metafile_bombs(args, session, timeout):
+    """Guards against a metafile holding the player for minutes: an EMF and a WMF of
+    200,000 page-sized ellipses each (a budget of records alone let GDI draw them all)
+    and then a green one. The page shows within the usual time, with the first ellipses
+    drawn and not the green one, as the Linux player draws it: GDI's playback is paid
+    record by record, by pixels as well as records."""
+    folder = tempfile.mkdtemp(prefix="quom-wine-bombs-")
+    layout = json.loads(subprocess.run([args.pages, folder, "bombs"], check=True,
+                                       capture_output=True, text=True).stdout)
+    if args.linux_player:
+        linux_drawing(args.linux_player, folder, session["display"], layout)
+    screen = Screen(session["display"])
+    process, window = start_player(screen, session, args.player, folder, timeout)
+    try:
+        area = wait_for_page(screen, window, layout["first"], timeout)
+        check_spots(screen.pixels(window), area, layout["first"]["spots"], "Windows player")
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--session", required=True)
@@ -328,6 +354,7 @@ def main():
         damaged_page(args, session, timeout)
     if not args.comp and not args.smoke:
         hostile_page(args, session, timeout)
+        metafile_bombs(args, session, timeout)
     print("ok")
 
 

@@ -3,7 +3,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <utility>
+
+#include "metafile_payment.h"
+#include "picture_headers.h"
 
 namespace quom {
 
@@ -14,8 +18,6 @@ constexpr long long kMaxPixels = 2048LL * 2048;
 // pixels than this (a few bytes of run-length data can) is not decoded at all, as Qt
 // refuses images above 256 MB on Linux.
 constexpr long long kMaxDecodedPixels = 8192LL * 8192;
-constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7u;
-constexpr std::size_t kPlaceableHeader = 22;
 
 // The bitmap's size: the picture's, or smaller with the same shape when it is larger
 // than the bitmaps this player makes.
@@ -33,30 +35,24 @@ std::uint32_t Read32(const std::string& bytes, std::size_t at) {
     return value;
 }
 
-std::int16_t Read16(const std::string& bytes, std::size_t at) {
-    std::int16_t value = 0;
-    if (at + 2 <= bytes.size()) std::memcpy(&value, bytes.data() + at, 2);
-    return value;
-}
-
-struct RecordBudget {
-    int left = kMaxMetafileRecords;
-};
-
 int CALLBACK PlayEnhancedRecord(HDC dc, HANDLETABLE* table, const ENHMETARECORD* record,
                                 int handles, LPARAM data) {
-    auto* budget = reinterpret_cast<RecordBudget*>(data);
-    if (--budget->left < 0) return 0;
+    auto* payment = reinterpret_cast<MetafilePayment*>(data);
+    const RecordFootprint footprint =
+        EmfRecordFootprint(std::string_view(reinterpret_cast<const char*>(record), record->nSize));
+    if (!payment->BeforeRecord(dc, footprint)) return 0;
     ::PlayEnhMetaFileRecord(dc, table, record, static_cast<UINT>(handles));
-    return 1;
+    return payment->AfterRecord(dc, footprint) ? 1 : 0;
 }
 
 int CALLBACK PlayOldRecord(HDC dc, HANDLETABLE* table, METARECORD* record, int handles,
                            LPARAM data) {
-    auto* budget = reinterpret_cast<RecordBudget*>(data);
-    if (--budget->left < 0) return 0;
+    auto* payment = reinterpret_cast<MetafilePayment*>(data);
+    const RecordFootprint footprint = WmfRecordFootprint(
+        std::string_view(reinterpret_cast<const char*>(record), std::size_t{record->rdSize} * 2));
+    if (!payment->BeforeRecord(dc, footprint)) return 0;
     ::PlayMetaFileRecord(dc, table, record, static_cast<UINT>(handles));
-    return 1;
+    return payment->AfterRecord(dc, footprint) ? 1 : 0;
 }
 
 void DrawBitmapFile(HDC dc, const Picture& picture, SIZE size) {
@@ -91,25 +87,21 @@ void DrawEnhancedMetafile(HDC dc, const Picture& picture, SIZE size) {
                                              reinterpret_cast<const BYTE*>(picture.bytes.data()));
     if (file == nullptr) return;
     RECT frame{0, 0, size.cx, size.cy};
-    RecordBudget budget;
-    ::EnumEnhMetaFile(dc, file, PlayEnhancedRecord, &budget, &frame);
+    MetafilePayment payment(size);
+    ::EnumEnhMetaFile(dc, file, PlayEnhancedRecord, &payment, &frame);
     ::DeleteEnhMetaFile(file);
 }
 
 void DrawOldMetafile(HDC dc, const Picture& picture, SIZE size) {
+    // The page library takes only placeable metafiles: the box is the window.
     const std::string& bytes = picture.bytes;
-    std::size_t start = 0;
-    int left = 0;
-    int top = 0;
-    int width = picture.width;
-    int height = picture.height;
-    if (Read32(bytes, 0) == kPlaceableKey) {
-        left = Read16(bytes, 6);
-        top = Read16(bytes, 8);
-        width = Read16(bytes, 10) - left;
-        height = Read16(bytes, 12) - top;
-        start = kPlaceableHeader;
-    }
+    const std::optional<PlaceableHeader> placeable = ReadPlaceableHeader(bytes);
+    if (!placeable) return;
+    const std::size_t start = kPlaceableHeaderSize;
+    const int left = placeable->left;
+    const int top = placeable->top;
+    const int width = placeable->right - left;
+    const int height = placeable->bottom - top;
     if (start >= bytes.size() || width == 0 || height == 0) return;
     HMETAFILE file = ::SetMetaFileBitsEx(static_cast<UINT>(bytes.size() - start),
                                          reinterpret_cast<const BYTE*>(bytes.data() + start));
@@ -119,8 +111,8 @@ void DrawOldMetafile(HDC dc, const Picture& picture, SIZE size) {
     ::SetWindowOrgEx(dc, left, top, nullptr);
     ::SetWindowExtEx(dc, width, height, nullptr);
     ::SetViewportExtEx(dc, size.cx, size.cy, nullptr);
-    RecordBudget budget;
-    ::EnumMetaFile(dc, file, PlayOldRecord, reinterpret_cast<LPARAM>(&budget));
+    MetafilePayment payment(size);
+    ::EnumMetaFile(dc, file, PlayOldRecord, reinterpret_cast<LPARAM>(&payment));
     ::RestoreDC(dc, saved);
     ::DeleteMetaFile(file);
 }

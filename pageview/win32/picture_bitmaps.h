@@ -2,8 +2,9 @@
 // stretches to the item. A stranger's picture costs bounded memory and time: the page
 // library has checked its header, the bitmap holds at most 2048x2048 pixels (a larger
 // picture is drawn smaller, as on Linux), a bitmap or icon claiming more than 8192x8192
-// pixels is not decoded and a metafile plays at most a fixed number of its records. Bitmaps and
-// icons go through GDI; metafiles through GDI's playback.
+// pixels is not decoded and a metafile is drawn only as far as the page library's
+// budget of records and pixels goes (metafile_payment.h). Bitmaps and icons go through
+// GDI; metafiles through GDI's playback.
 #pragma once
 
 #define WIN32_LEAN_AND_MEAN
@@ -32,8 +33,5 @@ class PictureBitmap {
     int width_ = 0;
     int height_ = 0;
 };
-
-// How many records of one metafile are played at most.
-inline constexpr int kMaxMetafileRecords = 250000;
 
 }  // namespace quom

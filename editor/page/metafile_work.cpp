@@ -1,0 +1,580 @@
+#include "metafile_work.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "picture_headers.h"
+
+namespace quom {
+
+bool MetafileBudget::Spend(double pixels) {
+    pixels_ += static_cast<std::int64_t>(std::ceil(std::clamp(pixels, 0.0, 1e15)));
+    return !spent();
+}
+
+namespace {
+
+using Kind = RecordFootprint::Kind;
+
+// The four corners of a box given by two corners.
+std::vector<MetafilePoint> Corners(double left, double top, double right, double bottom) {
+    return {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+}
+
+// The pixels a DIB claims (BITMAPCOREHEADER: 16-bit width and height at 4 and 6;
+// the larger headers: 32-bit at 4 and 8, a negative height for a top-down bitmap),
+// or none when there is no header there.
+std::int64_t DibPixels(FileFields& f, std::uint64_t at, std::uint64_t length) {
+    if (length < 12) return 0;
+    if (f.U32(at) == 12) return std::int64_t{f.U16(at + 4)} * f.U16(at + 6);
+    return std::abs(std::int64_t{f.I32(at + 4)}) * std::abs(std::int64_t{f.I32(at + 8)});
+}
+
+RecordFootprint Make(Kind kind, std::vector<MetafilePoint> points = {}) {
+    RecordFootprint footprint;
+    footprint.kind = kind;
+    footprint.point_count = static_cast<std::int64_t>(points.size());
+    footprint.points = std::move(points);
+    return footprint;
+}
+
+// --- EMF ---------------------------------------------------------------------------
+// Record types and layouts of the enhanced metafile format. Every record starts with
+// iType and nSize; offsets below are from the record's start.
+enum EmfType : std::uint32_t {
+    kEmrPolyBezier = 2,
+    kEmrPolygon = 3,
+    kEmrPolyline = 4,
+    kEmrPolyBezierTo = 5,
+    kEmrPolylineTo = 6,
+    kEmrPolyPolyline = 7,
+    kEmrPolyPolygon = 8,
+    kEmrSetPixelV = 15,
+    kEmrOffsetClipRgn = 26,
+    kEmrSetMetaRgn = 28,
+    kEmrExcludeClipRect = 29,
+    kEmrIntersectClipRect = 30,
+    kEmrRestoreDc = 34,
+    kEmrAngleArc = 41,
+    kEmrEllipse = 42,
+    kEmrRectangle = 43,
+    kEmrRoundRect = 44,
+    kEmrArc = 45,
+    kEmrChord = 46,
+    kEmrPie = 47,
+    kEmrExtFloodFill = 53,
+    kEmrLineTo = 54,
+    kEmrArcTo = 55,
+    kEmrPolyDraw = 56,
+    kEmrBeginPath = 59,
+    kEmrEndPath = 60,
+    kEmrFillPath = 62,
+    kEmrStrokeAndFillPath = 63,
+    kEmrStrokePath = 64,
+    kEmrSelectClipPath = 67,
+    kEmrAbortPath = 68,
+    kEmrFillRgn = 71,
+    kEmrFrameRgn = 72,
+    kEmrInvertRgn = 73,
+    kEmrPaintRgn = 74,
+    kEmrExtSelectClipRgn = 75,
+    kEmrBitBlt = 76,
+    kEmrStretchBlt = 77,
+    kEmrMaskBlt = 78,
+    kEmrPlgBlt = 79,
+    kEmrSetDiBitsToDevice = 80,
+    kEmrStretchDiBits = 81,
+    kEmrExtTextOutA = 83,
+    kEmrExtTextOutW = 84,
+    kEmrPolyBezier16 = 85,
+    kEmrPolygon16 = 86,
+    kEmrPolyline16 = 87,
+    kEmrPolyBezierTo16 = 88,
+    kEmrPolylineTo16 = 89,
+    kEmrPolyPolyline16 = 90,
+    kEmrPolyPolygon16 = 91,
+    kEmrPolyDraw16 = 92,
+    kEmrCreateMonoBrush = 93,
+    kEmrCreateDibPatternBrushPt = 94,
+    kEmrPolyTextOutA = 96,
+    kEmrPolyTextOutW = 97,
+    kEmrSmallTextOut = 108,
+    kEmrAlphaBlend = 114,
+    kEmrTransparentBlt = 116,
+    kEmrGradientFill = 118,
+};
+
+// ExtTextOut's option that paints the record's box before the text.
+constexpr std::uint32_t kEtoOpaque = 2;
+// The bytes of one EMRTEXT in a PolyTextOut record: ptlReference, nChars, offString,
+// fOptions, rcl, offDx.
+constexpr std::uint64_t kEmrTextSize = 40;
+
+// Points of 32-bit (x, y) or 16-bit pairs from at on; false when they do not fit.
+bool EmfPoints(FileFields& f, std::uint64_t at, std::uint64_t count, bool wide,
+               std::vector<MetafilePoint>* points) {
+    const std::uint64_t step = wide ? 8 : 4;
+    if (count > (f.size() - std::min(at, f.size())) / step) return false;
+    points->reserve(count);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const std::uint64_t p = at + i * step;
+        if (wide) {
+            points->push_back({double(f.I32(p)), double(f.I32(p + 4))});
+        } else {
+            points->push_back({double(f.I16(p)), double(f.I16(p + 2))});
+        }
+    }
+    return f.complete();
+}
+
+// EMR_POLY*: rclBounds at 8, the count at 24, the points at 28.
+RecordFootprint EmfPoly(FileFields& f, Kind kind, bool wide, bool from_current) {
+    RecordFootprint footprint = Make(kind);
+    if (!EmfPoints(f, 28, f.U32(24), wide, &footprint.points)) return Make(Kind::Everything);
+    footprint.point_count = static_cast<std::int64_t>(footprint.points.size());
+    footprint.from_current_position = from_current;
+    return footprint;
+}
+
+// EMR_POLYPOLY*: rclBounds at 8, nPolys at 24, the number of points at 28, the count
+// of each polygon from 32 on, then the points.
+RecordFootprint EmfPolyPoly(FileFields& f, Kind kind, bool wide) {
+    const std::uint64_t polygons = f.U32(24);
+    if (polygons > f.size() / 4) return Make(Kind::Everything);
+    RecordFootprint footprint = Make(kind);
+    if (!EmfPoints(f, 32 + 4 * polygons, f.U32(28), wide, &footprint.points)) {
+        return Make(Kind::Everything);
+    }
+    footprint.point_count = static_cast<std::int64_t>(footprint.points.size());
+    return footprint;
+}
+
+// A box (left, top, right, bottom as 32-bit values) at 8.
+RecordFootprint EmfBox(FileFields& f, Kind kind) {
+    return Make(kind, Corners(f.I32(8), f.I32(12), f.I32(16), f.I32(20)));
+}
+
+// A bitmap drawn to xDest, yDest, cxDest, cyDest at 24, its DIB (offBmiSrc, cbBmiSrc)
+// at bmi.
+RecordFootprint EmfBlt(FileFields& f, std::uint64_t bmi) {
+    const double x = f.I32(24), y = f.I32(28);
+    RecordFootprint footprint = Make(Kind::Bitmap, Corners(x, y, x + f.I32(32), y + f.I32(36)));
+    footprint.decoded_pixels = DibPixels(f, f.U32(bmi), f.U32(bmi + 4));
+    return footprint;
+}
+
+// EMR_EXTTEXTOUT: the EMRTEXT at 36: ptlReference, nChars at 44, offString, fOptions
+// at 52, rcl at 56.
+RecordFootprint EmfText(FileFields& f) {
+    RecordFootprint footprint = Make(Kind::Text);
+    footprint.characters = f.U32(44);
+    if (f.U32(52) & kEtoOpaque)
+        footprint.points = Corners(f.I32(56), f.I32(60), f.I32(64), f.I32(68));
+    return footprint;
+}
+
+// RGNDATA at at: the header's nCount at 8, rcBound at 16.
+RecordFootprint EmfRegion(FileFields& f, std::uint64_t at) {
+    RecordFootprint footprint =
+        Make(Kind::Region, Corners(f.I32(at + 16), f.I32(at + 20), f.I32(at + 24), f.I32(at + 28)));
+    footprint.region_rects = f.U32(at + 8);
+    return footprint;
+}
+
+RecordFootprint EmfDrawing(FileFields& f, std::uint32_t type) {
+    switch (type) {
+        case kEmrPolygon:
+            return EmfPoly(f, Kind::Fill, true, false);
+        case kEmrPolygon16:
+            return EmfPoly(f, Kind::Fill, false, false);
+        case kEmrPolyline:
+        case kEmrPolyBezier:
+            return EmfPoly(f, Kind::Lines, true, false);
+        case kEmrPolyline16:
+        case kEmrPolyBezier16:
+            return EmfPoly(f, Kind::Lines, false, false);
+        case kEmrPolylineTo:
+        case kEmrPolyBezierTo:
+        case kEmrPolyDraw:
+            return EmfPoly(f, Kind::Lines, true, true);
+        case kEmrPolylineTo16:
+        case kEmrPolyBezierTo16:
+        case kEmrPolyDraw16:
+            return EmfPoly(f, Kind::Lines, false, true);
+        case kEmrPolyPolygon:
+            return EmfPolyPoly(f, Kind::Fill, true);
+        case kEmrPolyPolygon16:
+            return EmfPolyPoly(f, Kind::Fill, false);
+        case kEmrPolyPolyline:
+            return EmfPolyPoly(f, Kind::Lines, true);
+        case kEmrPolyPolyline16:
+            return EmfPolyPoly(f, Kind::Lines, false);
+        case kEmrSetPixelV:
+            return Make(Kind::Fill, {{double(f.I32(8)), double(f.I32(12))}});
+        case kEmrLineTo: {
+            RecordFootprint footprint = Make(Kind::Lines, {{double(f.I32(8)), double(f.I32(12))}});
+            footprint.from_current_position = true;
+            return footprint;
+        }
+        case kEmrEllipse:
+        case kEmrRectangle:
+        case kEmrRoundRect:
+        case kEmrChord:
+        case kEmrPie:
+            return EmfBox(f, Kind::Fill);
+        case kEmrArc:
+        case kEmrArcTo: {
+            // An arc is no longer than the way round its box.
+            RecordFootprint footprint = EmfBox(f, Kind::Lines);
+            footprint.points.push_back(footprint.points.front());
+            footprint.from_current_position = type == kEmrArcTo;
+            return footprint;
+        }
+        case kEmrAngleArc: {
+            // ptlCenter at 8, nRadius at 16: a line to the arc's start, then the arc.
+            const double x = f.I32(8), y = f.I32(12), r = f.U32(16);
+            RecordFootprint footprint = Make(Kind::Lines, Corners(x - r, y - r, x + r, y + r));
+            footprint.points.push_back(footprint.points.front());
+            footprint.from_current_position = true;
+            return footprint;
+        }
+        case kEmrGradientFill: {
+            // nVer at 24, the TRIVERTEX (x, y, four colour WORDs) from 36 on.
+            const std::uint64_t vertices = f.U32(24);
+            if (vertices > f.size() / 16) return Make(Kind::Everything);
+            std::vector<MetafilePoint> points;
+            for (std::uint64_t i = 0; i < vertices; ++i) {
+                points.push_back({double(f.I32(36 + 16 * i)), double(f.I32(40 + 16 * i))});
+            }
+            return Make(Kind::Fill, std::move(points));
+        }
+        case kEmrExtFloodFill:
+            return Make(Kind::Everything);
+        case kEmrFillRgn:
+            return EmfRegion(f, 32);  // rclBounds, cbRgnData, ihBrush, then RGNDATA
+        case kEmrFrameRgn:
+            return EmfRegion(f, 40);  // ... and szlStroke before it
+        case kEmrInvertRgn:
+        case kEmrPaintRgn:
+            return EmfRegion(f, 28);
+        case kEmrBitBlt:
+        case kEmrStretchBlt:
+        case kEmrAlphaBlend:
+        case kEmrTransparentBlt:
+            return EmfBlt(f, 84);
+        case kEmrMaskBlt: {
+            RecordFootprint footprint = EmfBlt(f, 84);
+            footprint.decoded_pixels += DibPixels(f, f.U32(112), f.U32(116));
+            return footprint;
+        }
+        case kEmrPlgBlt: {
+            // aptlDest at 24: three corners of a parallelogram.
+            const MetafilePoint a{double(f.I32(24)), double(f.I32(28))};
+            const MetafilePoint b{double(f.I32(32)), double(f.I32(36))};
+            const MetafilePoint c{double(f.I32(40)), double(f.I32(44))};
+            RecordFootprint footprint =
+                Make(Kind::Bitmap, {a, b, c, {b.x + c.x - a.x, b.y + c.y - a.y}});
+            footprint.decoded_pixels =
+                DibPixels(f, f.U32(96), f.U32(100)) + DibPixels(f, f.U32(124), f.U32(128));
+            return footprint;
+        }
+        case kEmrSetDiBitsToDevice:
+        case kEmrStretchDiBits: {
+            // xDest, yDest at 24; cxSrc, cySrc at 40 (the size drawn for
+            // SetDIBitsToDevice), offBmiSrc, cbBmiSrc at 48; cxDest, cyDest at 72.
+            const double x = f.I32(24), y = f.I32(28);
+            const bool stretched = type == kEmrStretchDiBits;
+            const double width = stretched ? f.I32(72) : f.I32(40);
+            const double height = stretched ? f.I32(76) : f.I32(44);
+            RecordFootprint footprint = Make(Kind::Bitmap, Corners(x, y, x + width, y + height));
+            footprint.decoded_pixels = DibPixels(f, f.U32(48), f.U32(52));
+            return footprint;
+        }
+        case kEmrCreateMonoBrush:
+        case kEmrCreateDibPatternBrushPt: {
+            // offBmi, cbBmi at 16: the pattern is decoded when the brush is made.
+            RecordFootprint footprint = Make(Kind::Nothing);
+            footprint.decoded_pixels = DibPixels(f, f.U32(16), f.U32(20));
+            return footprint;
+        }
+        case kEmrExtTextOutA:
+        case kEmrExtTextOutW:
+            return EmfText(f);
+        case kEmrPolyTextOutA:
+        case kEmrPolyTextOutW: {
+            // cStrings at 36, then an EMRTEXT each.
+            const std::uint64_t strings = f.U32(36);
+            if (strings > f.size() / kEmrTextSize) return Make(Kind::Everything);
+            RecordFootprint footprint = Make(Kind::Text);
+            for (std::uint64_t i = 0; i < strings; ++i) {
+                footprint.characters += f.U32(40 + kEmrTextSize * i + 8);
+            }
+            return footprint;
+        }
+        case kEmrSmallTextOut: {
+            RecordFootprint footprint = Make(Kind::Text);
+            footprint.characters = f.U32(16);  // cChars
+            return footprint;
+        }
+        default:
+            return Make(Kind::Nothing);
+    }
+}
+
+// --- WMF ---------------------------------------------------------------------------
+// Record functions of the Windows metafile format. A record is rdSize (WORDs),
+// rdFunction, then its parameters from byte 6 on, coordinates as 16-bit values, most
+// of them in reverse order (y before x, bottom-right before top-left). The high byte
+// of a bitmap record's function plus 3 is its size in WORDs when it holds no bitmap.
+enum WmfFunction : std::uint16_t {
+    kMetaRestoreDc = 0x0127,
+    kMetaLineTo = 0x0213,
+    kMetaOffsetClipRgn = 0x0220,
+    kMetaExcludeClipRect = 0x0415,
+    kMetaIntersectClipRect = 0x0416,
+    kMetaArc = 0x0817,
+    kMetaEllipse = 0x0418,
+    kMetaFloodFill = 0x0419,
+    kMetaPie = 0x081A,
+    kMetaRectangle = 0x041B,
+    kMetaRoundRect = 0x061C,
+    kMetaPatBlt = 0x061D,
+    kMetaSetPixel = 0x041F,
+    kMetaTextOut = 0x0521,
+    kMetaBitBlt = 0x0922,
+    kMetaStretchBlt = 0x0B23,
+    kMetaPolygon = 0x0324,
+    kMetaPolyline = 0x0325,
+    kMetaFillRegion = 0x0228,
+    kMetaFrameRegion = 0x0429,
+    kMetaInvertRegion = 0x012A,
+    kMetaPaintRegion = 0x012B,
+    kMetaSelectClipRegion = 0x012C,
+    kMetaChord = 0x0830,
+    kMetaExtTextOut = 0x0A32,
+    kMetaSetDibToDev = 0x0D33,
+    kMetaPolyPolygon = 0x0538,
+    kMetaDibBitBlt = 0x0940,
+    kMetaDibStretchBlt = 0x0B41,
+    kMetaDibCreatePatternBrush = 0x0142,
+    kMetaStretchDib = 0x0F43,
+    kMetaExtFloodFill = 0x0548,
+    kMetaCreatePatternBrush = 0x01F9,
+};
+
+constexpr std::uint64_t kWmfParameters = 6;
+
+double Word(FileFields& f, std::uint64_t index) {
+    return f.I16(kWmfParameters + 2 * index);
+}
+
+// The box of the four WORDs from index on: bottom, right, top, left.
+std::vector<MetafilePoint> WmfBox(FileFields& f, std::uint64_t index) {
+    return Corners(Word(f, index + 3), Word(f, index + 2), Word(f, index + 1), Word(f, index));
+}
+
+// (x, y) pairs from WORD index on; false when they do not fit.
+bool WmfPoints(FileFields& f, std::uint64_t index, std::uint64_t count,
+               std::vector<MetafilePoint>* points) {
+    const std::uint64_t at = kWmfParameters + 2 * index;
+    if (count > (f.size() - std::min(at, f.size())) / 4) return false;
+    points->reserve(count);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        points->push_back({double(f.I16(at + 4 * i)), double(f.I16(at + 4 * i + 2))});
+    }
+    return f.complete();
+}
+
+// The pixels of a Bitmap16 (Type, Width, Height, ...), the device-dependent bitmap of
+// the oldest records.
+std::int64_t Bitmap16Pixels(FileFields& f, std::uint64_t at) {
+    return std::abs(std::int64_t{f.I16(at + 2)}) * std::abs(std::int64_t{f.I16(at + 4)});
+}
+
+// A bitmap record: the raster operation (two WORDs), then its WORDs; the drawn box's
+// height, width, y and x at dest on; with a bitmap, the DIB (a Bitmap16 for the oldest
+// records) after the last WORD.
+RecordFootprint WmfBlt(FileFields& f, std::uint16_t function, std::uint64_t dest_with_bitmap,
+                       std::uint64_t words_with_bitmap) {
+    const bool with_bitmap = f.U32(0) != (function >> 8) + 3u;
+    // Without a bitmap a reserved WORD comes before the box.
+    const std::uint64_t dest = with_bitmap ? dest_with_bitmap : dest_with_bitmap + 1;
+    const double y = Word(f, dest + 2), x = Word(f, dest + 3);
+    RecordFootprint footprint =
+        Make(Kind::Bitmap, Corners(x, y, x + Word(f, dest + 1), y + Word(f, dest)));
+    if (with_bitmap) {
+        const std::uint64_t dib = kWmfParameters + 2 * words_with_bitmap;
+        const bool old = function == kMetaBitBlt || function == kMetaStretchBlt;
+        footprint.decoded_pixels =
+            old ? Bitmap16Pixels(f, dib) : DibPixels(f, dib, f.size() - std::min(dib, f.size()));
+    }
+    return footprint;
+}
+
+RecordFootprint WmfDrawing(FileFields& f, std::uint16_t function) {
+    switch (function) {
+        case kMetaLineTo: {
+            RecordFootprint footprint = Make(Kind::Lines, {{Word(f, 1), Word(f, 0)}});
+            footprint.from_current_position = true;
+            return footprint;
+        }
+        case kMetaRectangle:
+        case kMetaEllipse:
+            return Make(Kind::Fill, WmfBox(f, 0));
+        case kMetaRoundRect:
+            return Make(Kind::Fill, WmfBox(f, 2));  // after the corner's height and width
+        case kMetaPie:
+        case kMetaChord:
+            return Make(Kind::Fill, WmfBox(f, 4));  // after the end and start points
+        case kMetaArc: {
+            RecordFootprint footprint = Make(Kind::Lines, WmfBox(f, 4));
+            footprint.points.push_back(footprint.points.front());
+            return footprint;
+        }
+        case kMetaSetPixel:
+            return Make(Kind::Fill, {{Word(f, 3), Word(f, 2)}});  // after the colour
+        case kMetaPolygon:
+        case kMetaPolyline: {
+            RecordFootprint footprint = Make(function == kMetaPolygon ? Kind::Fill : Kind::Lines);
+            if (!WmfPoints(f, 1, f.U16(kWmfParameters), &footprint.points)) {
+                return Make(Kind::Everything);
+            }
+            footprint.point_count = static_cast<std::int64_t>(footprint.points.size());
+            return footprint;
+        }
+        case kMetaPolyPolygon: {
+            // NumberOfPolygons, a count each, then the points.
+            const std::uint64_t polygons = f.U16(kWmfParameters);
+            std::uint64_t count = 0;
+            for (std::uint64_t i = 0; i < polygons; ++i) count += f.U16(kWmfParameters + 2 + 2 * i);
+            RecordFootprint footprint = Make(Kind::Fill);
+            if (!WmfPoints(f, 1 + polygons, count, &footprint.points))
+                return Make(Kind::Everything);
+            footprint.point_count = static_cast<std::int64_t>(footprint.points.size());
+            return footprint;
+        }
+        case kMetaTextOut: {
+            RecordFootprint footprint = Make(Kind::Text);
+            footprint.characters = f.U16(kWmfParameters);  // StringLength
+            return footprint;
+        }
+        case kMetaExtTextOut: {
+            // Y, X, StringLength, fwOpts, and the box (left, top, right, bottom) when the
+            // options ask for one.
+            RecordFootprint footprint = Make(Kind::Text);
+            footprint.characters = f.U16(kWmfParameters + 4);
+            if (f.U16(kWmfParameters + 6) & kEtoOpaque) {
+                footprint.points = Corners(Word(f, 4), Word(f, 5), Word(f, 6), Word(f, 7));
+            }
+            return footprint;
+        }
+        case kMetaPatBlt: {
+            // The raster operation (two WORDs), height, width, y, x.
+            const double y = Word(f, 4), x = Word(f, 5);
+            return Make(Kind::Bitmap, Corners(x, y, x + Word(f, 3), y + Word(f, 2)));
+        }
+        case kMetaBitBlt:
+        case kMetaDibBitBlt:
+            // Raster operation, YSrc, XSrc, then Height, Width, YDest, XDest.
+            return WmfBlt(f, function, 4, 8);
+        case kMetaStretchBlt:
+        case kMetaDibStretchBlt:
+            // Raster operation, SrcHeight, SrcWidth, YSrc, XSrc, then the box.
+            return WmfBlt(f, function, 6, 10);
+        case kMetaStretchDib: {
+            // Raster operation, ColorUsage, SrcHeight, SrcWidth, YSrc, XSrc, DestHeight,
+            // DestWidth, yDst, xDst, the DIB.
+            const double y = Word(f, 9), x = Word(f, 10);
+            RecordFootprint footprint =
+                Make(Kind::Bitmap, Corners(x, y, x + Word(f, 8), y + Word(f, 7)));
+            const std::uint64_t dib = kWmfParameters + 2 * 11;
+            footprint.decoded_pixels = DibPixels(f, dib, f.size() - std::min(dib, f.size()));
+            return footprint;
+        }
+        case kMetaSetDibToDev: {
+            // ColorUsage, ScanCount, StartScan, yDib, xDib, Height, Width, yDest, xDest.
+            const double y = Word(f, 7), x = Word(f, 8);
+            RecordFootprint footprint =
+                Make(Kind::Bitmap, Corners(x, y, x + Word(f, 6), y + Word(f, 5)));
+            const std::uint64_t dib = kWmfParameters + 2 * 9;
+            footprint.decoded_pixels = DibPixels(f, dib, f.size() - std::min(dib, f.size()));
+            return footprint;
+        }
+        case kMetaDibCreatePatternBrush: {
+            // Style, ColorUsage, then the DIB.
+            RecordFootprint footprint = Make(Kind::Nothing);
+            const std::uint64_t dib = kWmfParameters + 4;
+            footprint.decoded_pixels = DibPixels(f, dib, f.size() - std::min(dib, f.size()));
+            return footprint;
+        }
+        case kMetaCreatePatternBrush: {
+            RecordFootprint footprint = Make(Kind::Nothing);
+            footprint.decoded_pixels = Bitmap16Pixels(f, kWmfParameters);
+            return footprint;
+        }
+        case kMetaFloodFill:
+        case kMetaExtFloodFill:
+        case kMetaFillRegion:
+        case kMetaFrameRegion:
+        case kMetaInvertRegion:
+        case kMetaPaintRegion:
+            return Make(Kind::Everything);
+        default:
+            return Make(Kind::Nothing);
+    }
+}
+
+}  // namespace
+
+RecordFootprint EmfRecordFootprint(std::string_view record) {
+    FileFields f(record);
+    const std::uint32_t type = f.U32(0);
+    switch (type) {
+        case kEmrBeginPath:
+            return Make(Kind::BeginPath);
+        case kEmrEndPath:
+            return Make(Kind::EndPath);
+        case kEmrAbortPath:
+            return Make(Kind::AbortPath);
+        case kEmrFillPath:
+        case kEmrStrokeAndFillPath:
+            return Make(Kind::FillPath);
+        case kEmrStrokePath:
+            return Make(Kind::StrokePath);
+        case kEmrOffsetClipRgn:
+        case kEmrSetMetaRgn:
+        case kEmrExcludeClipRect:
+        case kEmrIntersectClipRect:
+        case kEmrRestoreDc:
+        case kEmrSelectClipPath:
+        case kEmrExtSelectClipRgn:
+            return Make(Kind::ClipChange);
+        default:
+            break;
+    }
+    RecordFootprint footprint = EmfDrawing(f, type);
+    // A drawing record too short for its fields is paid as if it drew everywhere.
+    if (!f.complete() && footprint.kind != Kind::Nothing) return Make(Kind::Everything);
+    return footprint;
+}
+
+RecordFootprint WmfRecordFootprint(std::string_view record) {
+    FileFields f(record);
+    const std::uint16_t function = f.U16(4);
+    switch (function) {
+        case kMetaRestoreDc:
+        case kMetaOffsetClipRgn:
+        case kMetaExcludeClipRect:
+        case kMetaIntersectClipRect:
+        case kMetaSelectClipRegion:
+            return Make(Kind::ClipChange);
+        default:
+            break;
+    }
+    RecordFootprint footprint = WmfDrawing(f, function);
+    if (!f.complete() && footprint.kind != Kind::Nothing) return Make(Kind::Everything);
+    return footprint;
+}
+
+}  // namespace quom

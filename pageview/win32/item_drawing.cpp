@@ -1,0 +1,140 @@
+#include "item_drawing.h"
+
+#include <algorithm>
+
+#include "page_showing.h"
+#include "win32_text.h"
+
+namespace quom {
+
+namespace {
+
+void FillWith(HDC dc, const RECT& rect, COLORREF colour) {
+    HBRUSH brush = ::CreateSolidBrush(colour);
+    ::FillRect(dc, &rect, brush);
+    ::DeleteObject(brush);
+}
+
+void Line(HDC dc, int x1, int y1, int x2, int y2) {
+    ::MoveToEx(dc, x1, y1, nullptr);
+    ::LineTo(dc, x2, y2);
+}
+
+// A raised edge one pixel wide: light at the top and left, dark at the bottom and
+// right, as the Linux player draws it.
+void RaisedEdge(HDC dc, const RECT& r) {
+    if (r.right - r.left < 1 || r.bottom - r.top < 1) return;
+    HPEN light = ::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNHIGHLIGHT));
+    HPEN dark = ::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNSHADOW));
+    HGDIOBJ old = ::SelectObject(dc, light);
+    const int right = r.right - 1;
+    const int bottom = r.bottom - 1;
+    Line(dc, r.left, r.top, right + 1, r.top);
+    Line(dc, r.left, r.top, r.left, bottom + 1);
+    ::SelectObject(dc, dark);
+    Line(dc, r.left, bottom, right + 1, bottom);
+    Line(dc, right, r.top, right, bottom + 1);
+    ::SelectObject(dc, old);
+    ::DeleteObject(light);
+    ::DeleteObject(dark);
+}
+
+// Buttons and labels both centre their caption, in the item's font, on one line.
+void DrawCaption(HDC dc, const PageItem& item, const RECT& place, ItemFonts& fonts) {
+    HGDIOBJ old = ::SelectObject(dc, fonts.At(item.font_size));
+    ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+    ::SetBkMode(dc, TRANSPARENT);
+    std::wstring caption = ShownCaption(item);
+    RECT text = place;
+    ::DrawTextW(dc, caption.data(), static_cast<int>(caption.size()), &text,
+                DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    ::SelectObject(dc, old);
+}
+
+}  // namespace
+
+ItemFonts::~ItemFonts() {
+    for (auto& [points, font] : fonts_) ::DeleteObject(font);
+}
+
+HFONT ItemFonts::At(int points) {
+    points = std::max(points, 1);
+    const auto found = fonts_.find(points);
+    if (found != fonts_.end()) return found->second;
+    HDC screen = ::GetDC(nullptr);
+    const int height = -::MulDiv(points, ::GetDeviceCaps(screen, LOGPIXELSY), 72);
+    ::ReleaseDC(nullptr, screen);
+    HFONT font = ::CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                               VARIABLE_PITCH | FF_ROMAN, L"Times New Roman");
+    fonts_[points] = font;
+    return font;
+}
+
+COLORREF ToColorRef(Colour colour) {
+    if (IsSystemColour(colour)) return ::GetSysColor(SystemColourIndex(colour));
+    return RGB(RedOf(colour), GreenOf(colour), BlueOf(colour));
+}
+
+std::wstring ShownCaption(const PageItem& item) {
+    const ItemClock clock = ClockOf(item);
+    if (clock == ItemClock::None) return WideFromPageText(item.caption);
+    wchar_t text[128] = {};
+    if (clock == ItemClock::Time) {
+        ::GetTimeFormatW(LOCALE_USER_DEFAULT, 0, nullptr, nullptr, text, 128);
+    } else {
+        ::GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, text, 128);
+    }
+    return text;
+}
+
+RECT ItemPlace(HDC dc, const PageItem& item, ItemFonts& fonts) {
+    RECT place{item.left, item.top, item.left, item.top};
+    switch (item.kind) {
+        case ItemKind::Picture:
+            place.right += std::max(item.picture.width, 0);
+            place.bottom += std::max(item.picture.height, 0);
+            break;
+        case ItemKind::Button:
+            place.right += std::max(item.width, 0);
+            place.bottom += std::max(item.height, 0);
+            break;
+        case ItemKind::Label: {
+            const std::wstring caption = ShownCaption(item);
+            HGDIOBJ old = ::SelectObject(dc, fonts.At(item.font_size));
+            SIZE extent{};
+            ::GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
+            TEXTMETRICW metrics{};
+            ::GetTextMetricsW(dc, &metrics);
+            ::SelectObject(dc, old);
+            place.right += extent.cx + kLabelBorders;
+            place.bottom += metrics.tmHeight + kLabelBorders;
+            break;
+        }
+    }
+    return place;
+}
+
+void DrawItem(HDC dc, const PageItem& item, const RECT& place, const PictureBitmap* picture,
+              ItemFonts& fonts) {
+    switch (item.kind) {
+        case ItemKind::Picture:
+            if (picture != nullptr) picture->Draw(dc, place);
+            break;
+        case ItemKind::Button: {
+            FillWith(dc, place, ::GetSysColor(COLOR_BTNFACE));
+            RaisedEdge(dc, place);
+            RECT inner = place;
+            ::InflateRect(&inner, -1, -1);
+            RaisedEdge(dc, inner);
+            DrawCaption(dc, item, place, fonts);
+            break;
+        }
+        case ItemKind::Label:
+            FillWith(dc, place, ToColorRef(item.colour()));
+            DrawCaption(dc, item, place, fonts);
+            break;
+    }
+}
+
+}  // namespace quom

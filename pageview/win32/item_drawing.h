@@ -1,0 +1,49 @@
+// A page's items drawn with GDI, as the players and the editor show them: buttons as
+// raised panels with their caption centred, labels sized to their caption on their
+// colour, pictures from their bitmaps, in Times New Roman at the items' sizes. Page
+// texts are code page 1252; they are turned into UTF-16 and drawn with the wide
+// functions, so they show right whatever the system's code page.
+#pragma once
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <map>
+#include <string>
+
+#include "colour.h"
+#include "page.h"
+#include "picture_bitmaps.h"
+
+namespace quom {
+
+// The font items are drawn in: Times New Roman at a size in points, made once a size.
+class ItemFonts {
+  public:
+    ItemFonts() = default;
+    ~ItemFonts();
+    ItemFonts(const ItemFonts&) = delete;
+    ItemFonts& operator=(const ItemFonts&) = delete;
+
+    HFONT At(int points);
+
+  private:
+    std::map<int, HFONT> fonts_;
+};
+
+// A page colour for GDI; a system colour is the system's.
+COLORREF ToColorRef(Colour colour);
+
+// What an item shows as its caption: a clock label the current time (with seconds) or
+// date in the system's short forms, any other item its caption.
+std::wstring ShownCaption(const PageItem& item);
+
+// Where an item is drawn on the page: a picture at its picture's size, a button at its
+// size, a label at its caption's size in its font and the label border.
+RECT ItemPlace(HDC dc, const PageItem& item, ItemFonts& fonts);
+
+// The item drawn at place; picture is a picture item's bitmap.
+void DrawItem(HDC dc, const PageItem& item, const RECT& place, const PictureBitmap* picture,
+              ItemFonts& fonts);
+
+}  // namespace quom
