@@ -8,6 +8,7 @@
 
 #include "compiler_dialog_ids.h"
 #include "path_text.h"
+#include "system_library.h"
 #include "win32_text.h"
 #include "window_texts.h"
 
@@ -167,7 +168,14 @@ void CompilerDialog::PickOutput() {
     save.nMaxFile = static_cast<DWORD>(file.size());
     save.lpstrTitle = title.c_str();
     save.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
-    if (!::GetSaveFileNameW(&save)) return;
+    // comdlg32 is a known DLL, but it loads comctl32, which is none, as it is loaded:
+    // imported, it would be loaded before the DLL search is restricted, and a
+    // comctl32.dll planted beside comp.exe would be taken. It is loaded here instead,
+    // with everything it loads, from the system folder.
+    using Save = decltype(::GetSaveFileNameW);
+    auto* save_dialog =
+        SystemFunction<Save>(LoadSystemLibrary(L"comdlg32.dll"), "GetSaveFileNameW");
+    if (save_dialog == nullptr || !save_dialog(&save)) return;
     SetText(IDC_OUTPUT, PathUtf8(fs::path(file.c_str())));
 }
 
