@@ -64,9 +64,10 @@ std::string SizeText(std::uintmax_t bytes) {
 CompileOptions DefaultCompileOptions(const fs::path& program_folder) {
     CompileOptions options;
     options.first_page = kFirstPageName;
-    options.stub = DefaultStubFor(PackageTarget::Linux, program_folder);
-    options.player = DefaultPlayerFor(PackageTarget::Linux, program_folder);
-    options.runtime = DefaultRuntimeFor(PackageTarget::Linux, program_folder);
+    options.stub = DefaultStubFor(kHomeTarget, program_folder);
+    options.player = DefaultPlayerFor(kHomeTarget, program_folder);
+    options.runtime = DefaultRuntimeFor(kHomeTarget, program_folder);
+    options.target = kHomeTarget;
     options.program_folder = program_folder;
     return options;
 }

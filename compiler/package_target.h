@@ -10,6 +10,14 @@ namespace quom {
 
 enum class PackageTarget { Linux, Windows };
 
+// The system this comp.exe runs on, whose packages it makes when nothing else is asked
+// for, and whose stub and player its options name first.
+#ifdef _WIN32
+inline constexpr PackageTarget kHomeTarget = PackageTarget::Windows;
+#else
+inline constexpr PackageTarget kHomeTarget = PackageTarget::Linux;
+#endif
+
 // Linux: the POSIX stub beside comp.exe and the kit's run.exe one folder up, as it
 // travels (in the kit's runtime folder) where the kit has one; Windows:
 // windows/tovo.exe and windows/run.exe below comp.exe's folder, where a Linux kit

@@ -90,7 +90,6 @@ void CompilerDialog::Initialise() {
     SetText(IDC_EXTRACTION, defaults_.folder);
     ::SendDlgItemMessageW(dialog_, IDC_PROGRESS, PBM_SETRANGE32, 0, kProgressSteps);
     FolderChanged();
-    ::SetFocus(::GetDlgItem(dialog_, IDC_BUILD));
 }
 
 void CompilerDialog::Command(int id, int code) {
@@ -102,7 +101,8 @@ void CompilerDialog::Command(int id, int code) {
             if (code == BN_CLICKED) PickOutput();
             break;
         case IDC_FOLDER:
-            if (code == EN_KILLFOCUS) FolderChanged();
+            // Left after a change (not when a box takes the focus from it).
+            if (code == EN_KILLFOCUS && Text(IDC_FOLDER) != listed_folder_) FolderChanged();
             break;
         case IDC_TARGET:
             if (code == CBN_SELCHANGE) TargetChanged();
@@ -182,7 +182,8 @@ void CompilerDialog::PickOutput() {
 // A new folder brings its pages into the first-page list (firstpag.qmx first when it
 // is there) and the file proposed for it.
 void CompilerDialog::FolderChanged() {
-    const fs::path folder = TextPath(Text(IDC_FOLDER));
+    listed_folder_ = Text(IDC_FOLDER);
+    const fs::path folder = TextPath(listed_folder_);
     const HWND first = ::GetDlgItem(dialog_, IDC_FIRST_PAGE);
     ::SendMessageW(first, CB_RESETCONTENT, 0, 0);
     for (const std::string& page : FirstPageChoices(folder)) {
@@ -214,8 +215,8 @@ void CompilerDialog::TargetChanged() {
 
 void CompilerDialog::ShowTargetTexts() {
     const bool package = Target().packs_player;
-    SetText(IDC_CAPTION_LABEL, package ? "Package caption:" : "Page title:");
-    SetText(IDC_OUTPUT_LABEL, package ? "Package file:" : "HTML file:");
+    SetText(IDC_CAPTION_LABEL, package ? "Package ca&ption:" : "Page &title:");
+    SetText(IDC_OUTPUT_LABEL, package ? "Package f&ile:" : "HTML f&ile:");
 }
 
 CompileOptions CompilerDialog::Options() const {
@@ -240,6 +241,8 @@ int CompilerDialog::Box(const std::string& text, UINT type) const {
 }
 
 bool CompilerDialog::Check() {
+    // A folder typed and taken with Enter (the default button) has not left its field.
+    if (Text(IDC_FOLDER) != listed_folder_) FolderChanged();
     if (!Target().unavailable.empty()) {
         Report(UnavailableText(Target()));
         return false;

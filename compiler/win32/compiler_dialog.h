@@ -52,7 +52,8 @@ class CompilerDialog {
     std::filesystem::path start_folder_;
     std::vector<CompileTarget> targets_;
     HWND dialog_ = nullptr;
-    std::string report_;  // what the list of what the pages need says
+    std::string report_;         // what the list of what the pages need says
+    std::string listed_folder_;  // the folder whose pages the first-page list holds
     bool building_ = false;
 };
 
