@@ -35,6 +35,20 @@ def with_device_names(pages):
             f.write("x")
 
 
+def with_links_out(pages):
+    """A link to a folder, and a link to a file outside the folder (Wine shows POSIX
+    links as reparse points, as Windows shows its symbolic links and junctions)."""
+    outside = os.path.join(os.path.dirname(pages), "outside")
+    os.makedirs(outside)
+    with open(os.path.join(outside, "secret.txt"), "w") as f:
+        f.write("x")
+    os.symlink(os.path.join(outside, "secret.txt"), os.path.join(pages, "notes.txt"))
+
+
+def with_folder_link(pages):
+    os.symlink(os.path.dirname(pages), os.path.join(pages, "up"))
+
+
 def nothing(_pages):
     pass
 
@@ -50,6 +64,10 @@ CASES = [
      ", which it is made of; choose another name"),
     ("an output inside the folder of pages", nothing,
      lambda w, f: os.path.join(w, "pages", "out.exe"), 2, "lies in the folder of pages"),
+    ("a link leading out of the folder", with_links_out,
+     lambda w, f: os.path.join(w, "out.exe"), 2, "outside the folder it is packed from"),
+    ("a link to a folder", with_folder_link, lambda w, f: os.path.join(w, "out.exe"), 2,
+     "up: it is a link to a folder"),
 ]
 
 
