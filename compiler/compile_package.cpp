@@ -259,7 +259,9 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
     record.flags = kPackageFlags;
     record.caption = options.caption.empty() ? kDefaultCaption : options.caption;
     record.defaultFolder = options.folder;
-    record.command = kPackageCommand;
+    record.command = options.folder == kTemporaryFolder && options.target == PackageTarget::Linux
+                         ? kTemporaryRunCommand
+                         : kPackageCommand;
     record.startupMessage = options.message;
     record.padding = kPackagePadding;
     if (!tovo_pack::WritePackageOf(options.output, stub, record, sources, zip_options, error,

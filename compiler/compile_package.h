@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "build_progress.h"
 #include "package_target.h"
@@ -21,6 +22,10 @@ inline constexpr const char* kPackageCommand = "><run.exe";
 inline constexpr const char* kTemporaryFolder = "><";
 // The title of a package's messages when no caption is given (the stub's own).
 inline constexpr const char* kDefaultCaption = "PROGRAM";
+// A Linux package that extracts into the temporary folder gets a folder of its own
+// there for every run; its player removes it when it ends (kTemporaryFolderOption).
+inline constexpr const char* kTemporaryRunCommand = "><run.exe|--temporary-folder ><";
+static_assert(std::string_view(kTemporaryRunCommand).find(kTemporaryFolderOption) == 10);
 
 // The Linux runtime folder (packaging/make-linux-runtime.sh): beside the player in a
 // package, under this name, with its qt.conf at the package's top. The folder the kit

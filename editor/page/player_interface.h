@@ -15,4 +15,8 @@ inline constexpr const char* kCompilerProgram = "comp.exe";
 // The page the player shows first, read from its current folder.
 inline constexpr const char* kFirstPageName = "firstpag.qmx";
 
+// run.exe --temporary-folder FOLDER: the folder a package's stub made in the temporary
+// folder for this run, which the player removes when the run is over (run_folder.h).
+inline constexpr const char* kTemporaryFolderOption = "--temporary-folder";
+
 }  // namespace quom

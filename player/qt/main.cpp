@@ -1,24 +1,27 @@
 // run.exe, the kit's page player: shows "firstpag.qmx" from the current folder, or
-// the page file named by the one argument, and carries out its items' actions.
+// the page file named by the one argument, and carries out its items' actions. Started
+// by a package with --temporary-folder FOLDER, it removes the folder the package
+// extracted into for this run when it ends (run_folder.h).
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
+#include <QTimer>
 
+#include "ending_signals.h"
 #include "kit_fonts.h"
 #include "player_interface.h"
 #include "player_window.h"
+#include "run_folder.h"
 #include "system_devices.h"
 
-int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QString::fromLatin1(quom::kPlayerTitle));
-    quom::LoadKitFonts();
+namespace {
 
-    const QStringList arguments = QApplication::arguments();
-    const QString page =
-        arguments.size() > 1 ? arguments.at(1) : QString::fromLatin1(quom::kFirstPageName);
-
+// Shows the page and runs the window until the player ends; the exit status.
+int Play(const QString& page) {
     const auto sound = quom::MakeSystemSound();
     const auto midi = quom::MakeSystemMidi();
     const auto cd = quom::MakeSystemCdDrive();
@@ -31,4 +34,37 @@ int main(int argc, char* argv[]) {
     }
     window.show();
     return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(quom::kPlayerTitle));
+    quom::LoadKitFonts();
+    quom::QuitOnEndingSignals();
+
+    std::vector<std::string> words;  // as the system gave them, without Qt's own options
+    for (const QString& word : QApplication::arguments().mid(1))
+        words.push_back(QFile::encodeName(word).toStdString());
+    const quom::PlayerArguments given = quom::ReadPlayerArguments(words);
+    if (!given.error.empty()) {
+        std::fprintf(stderr, "run.exe: %s\nusage: run.exe [%s FOLDER] [PAGE]\n",
+                     given.error.c_str(), quom::kTemporaryFolderOption);
+        return 2;
+    }
+
+    // A package's run: its folder goes when the player ends, and the folders of earlier
+    // runs that nothing uses any more go once the page shows.
+    quom::RunFolder run_folder;
+    if (!given.temporary_folder.empty()) {
+        const auto root = quom::TemporaryRoot();
+        run_folder.Claim(root, given.temporary_folder);
+        QTimer::singleShot(0, [root] { quom::SweepStaleRunFolders(root); });
+    }
+    const int status =
+        Play(given.page.empty() ? QString::fromLatin1(quom::kFirstPageName)
+                                : QFile::decodeName(QByteArray::fromStdString(given.page)));
+    run_folder.End();
+    return status;
 }

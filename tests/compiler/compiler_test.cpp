@@ -164,10 +164,12 @@ TEST_F(CompilerTest, RecordStartsThePlayerFromTheTemporaryFolder) {
     ASSERT_EQ(Compile({"--pages", pages_, "--first", "intro.qmx", "-o", package}).status, 0);
     const std::string bytes = ReadWholeFile(package);
     // The record right behind the 39,424-byte stub: magic, flags 0xCC, spare 0x0100,
-    // size 32, "PROGRAM", "><", "><run.exe", no message, two zero bytes.
-    const std::string expected("MPV\xCC\x00\x01\x20\x00\x07PROGRAM\x02><\x09><run.exe\x00\x00\x00",
-                               32);
-    EXPECT_EQ(bytes.substr(39424, 32), expected);
+    // size 54, "PROGRAM", "><", "><run.exe|--temporary-folder ><" (the player removes the
+    // run's folder when it ends), no message, two zero bytes.
+    const std::string expected(
+        "MPV\xCC\x00\x01\x36\x00\x07PROGRAM\x02><\x1F><run.exe|--temporary-folder ><\x00\x00\x00",
+        54);
+    EXPECT_EQ(bytes.substr(39424, 54), expected);
 }
 
 TEST_F(CompilerTest, FolderOwnFirstPageIsLeftOut) {

@@ -1562,23 +1562,43 @@ class Zip64(PackageCase):
                     self.assertEqual(r.returncode, 2, r.stderr)
 
     def peers_accept(self, package):
-        """Info-ZIP's unzip and Python's zipfile read the package's archive and find
-        every CRC right; returns the names zipfile lists. The archive is cut out of the
-        package, its offsets counting from its own start: unzip would warn (exit 1)
-        about the stub before it."""
-        if not have("unzip"):
-            self.fail("Info-ZIP unzip missing (scripts/setup-debian.sh installs it)")
-        archive = self.path("cut.zip")
-        with open(package, "rb") as f, open(archive, "wb") as out:
-            f.seek(STUB_SIZE + 6)
-            f.seek(STUB_SIZE + struct.unpack("<H", f.read(2))[0])
-            shutil.copyfileobj(f, out, 1 << 24)
-        r = subprocess.run(["unzip", "-tqq", archive], capture_output=True, text=True,
-                           timeout=900)
-        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
-        with zipfile.ZipFile(archive) as z:
-            self.assertIsNone(z.testzip())
+        """Info-ZIP's unzip, 7-Zip and Python's zipfile test the whole package as a zip
+        archive behind a program, find every CRC right and warn about nothing; returns
+        the names zipfile lists."""
+        seven = shutil.which("7z") or shutil.which("7zz")
+        if not have("unzip") or not seven:
+            self.fail("Info-ZIP unzip or 7-Zip missing (scripts/setup-debian.sh installs them)")
+        for command in (["unzip", "-tqq", package], [seven, "t", package],
+                        [sys.executable, "-m", "zipfile", "-t", package]):
+            r = subprocess.run(command, capture_output=True, text=True, timeout=900)
+            said = r.stdout + r.stderr
+            self.assertEqual(r.returncode, 0, "%s: %s" % (command[0], said))
+            for word in ("warning", "error:", "prepended", "extra bytes", "corrupt"):
+                self.assertNotIn(word, said.lower(), "%s: %s" % (command[0], said))
+        with zipfile.ZipFile(package) as z:
             return z.namelist()
+
+    def test_zip_readers_take_small_packages_without_a_warning(self):
+        # Regression: the offsets counted from the archive, not from the package, so
+        # unzip -t warned about "39436 extra bytes at beginning" (exit status 1) on
+        # every package. They now count from the package's start, as zip -A writes them.
+        self.posix_only("the archive readers are this system's")
+        self.write("notes.txt", b"notes " * 300)
+        self.write("sub/empty.bin", b"")
+        self.write("sub/deep/x.qmx", b"page\r\n" * 40)
+        cases = [  # label, tovo-pack options
+            ("deflated files and folders", []),
+            ("stored", ["--store"]),
+        ]
+        for label, options in cases:
+            with self.subTest(label):
+                package = self.pack(*options, inputs=[self.path("src", "notes.txt"),
+                                                      self.path("src", "sub")])
+                self.assertEqual(sorted(self.peers_accept(package)),
+                                 ["notes.txt", "sub/", "sub/deep/", "sub/deep/x.qmx",
+                                  "sub/empty.bin"])
+                rc, err = self.run_package(package, args=["--check"])
+                self.assertEqual(rc, SUCCESS, err)
 
     def test_entry_of_five_gib_packed_by_tovo_pack(self):
         # Regression: tovo-pack refused a file of 4 GiB or more; an entry past 4 GiB now

@@ -371,9 +371,9 @@ bool CheckNames(const std::vector<ZipSource>& entries, const ZipOptions& options
 }
 
 // Writes one entry's local header and data into out, and fills *h for its central
-// header. base is where the archive starts in out.
+// header; its offset counts from the start of out.
 bool WriteEntry(const ZipSource& e, const ZipOptions& options, std::random_device& random,
-                PackageOutput* out, std::uint64_t base, Header* h, std::string* error) {
+                PackageOutput* out, Header* h, std::string* error) {
     SourceFile file;
     std::time_t modified = 0;
     if (e.folder) {
@@ -387,7 +387,7 @@ bool WriteEntry(const ZipSource& e, const ZipOptions& options, std::random_devic
         modified = file.ModifiedTime();
     }
     DosTime(modified, &h->dosTime, &h->dosDate);
-    h->offset = out->Position() - base;
+    h->offset = out->Position();
     h->method = e.folder || options.store || file.Size() == 0 ? 0 : 8;
     h->flags = !options.names_as_given && IsUtf8BeyondAscii(e.name) ? 0x0800 : 0;
     const bool encrypt = !options.password.empty() && !e.folder;
@@ -441,7 +441,7 @@ bool WriteEntry(const ZipSource& e, const ZipOptions& options, std::random_devic
         Put32(crc, static_cast<std::uint32_t>(h->packedSize));
         Put32(crc, static_cast<std::uint32_t>(h->size));
     }
-    const std::uint64_t header = base + h->offset;
+    const std::uint64_t header = h->offset;
     if (!out->Patch(header + kLocalCrcOffset, crc.data(), crc.size()) ||
         !out->Patch(header + kLocalHeaderSize + e.name.size() + kFieldHeaderSize, sizes.data(),
                     sizes.size())) {
@@ -511,19 +511,18 @@ bool CheckPackableSources(std::vector<ZipSource>* sources, std::size_t from, std
 bool WriteZipOf(const std::vector<ZipSource>& entries, const ZipOptions& options,
                 PackageOutput* out, std::string* error, const ZipProgress& progress) {
     if (!CheckNames(entries, options, error)) return false;
-    const std::uint64_t base = out->Position();
     std::vector<std::uint8_t> central;
     std::random_device random;
     for (const ZipSource& e : entries) {
         if (progress)
             progress(static_cast<std::size_t>(&e - entries.data()), entries.size(), e.name);
         Header h;
-        if (!WriteEntry(e, options, random, out, base, &h, error)) return false;
+        if (!WriteEntry(e, options, random, out, &h, error)) return false;
         PutHeader(central, h, e.name, true);
     }
     if (progress) progress(entries.size(), entries.size(), {});
     const std::uint64_t count = entries.size();
-    const std::uint64_t centralOffset = out->Position() - base;
+    const std::uint64_t centralOffset = out->Position();
     const std::uint64_t centralSize = central.size();
     // A count, size or offset too large for the end record goes into ZIP64's end record,
     // found through its locator right before the end record, whose field then says all

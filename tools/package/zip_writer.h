@@ -63,8 +63,11 @@ bool CheckPackableSources(std::vector<ZipSource>* sources, std::size_t from, std
 
 // Writes the archive of the entries, in their order, to out from where it stands,
 // reading each file a piece at a time; ZIP64's fields and end record are written where
-// an entry, the number of entries or an offset needs them, and nowhere else. Returns
-// false with a message in error; out is then not to be committed.
+// an entry, the number of entries or an offset needs them, and nowhere else. Every
+// offset (of a local header, of the central directory, of ZIP64's end record) counts
+// from the start of out, as zip -A writes a self-extracting file, so that other zip
+// readers take the package for an archive behind a program, without a warning.
+// Returns false with a message in error; out is then not to be committed.
 bool WriteZipOf(const std::vector<ZipSource>& sources, const ZipOptions& options,
                 PackageOutput* out, std::string* error, const ZipProgress& progress = {});
 
