@@ -11,6 +11,7 @@
 #include "picture.h"
 #include "picture_bitmaps.h"
 #include "resource_ids.h"
+#include "system_library.h"
 #include "win32_text.h"
 #include "window.h"
 
@@ -24,6 +25,16 @@ constexpr int kInputBoxMaxLength = 255;
 constexpr std::uintmax_t kPreviewMaxBytes = 32 * 1024 * 1024;
 // A path the file dialogs can return.
 constexpr std::size_t kPathCapacity = 32768;
+
+// A function of comdlg32, loaded from the system folder the first time a dialog is
+// asked for. comdlg32 is a known DLL, but loading it loads comctl32, which is none:
+// imported, it would be loaded as the program starts, before the DLL search is
+// restricted, and a comctl32.dll planted beside quom.exe would be taken.
+template <typename Function>
+Function* CommonDialog(const char* name) {
+    static const HMODULE comdlg32 = LoadSystemLibrary(L"comdlg32.dll");
+    return SystemFunction<Function>(comdlg32, name);
+}
 
 // "description|patterns|..." as the system's filter: pairs of texts, each ended by a
 // NUL, and a NUL after the last.
@@ -206,8 +217,9 @@ std::optional<std::filesystem::path> ChooseFile(HWND owner, const FileDialogSetu
         dialog.lpfnHook = PreviewHook;
         dialog.lCustData = reinterpret_cast<LPARAM>(&preview);
     }
-    const BOOL chosen = save ? ::GetSaveFileNameW(&dialog) : ::GetOpenFileNameW(&dialog);
-    if (!chosen) return std::nullopt;
+    auto* run = save ? CommonDialog<decltype(::GetSaveFileNameW)>("GetSaveFileNameW")
+                     : CommonDialog<decltype(::GetOpenFileNameW)>("GetOpenFileNameW");
+    if (run == nullptr || !run(&dialog)) return std::nullopt;
     return std::filesystem::path(file.data());
 }
 
@@ -231,7 +243,8 @@ std::optional<Colour> ChooseColourOf(HWND owner, Colour initial) {
                            : RGB(RedOf(initial), GreenOf(initial), BlueOf(initial));
     dialog.lpCustColors = custom;
     dialog.Flags = CC_RGBINIT | CC_ANYCOLOR;
-    if (!::ChooseColorW(&dialog)) return std::nullopt;
+    auto* choose = CommonDialog<decltype(::ChooseColorW)>("ChooseColorW");
+    if (choose == nullptr || !choose(&dialog)) return std::nullopt;
     return RgbColour(GetRValue(dialog.rgbResult), GetGValue(dialog.rgbResult),
                      GetBValue(dialog.rgbResult));
 }
