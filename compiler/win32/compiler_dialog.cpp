@@ -20,16 +20,6 @@ namespace {
 
 constexpr int kProgressSteps = 1000;
 
-// Text for a multi-line edit box, whose lines end with CR LF.
-std::wstring EditLines(const std::string& utf8) {
-    std::wstring lines;
-    for (const wchar_t c : WideFromUtf8(utf8)) {
-        if (c == L'\n') lines += L'\r';
-        lines += c;
-    }
-    return lines;
-}
-
 std::string PathUtf8(const fs::path& path) {
     return PathText(path);
 }
@@ -232,7 +222,7 @@ CompileOptions CompilerDialog::Options() const {
 
 void CompilerDialog::Report(const std::string& text) {
     report_ = text;
-    ::SetDlgItemTextW(dialog_, IDC_REPORT, EditLines(text).c_str());
+    ::SetDlgItemTextW(dialog_, IDC_REPORT, WideEditLines(text).c_str());
 }
 
 int CompilerDialog::Box(const std::string& text, UINT type) const {

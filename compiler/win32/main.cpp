@@ -16,6 +16,7 @@
 #include "comp_cli.h"
 #include "compiler_dialog.h"
 #include "console_stream.h"
+#include "program_file.h"
 #include "program_folder.h"
 #include "start_place.h"
 #include "system_library.h"
@@ -36,17 +37,7 @@ std::vector<std::string> Arguments() {
 
 // The folder comp.exe lies in.
 std::filesystem::path ProgramFolder() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (n == 0) return {};
-        if (n < path.size()) {
-            path.resize(n);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    return quom::ProgramFolderOf(std::filesystem::path(path));
+    return quom::ProgramFolderOf(quom::RunningProgramFile());
 }
 
 int CommandLine(const std::vector<std::string>& args, const std::filesystem::path& folder) {

@@ -38,15 +38,6 @@ enum Control : int {
 constexpr int kMargin = 6, kButtonHeight = 26, kLeftWidth = 230, kLabelHeight = 18,
               kEditHeight = 24, kFindWidth = 60;
 
-std::wstring EditLines(const std::string& utf8) {
-    std::wstring lines;
-    for (const wchar_t c : WideFromUtf8(utf8)) {
-        if (c == L'\n') lines += L'\r';
-        lines += c;
-    }
-    return lines;
-}
-
 std::string ReadFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -81,7 +72,7 @@ bool HelpWindow::Create(HINSTANCE instance, int show) {
     if (manual_.empty()) {
         ::SetDlgItemTextW(
             window_, kPage,
-            EditLines("No manual\n\nThe manual's pages are not in " + PathText(folder_) + ".")
+            WideEditLines("No manual\n\nThe manual's pages are not in " + PathText(folder_) + ".")
                 .c_str());
     } else {
         Show(kManualFirstPage);
@@ -249,7 +240,7 @@ void HelpWindow::Show(const std::string& file, const std::string& word, bool rem
     }
     const std::string text = ReadableText(ReadFile(folder_ / TextPath(file)));
     const HWND view = ::GetDlgItem(window_, kPage);
-    ::SetWindowTextW(view, EditLines(text).c_str());
+    ::SetWindowTextW(view, WideEditLines(text).c_str());
     // The contents list and the title follow the page shown.
     ::SendDlgItemMessageW(window_, kContents, LB_SETCURSEL,
                           static_cast<WPARAM>(page - manual_.begin()), 0);

@@ -7,22 +7,14 @@
 #include <string>
 
 #include "help_window.h"
+#include "program_file.h"
 #include "system_library.h"
 
 namespace {
 
 // The folder help.exe lies in, where the manual is, wherever it is started from.
 std::filesystem::path ProgramFolder() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (n == 0) return {};
-        if (n < path.size()) {
-            path.resize(n);
-            return std::filesystem::path(path).parent_path();
-        }
-        path.resize(path.size() * 2);
-    }
+    return quom::RunningProgramFile().parent_path();
 }
 
 }  // namespace

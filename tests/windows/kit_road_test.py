@@ -205,7 +205,8 @@ def walk(road, package):
     for name in ("quom.exe", "run.exe", os.path.join("compiler", "comp.exe"),
                  os.path.join("compiler", "windows", "tovo.exe"),
                  os.path.join("help", "help.exe"), os.path.join("help", "index.html")):
-        if not os.path.isfile(os.path.join(installed, name)):
+        copy = os.path.join(installed, name)
+        if not os.path.isfile(copy) or os.path.getsize(copy) == 0:
             road.fail("Install did not copy %s" % name)
     if not os.path.isdir(os.path.join(installed, "temp")):
         road.fail("Install made no temp folder")

@@ -35,4 +35,13 @@ std::string Utf8FromWide(std::wstring_view text) {
     return narrow;
 }
 
+std::wstring WideEditLines(std::string_view utf8) {
+    std::wstring lines;
+    for (const wchar_t c : WideFromUtf8(utf8)) {
+        if (c == L'\n') lines += L'\r';
+        lines += c;
+    }
+    return lines;
+}
+
 }  // namespace quom

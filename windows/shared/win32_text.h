@@ -11,5 +11,7 @@ namespace quom {
 std::wstring WideFromUtf8(std::string_view text);
 std::wstring WideFromPageText(std::string_view text);
 std::string Utf8FromWide(std::wstring_view text);
+// UTF-8 lines for a multi-line edit box, whose lines end with CR LF.
+std::wstring WideEditLines(std::string_view utf8);
 
 }  // namespace quom

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "page_text_win32.h"
+#include "program_file.h"
 #include "tform1.h"
 #include "tform2.h"
 #include "tform3.h"
@@ -91,17 +92,7 @@ void Win32EditorHost::StopRefreshTimer() {
 }
 
 fs::path Win32EditorHost::ProgramFile() const {
-    std::wstring file(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            ::GetModuleFileNameW(nullptr, file.data(), static_cast<DWORD>(file.size()));
-        if (length == 0) return {};
-        if (length < file.size()) {
-            file.resize(length);
-            return file;
-        }
-        file.resize(file.size() * 2);
-    }
+    return RunningProgramFile();
 }
 
 // As the system looks for a bare name: the editor's own folder first, then the current
