@@ -241,7 +241,7 @@ def editor_with_show(session):
     editor = session.start(os.path.join(session.kit, "quom"), cwd=session.kit)
     window = session.window("Visual Quom\\+\\+")
     session.click(window, *OPEN_BUTTON)
-    dialog = session.window("Open Page")
+    session.window("Open Page")
     # Into the show's folder first, as a person goes there: the dialog remembers it,
     # and comp.exe starts at that folder.
     session.type(session.show + "/")
@@ -250,9 +250,8 @@ def editor_with_show(session):
     session.type("intro.qmx")
     session.keys("Return")
     session.gone("Open Page")
-    session.click(window, PAGE_LEFT + 190 + 20, PAGE_TOP + 80 + 10)
+    session.click(window, PAGE_LEFT + 190 + 20, PAGE_TOP + 80 + 10)  # "Next page"
     time.sleep(0.5)  # the panel shows the selection a tenth of a second later
-    del dialog
     return editor, window
 
 
