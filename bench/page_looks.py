@@ -23,7 +23,7 @@ by one pixel; the ink of all captions of a page taken together, and of all pictu
 
 The programs on the build machine (the editor, comp.exe writing the web file) run with
 a fontconfig that knows the faces of fonts-dejavu-core alone, as on a bare desktop. The Windows player is the
-64-bit build of its sources (player/win64/run.exe), faster under Wine than the shipped
+64-bit build of its sources (windows/x86_64/run.exe), faster under Wine than the shipped
 32-bit one. The Linux player needs root (a chroot of scripts/bare-root.sh's root).
 Without --session a Wine session of its own is started (its prefix kept under the
 work folder). --check MIN fails (status 1) when an item's box differs in the editor or
@@ -282,7 +282,7 @@ def write_ppm(path, shot, area):
 
 def draw_wine(build, folder, names, made, out, session):
     import player_wine_test as shown
-    player = os.path.join(build, "player", "win64", "run.exe")
+    player = os.path.join(build, "windows", "x86_64", "run.exe")
     screen = shown.Screen(session["display"])
     for name in names:
         page = made[name]
@@ -405,7 +405,7 @@ def main():
         sys.exit(SKIPPED)
     if not args.no_build:
         subprocess.run(["cmake", "--build", build, "--target", "editor_page_grab", "page_looks_compare",
-                        "comp_exe", "linux_runtime", "quom_win64_player"], check=True,
+                        "comp_exe", "linux_runtime", "quom_windows_x86_64"], check=True,
                        stdout=subprocess.DEVNULL)
 
     shutil.rmtree(os.path.join(work, "out"), ignore_errors=True)

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "package_file.h"
+#include "path_text.h"
 
 namespace quom {
 
@@ -63,9 +64,10 @@ std::string SizeText(std::uintmax_t bytes) {
 CompileOptions DefaultCompileOptions(const fs::path& program_folder) {
     CompileOptions options;
     options.first_page = kFirstPageName;
-    options.stub = DefaultStubFor(PackageTarget::Linux, program_folder);
-    options.player = DefaultPlayerFor(PackageTarget::Linux, program_folder);
-    options.runtime = DefaultRuntimeFor(PackageTarget::Linux, program_folder);
+    options.stub = DefaultStubFor(kHomeTarget, program_folder);
+    options.player = DefaultPlayerFor(kHomeTarget, program_folder);
+    options.runtime = DefaultRuntimeFor(kHomeTarget, program_folder);
+    options.target = kHomeTarget;
     options.program_folder = program_folder;
     return options;
 }
@@ -118,7 +120,9 @@ int RunCommandLine(const std::vector<std::string>& args, const fs::path& program
             return fail("unknown option " + arg + " (see --help)");
         if (i + 1 >= args.size()) return fail(arg + " needs a value");
         if (text) *text = args[++i];
-        if (path) *path = args[++i];
+        // Arguments are UTF-8 on every system (the Windows program passes its wide
+        // command line so).
+        if (path) *path = TextPath(args[++i]);
     }
     if (options.runtime == "none") options.runtime.clear();
     if (options.pages.empty() || options.output.empty())

@@ -13,8 +13,9 @@
 
 namespace quom {
 
-// The options comp.exe uses when none are given: the stub beside comp.exe (or in the
-// installed kit) and the player in the kit's program folder, one up from comp.exe's.
+// The options comp.exe uses when none are given: for a package of the system it runs
+// on, the stub beside comp.exe (or in the installed kit) and the player in the kit's
+// program folder, one up from comp.exe's (DefaultStubFor, DefaultPlayerFor).
 CompileOptions DefaultCompileOptions(const std::filesystem::path& program_folder);
 
 // Runs comp.exe with args (without the program name), building the target --target

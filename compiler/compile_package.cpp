@@ -6,6 +6,7 @@
 #include "output_place.h"
 #include "package_file.h"
 #include "package_names.h"
+#include "path_text.h"
 #include "record.h"
 #include "source_file.h"
 #include "windows_names.h"
@@ -108,6 +109,17 @@ tovo_pack::ZipProgress PackingProgress(const std::vector<tovo_pack::ZipSource>& 
     };
 }
 
+// Whether Windows cannot take some of names; they are then listed in error.
+bool WindowsNamesRefused(const std::vector<std::string>& names, CompileSummary* summary,
+                         std::string* error) {
+    const WindowsNames windows = ToWindowsNames(names);
+    if (windows.refused.empty()) return false;
+    summary->refused_names = true;
+    *error = "no package built; Windows cannot take these names:\n";
+    for (const std::string& line : windows.refused) *error += line + "\n";
+    return true;
+}
+
 std::string MissingList(const PageCheck& check) {
     std::string text;
     for (const std::string& line : check.unreadable) text += line + "\n";
@@ -125,12 +137,12 @@ std::string CheckCompileOptions(const CompileOptions& options) {
     // The first page goes to the package's top as firstpag.qmx, where it names its
     // pictures and pages from: it must lie there already, and be read and checked as a
     // page like every other.
-    const fs::path first(options.first_page);
+    const fs::path first = TextPath(options.first_page);
     if (first.has_parent_path() || first.has_root_path())
         return "the first page " + options.first_page + " must lie in the folder of pages itself";
     if (first.extension() != ".qmx")
         return "the first page " + options.first_page + " is no page file (.qmx)";
-    if (!fs::is_regular_file(options.pages / options.first_page, ec))
+    if (!fs::is_regular_file(options.pages / first, ec))
         return "the first page " + options.first_page + " is not in " + options.pages.string();
     if (options.output.empty()) return "no package file chosen";
     if (fs::is_directory(options.output, ec))
@@ -168,11 +180,23 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
     if (progress) progress({kCheckingStage, {}, 0, 0, 0, 0});
     std::error_code ec;
     const fs::path root = fs::absolute(options.pages, ec).lexically_normal();
-    const fs::path first = root / options.first_page;
+    const fs::path first = root / TextPath(options.first_page);
     // The folder is walked before the page check reads a page or a picture, so that a
-    // pipe, a device or a link out of the folder is refused before anything is opened.
+    // pipe, a device or a link out of the folder is refused before anything is opened;
+    // for Windows, a name Windows cannot take is refused before any file is opened (on
+    // Windows, opening CON.txt or COM1.log opens the device).
+    const bool windows_names = options.target == PackageTarget::Windows;
     std::vector<tovo_pack::ZipSource> found, sources;
-    if (!tovo_pack::CollectFolderContents(root, &found, error)) return false;
+    if (!tovo_pack::ListFolderContents(root, &found, error)) return false;
+    if (windows_names) {
+        std::vector<std::string> names;
+        for (const tovo_pack::ZipSource& s : found) {
+            if (!IsNameOf(s.name, kPlayerProgram, true) && !IsNameOf(s.name, kFirstPageName, true))
+                names.push_back(s.name);
+        }
+        if (WindowsNamesRefused(names, summary, error)) return false;
+    }
+    if (!tovo_pack::CheckPackableSources(&found, 0, error)) return false;
     const std::vector<tovo_pack::NamedInput> programs = {{"the player", options.player},
                                                          {"the stub", options.stub}};
     *error = OutputPlaceProblem("the package file", options.output, root, found, programs);
@@ -186,7 +210,6 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
         return false;
     }
 
-    const bool windows_names = options.target == PackageTarget::Windows;
     for (tovo_pack::ZipSource& s : found) {
         // The kit's player and the chosen first page take these names.
         if (IsNameOf(s.name, kPlayerProgram, windows_names)) continue;
@@ -218,14 +241,8 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
     for (const tovo_pack::ZipSource& s : sources) names.push_back(s.name);
     std::vector<std::string> written = names;
     if (windows_names) {
-        WindowsNames windows = ToWindowsNames(names);
-        if (!windows.refused.empty()) {
-            summary->refused_names = true;
-            *error = "no package built; Windows cannot take these names:\n";
-            for (const std::string& line : windows.refused) *error += line + "\n";
-            return false;
-        }
-        written = std::move(windows.names);
+        if (WindowsNamesRefused(names, summary, error)) return false;
+        written = ToWindowsNames(names).names;
         zip_options.names_as_given = true;
     }
     if (const auto problems = StubNameProblems(names, written); !problems.empty()) {

@@ -40,7 +40,7 @@ inline constexpr const char* kRuntimeMetafileFaces = "fonts/metafile/";
 
 struct CompileOptions {
     std::filesystem::path pages;    // the folder of pages
-    std::string first_page;         // a page file in it, relative to it
+    std::string first_page;         // a page file in it, relative to it, in UTF-8
     std::filesystem::path output;   // the package to write
     std::filesystem::path stub;     // the Tovo stub
     std::filesystem::path player;   // run.exe to put in the package

@@ -20,7 +20,8 @@ CompileTarget LinuxPackageTarget() {
                 return TargetResult{TargetOutcome::Built, DescribeSummary(summary)};
             const bool refused = !summary.check.Ok() || summary.refused_names;
             return TargetResult{refused ? TargetOutcome::Refused : TargetOutcome::Failed, error};
-        }};
+        },
+        {}};
 }
 
 CompileTarget WindowsPackageTarget() {
@@ -47,7 +48,36 @@ CompileTarget WindowsPackageTarget() {
                 return TargetResult{TargetOutcome::Built, DescribeSummary(summary)};
             const bool refused = !summary.check.Ok() || summary.refused_names;
             return TargetResult{refused ? TargetOutcome::Refused : TargetOutcome::Failed, error};
-        }};
+        },
+        {}};
+}
+
+CompileTarget WebPageRow() {
+    return {
+        "web", "One HTML file for the web", "HTML file", ".html", false, true, SoundPlayer::Web, {},
+        {}};
+}
+
+CompileTarget UnavailableHere(CompileTarget row, std::string why) {
+    row.unavailable = std::move(why);
+    row.build = [text = UnavailableText(row)](const CompileOptions&, const ProgressReport&) {
+        return TargetResult{TargetOutcome::Failed, text};
+    };
+    return row;
+}
+
+std::string UnavailableText(const CompileTarget& target) {
+    return "the " + target.name + " target is unavailable here: " + target.unavailable;
+}
+
+std::vector<CompileTarget> WindowsKitTargets() {
+    return {WindowsPackageTarget(),
+            UnavailableHere(LinuxPackageTarget(),
+                            "the Windows kit carries no Linux player and runtime; build "
+                            "Linux packages with the Linux kit"),
+            UnavailableHere(WebPageRow(),
+                            "the HTML writer needs Qt, FluidSynth and Vorbis, which the "
+                            "Windows kit does not carry; build web pages with the Linux kit")};
 }
 
 const CompileTarget* FindTarget(const std::vector<CompileTarget>& targets, std::string_view name) {

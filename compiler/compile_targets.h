@@ -37,6 +37,10 @@ struct CompileTarget {
     // Whose rules the sounds of the pages are checked by.
     SoundPlayer sounds = SoundPlayer::Linux;
     std::function<TargetResult(const CompileOptions&, const ProgressReport&)> build;
+    // Why this build of comp.exe cannot make the target, or empty when it can: the row
+    // stays in the table so that its name and label are known, and building answers
+    // with this reason (UnavailableHere).
+    std::string unavailable;
 };
 
 // The Tovo package with the Linux player inside (CompilePackage).
@@ -45,6 +49,24 @@ CompileTarget LinuxPackageTarget();
 // (CompilePackage). A stub or player left at the Linux defaults of the options'
 // program folder is replaced by the Windows one beside comp.exe.
 CompileTarget WindowsPackageTarget();
+
+// The web target's row without its builder, which needs Qt and lives in compiler/web
+// (WebPageTarget joins it); the table of a system without it lists the row
+// UnavailableHere.
+CompileTarget WebPageRow();
+
+// row as a system that cannot build it offers it: the same name and texts, marked
+// unavailable with why, and a build that writes nothing and fails with
+// UnavailableText.
+CompileTarget UnavailableHere(CompileTarget row, std::string why);
+
+// "the linux target is unavailable here: WHY".
+std::string UnavailableText(const CompileTarget& target);
+
+// The targets of comp.exe on Windows: a Windows package first, the default; Linux
+// packages and web pages unavailable (the Windows kit carries no Linux player or
+// runtime, and the HTML writer needs Qt, FluidSynth and Vorbis).
+std::vector<CompileTarget> WindowsKitTargets();
 
 // The row named name, or nullptr.
 const CompileTarget* FindTarget(const std::vector<CompileTarget>& targets, std::string_view name);

@@ -12,23 +12,17 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSettings>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "comp_cli.h"
 #include "model_text.h"
+#include "window_texts.h"
 
 namespace quom {
 
 namespace {
 
-const QString kTitle = QStringLiteral("Compile pages into a package");
-
-bool HoldsPages(const QString& folder) {
-    return !folder.isEmpty() &&
-           !QDir(folder).entryList({QStringLiteral("*.qmx")}, QDir::Files).isEmpty();
-}
+const QString kTitle = QString::fromLatin1(kCompilerTitle);
 
 QWidget* WithButton(QLineEdit* edit, QPushButton* button) {
     auto* row = new QWidget;
@@ -41,18 +35,10 @@ QWidget* WithButton(QLineEdit* edit, QPushButton* button) {
 
 }  // namespace
 
-QString StartFolder(const QString& kit_folder) {
-    // Qt's file dialogs remember the last folder they were used in, for every program
-    // of the user: the editor's Open and Save dialogs leave the page's folder there.
-    QSettings qt(QSettings::UserScope, QStringLiteral("QtProject"));
-    const QUrl visited(qt.value(QStringLiteral("FileDialog/lastVisited")).toString());
-    if (visited.isLocalFile() && HoldsPages(visited.toLocalFile())) return visited.toLocalFile();
-    return QDir(kit_folder).filePath(QStringLiteral("temp"));
-}
-
-CompilerWindow::CompilerWindow(const CompileOptions& defaults, const QString& start_folder,
-                               std::vector<CompileTarget> targets)
+CompilerWindow::CompilerWindow(const CompileOptions& defaults, const PersonPlaces& places,
+                               const QString& start_folder, std::vector<CompileTarget> targets)
     : defaults_(defaults),
+      places_(places),
       targets_(std::move(targets)),
       target_(new QComboBox),
       folder_(new QLineEdit(QDir::cleanPath(start_folder))),
@@ -71,7 +57,7 @@ CompilerWindow::CompilerWindow(const CompileOptions& defaults, const QString& st
     auto* close = new QPushButton(tr("&Close"));
     target_->setObjectName(QStringLiteral("target"));
     for (const CompileTarget& target : targets_)
-        target_->addItem(QString::fromStdString(target.label));
+        target_->addItem(QString::fromStdString(TargetLabel(target)));
     folder_->setObjectName(QStringLiteral("folder"));
     first_page_->setObjectName(QStringLiteral("firstPage"));
     caption_->setObjectName(QStringLiteral("caption"));
@@ -139,24 +125,15 @@ void CompilerWindow::PickOutput() {
 // A new folder brings its pages into the first-page list (firstpag.qmx first when it
 // is there) and a package file named after it beside it.
 void CompilerWindow::FolderChanged() {
-    const QDir folder(folder_->text());
-    QStringList pages = folder.entryList({QStringLiteral("*.qmx")}, QDir::Files, QDir::Name);
-    if (pages.removeAll(QString::fromLatin1(kFirstPageName)) > 0)
-        pages.prepend(QString::fromLatin1(kFirstPageName));
     first_page_->clear();
-    first_page_->addItems(pages);
-    QString name = folder.dirName();
-    if (name.isEmpty() || name == QStringLiteral(".")) name = QStringLiteral("pages");
-    output_->setText(QDir::cleanPath(folder.absoluteFilePath(
-        QStringLiteral("..") + u'/' + name + QString::fromStdString(Target().extension))));
+    for (const std::string& page : FirstPageChoices(ToPath(folder_->text())))
+        first_page_->addItem(QString::fromStdString(page));
+    output_->setText(
+        FromPath(ProposedOutput(ToPath(folder_->text()), Target().extension, places_)));
     report_->clear();
     progress_->setValue(0);
     progress_->setFormat(QString());
     ShowTargetTexts();
-}
-
-QString CompilerWindow::Product() const {
-    return QString::fromStdString(Target().product);
 }
 
 const CompileTarget& CompilerWindow::Target() const {
@@ -225,6 +202,10 @@ void CompilerWindow::Report(const QString& text) {
 }
 
 bool CompilerWindow::Check() {
+    if (!Target().unavailable.empty()) {
+        Report(QString::fromStdString(UnavailableText(Target())));
+        return false;
+    }
     const CompileOptions options = Options();
     // The stub and the player matter only to a package.
     const std::string wrong = Target().packs_player ? CheckCompileOptions(options) : std::string();
@@ -233,30 +214,19 @@ bool CompilerWindow::Check() {
         return false;
     }
     const PageCheck check = CheckPages(options.pages, options.output, Target().sounds);
-    QStringList lines;
-    lines << (check.pages.size() == 1 ? tr("1 page read.")
-                                      : tr("%1 pages read.").arg(check.pages.size()));
-    for (const std::string& line : check.unreadable)
-        lines << tr("Cannot read %1").arg(QString::fromStdString(line));
-    for (const NeededFile& file : check.missing)
-        lines << tr("Missing: %1").arg(QString::fromStdString(DescribeNeededFile(file)));
-    for (const NeededFile& file : check.outside)
-        lines << tr("Note: %1").arg(QString::fromStdString(DescribeNeededFile(file)));
-    if (check.Ok()) lines << tr("Nothing is missing.");
-    Report(lines.join(u'\n'));
+    Report(QString::fromStdString(CheckReport(check)));
     return check.Ok();
 }
 
 void CompilerWindow::Build() {
     if (!Check()) {
-        QMessageBox::warning(
-            this, kTitle,
-            tr("No %1 was built. The list below the settings says why.").arg(Product()));
+        QMessageBox::warning(this, kTitle, QString::fromStdString(NotBuiltSeeList(Target())));
         return;
     }
     const CompileOptions options = Options();
     if (QFileInfo::exists(output_->text()) &&
-        QMessageBox::question(this, kTitle, tr("Replace %1?").arg(output_->text())) !=
+        QMessageBox::question(this, kTitle,
+                              QString::fromStdString(ReplaceQuestion(options.output.string()))) !=
             QMessageBox::Yes) {
         return;
     }
@@ -273,14 +243,14 @@ void CompilerWindow::Build() {
     progress_->setValue(built ? progress_->maximum() : 0);
     if (!built) {
         Report(QString::fromStdString(result.text));
-        QMessageBox::warning(
-            this, kTitle,
-            tr("No %1 was built:\n%2").arg(Product(), QString::fromStdString(result.text)));
+        QMessageBox::warning(this, kTitle,
+                             QString::fromStdString(NotBuiltMessage(Target(), result.text)));
         return;
     }
     const QString text = QString::fromStdString(result.text);
     Report(report_->toPlainText() + u'\n' + tr("Built: ") + text);
-    QMessageBox::information(this, kTitle, tr("The %1 is built:\n%2").arg(Product(), text));
+    QMessageBox::information(this, kTitle,
+                             QString::fromStdString(BuiltMessage(Target(), result.text)));
 }
 
 }  // namespace quom

@@ -9,6 +9,7 @@
 
 #include "compile_package.h"
 #include "compile_targets.h"
+#include "start_place.h"
 
 class QComboBox;
 class QLabel;
@@ -24,9 +25,11 @@ class CompilerWindow final : public QWidget {
     Q_DISABLE_COPY_MOVE(CompilerWindow)
 
   public:
-    // defaults: the stub and the player to use; start_folder: the folder of pages
-    // shown first; targets: what the window offers to build, the first chosen.
-    CompilerWindow(const CompileOptions& defaults, const QString& start_folder,
+    // defaults: the stub and the player to use; places: where files built are proposed
+    // (ProposedOutput); start_folder: the folder of pages shown first; targets: what
+    // the window offers to build, the first chosen.
+    CompilerWindow(const CompileOptions& defaults, const PersonPlaces& places,
+                   const QString& start_folder,
                    std::vector<CompileTarget> targets = {LinuxPackageTarget()});
 
     // Checks the pages and lists the problems; true when a package can be built.
@@ -40,13 +43,13 @@ class CompilerWindow final : public QWidget {
     void FolderChanged();
     void TargetChanged();
     const CompileTarget& Target() const;
-    QString Product() const;
     void ShowTargetTexts();
     CompileOptions Options() const;
     void Report(const QString& text);
     void ShowProgress(const BuildProgress& progress);
 
     CompileOptions defaults_;
+    PersonPlaces places_;
     std::vector<CompileTarget> targets_;
     QComboBox* target_;
     QLineEdit* folder_;
@@ -61,9 +64,5 @@ class CompilerWindow final : public QWidget {
     QProgressBar* progress_;
     QPushButton* build_;
 };
-
-// The folder comp.exe offers first: the folder of the last page opened or saved in a
-// file dialog of the kit's programs when it holds pages, else the kit's Test folder.
-QString StartFolder(const QString& kit_folder);
 
 }  // namespace quom

@@ -1,13 +1,13 @@
 // comp.exe, the kit's compiler: a folder of pages into a Tovo package or a web page.
 // Without arguments it opens its window; with them it works on the command line.
 #include <QApplication>
-#include <QDir>
 #include <QStringList>
 #include <iostream>
 
 #include "atomic_file.h"
 #include "comp_cli.h"
 #include "compiler_window.h"
+#include "model_text.h"
 #include "web_target.h"
 
 int main(int argc, char** argv) {
@@ -33,10 +33,10 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("comp.exe"));
-    const QString here = QCoreApplication::applicationDirPath();
-    const QString kit = QDir::cleanPath(here + QStringLiteral("/.."));
-    quom::CompilerWindow window(quom::DefaultCompileOptions(here.toStdString()),
-                                quom::StartFolder(kit), targets);
+    const std::filesystem::path here = quom::ToPath(QCoreApplication::applicationDirPath());
+    const quom::PersonPlaces places = quom::PlacesOf(here);
+    quom::CompilerWindow window(quom::DefaultCompileOptions(here), places,
+                                quom::FromPath(quom::StartPagesFolder(places)), targets);
     window.show();
     return app.exec();
 }

@@ -1,5 +1,7 @@
 #include "package_target.h"
 
+#include <fstream>
+
 #include "compile_package.h"
 #include "package_file.h"
 #include "player_interface.h"
@@ -30,10 +32,24 @@ std::filesystem::path DefaultPlayerFor(PackageTarget target, const std::filesyst
                 return runtime / kPlayerProgram;
             return (folder / ".." / kPlayerProgram).lexically_normal();
         }
-        case PackageTarget::Windows:
-            return (folder / kWindowsFolder / kPlayerProgram).lexically_normal();
+        case PackageTarget::Windows: {
+            // The Windows kit keeps one player, its own, one folder up; a Linux kit
+            // keeps the Windows player below comp.exe's folder.
+            const fs::path below = (folder / kWindowsFolder / kPlayerProgram).lexically_normal();
+            const fs::path kit = (folder / ".." / kPlayerProgram).lexically_normal();
+            std::error_code ec;
+            if (!fs::is_regular_file(below, ec) && IsWindowsProgram(kit)) return kit;
+            return below;
+        }
     }
     return {};
+}
+
+bool IsWindowsProgram(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char magic[2] = {};
+    in.read(magic, sizeof magic);
+    return in && magic[0] == 'M' && magic[1] == 'Z';
 }
 
 fs::path DefaultRuntimeFor(PackageTarget target, const fs::path& folder) {

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
-#include <sstream>
 
 #include "action_parser.h"
 #include "code_page.h"
@@ -13,6 +11,7 @@
 #include "page_file.h"
 #include "picture.h"
 #include "quom_error.h"
+#include "system_places.h"
 
 namespace quom {
 
@@ -50,13 +49,11 @@ Place Locate(const std::string& name, const fs::path& page_folder, const fs::pat
 bool OnSearchPath(const std::string& program) {
     if (program.find('/') != std::string::npos || program.find('\\') != std::string::npos)
         return false;
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path ? path : "");
-    std::string folder;
     std::error_code ec;
-    while (std::getline(folders, folder, ':')) {
-        if (!folder.empty() && fs::is_regular_file(fs::path(folder) / PageTextPath(program), ec))
-            return true;
+    for (const fs::path& folder : SearchPathFolders()) {
+        for (const std::string& ending : ProgramNameEndings()) {
+            if (fs::is_regular_file(folder / PageTextPath(program + ending), ec)) return true;
+        }
     }
     return false;
 }

@@ -21,7 +21,7 @@ constexpr int kFileRole = Qt::UserRole;
 }  // namespace
 
 HelpWindow::HelpWindow(const QString& manual_folder)
-    : manual_(ReadManual(manual_folder)),
+    : manual_(ReadManual(manual_folder.toStdString())),
       browser_(new QTextBrowser),
       tabs_(new QTabWidget),
       contents_(new QListWidget),
@@ -38,8 +38,8 @@ HelpWindow::HelpWindow(const QString& manual_folder)
     query_->setClearButtonEnabled(true);
 
     for (const ManualPage& page : manual_) {
-        auto* item = new QListWidgetItem(page.title, contents_);
-        item->setData(kFileRole, page.file);
+        auto* item = new QListWidgetItem(QString::fromStdString(page.title), contents_);
+        item->setData(kFileRole, QString::fromStdString(page.file));
     }
     auto* search = new QWidget;
     auto* search_layout = new QVBoxLayout(search);
@@ -86,7 +86,7 @@ HelpWindow::HelpWindow(const QString& manual_folder)
         query_->selectAll();
     });
 
-    if (manual_.isEmpty()) {
+    if (manual_.empty()) {
         browser_->setHtml(tr("<h1>No manual</h1><p>The manual's pages are not in %1.</p>")
                               .arg(manual_folder.toHtmlEscaped()));
     } else {
@@ -103,16 +103,16 @@ void HelpWindow::Search(const QString& words) {
     tabs_->setCurrentIndex(1);
     query_->setText(words);
     hits_->clear();
-    const QList<ManualHit> hits = SearchManual(manual_, words);
+    const std::vector<ManualHit> hits = SearchManual(manual_, words.toStdString());
     for (const ManualHit& hit : hits) {
-        auto* item = new QListWidgetItem(hit.title, hits_);
-        item->setData(kFileRole, hit.file);
-        item->setToolTip(hit.excerpt);
+        auto* item = new QListWidgetItem(QString::fromStdString(hit.title), hits_);
+        item->setData(kFileRole, QString::fromStdString(hit.file));
+        item->setToolTip(QString::fromStdString(hit.excerpt));
     }
-    statusBar()->showMessage(hits.isEmpty()     ? tr("No page holds \"%1\".").arg(words)
+    statusBar()->showMessage(hits.empty()       ? tr("No page holds \"%1\".").arg(words)
                              : hits.size() == 1 ? tr("1 page found.")
                                                 : tr("%1 pages found.").arg(hits.size()));
-    if (!hits.isEmpty()) {
+    if (!hits.empty()) {
         hits_->setCurrentRow(0);
         HitClicked(hits_->item(0));
     }
@@ -142,7 +142,8 @@ void HelpWindow::PageShown(const QUrl& page) {
         }
     }
     for (const ManualPage& shown : manual_) {
-        if (shown.file == file) setWindowTitle(tr("Visual Quom++ Help - %1").arg(shown.title));
+        if (QString::fromStdString(shown.file) == file)
+            setWindowTitle(tr("Visual Quom++ Help - %1").arg(QString::fromStdString(shown.title)));
     }
 }
 

@@ -2,8 +2,8 @@
 // right, with back and forward.
 #pragma once
 
-#include <QList>
 #include <QMainWindow>
+#include <vector>
 
 #include "manual_index.h"
 
@@ -33,7 +33,7 @@ class HelpWindow final : public QMainWindow {
     void HitClicked(QListWidgetItem* item);
     void PageShown(const QUrl& page);
 
-    QList<ManualPage> manual_;
+    std::vector<ManualPage> manual_;
     QTextBrowser* browser_;
     QTabWidget* tabs_;
     QListWidget* contents_;

@@ -1,83 +1,340 @@
 #include "manual_index.h"
 
-#include <QDir>
-#include <QFile>
-#include <QRegularExpression>
-#include <QSet>
 #include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
 
 namespace quom {
 
+namespace fs = std::filesystem;
+
 namespace {
 
-QString ReadText(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(file.readAll());
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-QString TitleOf(const QString& html, const QString& fallback) {
-    static const QRegularExpression title(
-        QStringLiteral("<title>(.*?)</title>"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch m = title.match(html);
-    return m.hasMatch() ? PlainText(m.captured(1)) : fallback;
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool StartsWithNoCase(std::string_view text, std::size_t at, std::string_view word) {
+    if (text.size() - at < word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (LowerAscii(text[at + i]) != LowerAscii(word[i])) return false;
+    }
+    return true;
+}
+
+std::size_t FindNoCase(std::string_view text, std::string_view word, std::size_t from = 0) {
+    for (std::size_t at = from; at + word.size() <= text.size(); ++at) {
+        if (StartsWithNoCase(text, at, word)) return at;
+    }
+    return std::string_view::npos;
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// One character of UTF-8 text at i: its code point and length (a malformed byte is
+// taken as the character of its number).
+char32_t Decode(std::string_view text, std::size_t i, std::size_t* length) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t n = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (n == 1 || i + n > text.size()) {
+        *length = 1;
+        return lead;
+    }
+    char32_t code = lead & (0x3F >> (n - 1));
+    for (std::size_t k = 1; k < n; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80) {
+            *length = 1;
+            return lead;
+        }
+        code = code << 6 | (next & 0x3F);
+    }
+    *length = n;
+    return code;
+}
+
+// The text with the capital letters of Latin-1 made small, character by character, and
+// where each character of the result starts in the text.
+struct Folded {
+    std::u32string text;
+    std::vector<std::size_t> starts;  // one more than text: the end
+};
+
+Folded Fold(std::string_view text) {
+    Folded folded;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t length = 1;
+        char32_t c = Decode(text, i, &length);
+        if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) c += 0x20;
+        folded.text += c;
+        folded.starts.push_back(i);
+        i += length;
+    }
+    folded.starts.push_back(text.size());
+    return folded;
+}
+
+// The name of the tag that starts at html[at] ('<'), small, without "/"; and whether
+// it closes.
+std::string TagName(std::string_view html, std::size_t at, bool* closing) {
+    std::size_t i = at + 1;
+    *closing = i < html.size() && html[i] == '/';
+    if (*closing) ++i;
+    std::string name;
+    while (i < html.size() && (std::isalnum(static_cast<unsigned char>(html[i])) != 0))
+        name += LowerAscii(html[i++]);
+    return name;
+}
+
+// The entity at html[at] ('&') read into out; its length, or 0 when it is none of the
+// common ones.
+std::size_t Entity(std::string_view html, std::size_t at, std::string* out) {
+    static const std::pair<std::string_view, std::string_view> kEntities[] = {
+        {"&lt;", "<"},   {"&gt;", ">"},  {"&quot;", "\""},      {"&#39;", "'"},
+        {"&nbsp;", " "}, {"&amp;", "&"}, {"&mdash;", "\u2014"}, {"&ndash;", "\u2013"},
+    };
+    for (const auto& [entity, character] : kEntities) {
+        if (html.substr(at, entity.size()) == entity) {
+            *out += character;
+            return entity.size();
+        }
+    }
+    return 0;
+}
+
+// Whether the element name starts a new line in a plain view.
+bool IsBlock(const std::string& name) {
+    static const std::string_view kBlocks[] = {
+        "p",     "div", "h1", "h2", "h3",         "h4", "h5", "h6", "ul",  "ol",   "li",
+        "table", "tr",  "br", "hr", "blockquote", "dl", "dt", "dd", "pre", "title"};
+    return std::find(std::begin(kBlocks), std::end(kBlocks), name) != std::end(kBlocks);
+}
+
+// Leaves out the elements whose content is no text: head, script and style.
+std::string WithoutHidden(std::string_view html) {
+    std::string kept;
+    std::size_t i = 0;
+    while (i < html.size()) {
+        const std::size_t open = html.find('<', i);
+        if (open == std::string_view::npos) break;
+        bool closing = false;
+        const std::string name = TagName(html, open, &closing);
+        if (!closing && (name == "head" || name == "script" || name == "style")) {
+            const std::size_t end = FindNoCase(html, "</" + name, open);
+            kept.append(html.substr(i, open - i));
+            if (end == std::string_view::npos) return kept;
+            const std::size_t close = html.find('>', end);
+            i = close == std::string_view::npos ? html.size() : close + 1;
+            continue;
+        }
+        kept.append(html.substr(i, open + 1 - i));
+        i = open + 1;
+    }
+    kept.append(html.substr(std::min(i, html.size())));
+    return kept;
+}
+
+std::string TitleOf(std::string_view html, const std::string& fallback) {
+    const std::size_t open = FindNoCase(html, "<title>");
+    if (open == std::string_view::npos) return fallback;
+    const std::size_t from = open + 7;
+    const std::size_t end = FindNoCase(html, "</title>", from);
+    if (end == std::string_view::npos) return fallback;
+    return PlainText(html.substr(from, end - from));
+}
+
+// The pages index.html links to: href="NAME.html" with letters, digits, "_" and "-".
+std::vector<std::string> LinkedPages(std::string_view index) {
+    std::vector<std::string> linked;
+    constexpr std::string_view kHref = "href=\"";
+    for (std::size_t at = index.find(kHref); at != std::string_view::npos;
+         at = index.find(kHref, at + 1)) {
+        std::size_t i = at + kHref.size();
+        std::string name;
+        while (i < index.size() && (std::isalnum(static_cast<unsigned char>(index[i])) != 0 ||
+                                    index[i] == '_' || index[i] == '-'))
+            name += index[i++];
+        if (!name.empty() && index.substr(i, 6) == ".html\"") linked.push_back(name + ".html");
+    }
+    return linked;
 }
 
 }  // namespace
 
-QString PlainText(const QString& html) {
-    static const QRegularExpression hidden(
-        QStringLiteral("<(head|script|style)\\b.*?</\\1>"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
-    QString text = html;
-    text.remove(hidden);
-    text.replace(tag, QStringLiteral(" "));
-    const std::pair<const char*, const char*> entities[] = {{"&lt;", "<"},    {"&gt;", ">"},
-                                                            {"&quot;", "\""}, {"&#39;", "'"},
-                                                            {"&nbsp;", " "},  {"&amp;", "&"}};
-    for (const auto& [entity, character] : entities)
-        text.replace(QLatin1String(entity), QLatin1String(character));
-    return text.simplified();
+std::string PlainText(std::string_view html) {
+    const std::string visible = WithoutHidden(html);
+    std::string text;
+    bool blank = true;  // at the start, or after a blank: blanks are folded
+    for (std::size_t i = 0; i < visible.size();) {
+        std::string piece;
+        if (visible[i] == '<') {
+            const std::size_t end = visible.find('>', i);
+            i = end == std::string::npos ? visible.size() : end + 1;
+            piece = " ";
+        } else if (visible[i] == '&') {
+            const std::size_t length = Entity(visible, i, &piece);
+            if (length == 0) piece = "&";
+            i += std::max<std::size_t>(length, 1);
+        } else {
+            piece = visible[i++];
+        }
+        for (const char c : piece) {
+            if (IsBlank(c)) {
+                if (!blank) text += ' ';
+                blank = true;
+            } else {
+                text += c;
+                blank = false;
+            }
+        }
+    }
+    if (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
 }
 
-QList<ManualPage> ReadManual(const QString& folder) {
-    const QDir dir(folder);
-    const QString index = ReadText(dir.filePath(QLatin1String(kManualFirstPage)));
-    if (index.isEmpty()) return {};
-    QStringList order{QLatin1String(kManualFirstPage)};
-    static const QRegularExpression link(QStringLiteral("href=\"([A-Za-z0-9_-]+\\.html)\""));
-    for (const QRegularExpressionMatch& m : link.globalMatch(index)) {
-        if (!order.contains(m.captured(1)) && dir.exists(m.captured(1))) order << m.captured(1);
+std::string ReadableText(std::string_view html) {
+    const std::string visible = WithoutHidden(html);
+    std::string text;
+    int pre = 0;        // inside <pre>: blanks and line ends as written
+    bool cell = false;  // a cell of this table row came before
+    auto line_end = [&text] {
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        if (!text.empty() && text.back() != '\n') text += '\n';
+    };
+    for (std::size_t i = 0; i < visible.size();) {
+        if (visible[i] == '<') {
+            bool closing = false;
+            const std::string name = TagName(visible, i, &closing);
+            const std::size_t end = visible.find('>', i);
+            i = end == std::string::npos ? visible.size() : end + 1;
+            if (name == "pre") pre += closing ? -1 : 1;
+            if (name == "td" || name == "th") {
+                if (!closing && cell) {
+                    line_end();
+                    text += "    ";
+                }
+                cell = true;
+                continue;
+            }
+            if (name == "tr") cell = false;
+            if (IsBlock(name)) {
+                line_end();
+                // A heading or a paragraph is set off by an empty line.
+                if (!closing && (name[0] == 'h' || name == "p") && name != "hr" && !text.empty() &&
+                    !text.ends_with("\n\n"))
+                    text += '\n';
+                if (!closing && name == "li") text += "\u2022 ";
+            }
+            continue;
+        }
+        std::string piece;
+        if (visible[i] == '&') {
+            const std::size_t length = Entity(visible, i, &piece);
+            if (length == 0) piece = "&";
+            i += std::max<std::size_t>(length, 1);
+        } else {
+            piece = visible[i++];
+        }
+        for (const char c : piece) {
+            if (pre > 0 && (c == '\n' || c == ' ')) {
+                if (c == '\n')
+                    line_end();
+                else
+                    text += ' ';
+            } else if (IsBlank(c)) {
+                if (!text.empty() && text.back() != ' ' && text.back() != '\n') text += ' ';
+            } else {
+                text += c;
+            }
+        }
     }
-    for (const QString& file : dir.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name)) {
-        if (!order.contains(file)) order << file;
+    line_end();
+    while (!text.empty() && text.front() == '\n') text.erase(text.begin());
+    return text;
+}
+
+std::vector<std::string> QueryWords(std::string_view query) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : query) {
+        if (IsBlank(c)) {
+            if (!word.empty()) words.push_back(std::move(word));
+            word.clear();
+        } else {
+            word += c;
+        }
     }
-    QList<ManualPage> pages;
-    for (const QString& file : order) {
-        const QString html = ReadText(dir.filePath(file));
-        pages.append({file, TitleOf(html, file), PlainText(html)});
+    if (!word.empty()) words.push_back(std::move(word));
+    return words;
+}
+
+std::size_t FindWord(std::string_view text, std::string_view word) {
+    const Folded folded = Fold(text);
+    const std::size_t at = folded.text.find(Fold(word).text);
+    return at == std::u32string::npos ? std::string_view::npos : folded.starts[at];
+}
+
+std::vector<ManualPage> ReadManual(const fs::path& folder) {
+    const std::string index = ReadText(folder / kManualFirstPage);
+    if (index.empty()) return {};
+    std::vector<std::string> order{kManualFirstPage};
+    std::error_code ec;
+    const auto listed = [&order](const std::string& file) {
+        return std::find(order.begin(), order.end(), file) != order.end();
+    };
+    for (const std::string& file : LinkedPages(index)) {
+        if (!listed(file) && fs::is_regular_file(folder / file, ec)) order.push_back(file);
+    }
+    std::vector<std::string> rest;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string file = entry.path().filename().string();
+        if (entry.path().extension() == ".html" && entry.is_regular_file(ec) && !listed(file))
+            rest.push_back(file);
+    }
+    std::sort(rest.begin(), rest.end());
+    order.insert(order.end(), rest.begin(), rest.end());
+    std::vector<ManualPage> pages;
+    for (const std::string& file : order) {
+        const std::string html = ReadText(folder / file);
+        pages.push_back({file, TitleOf(html, file), PlainText(html)});
     }
     return pages;
 }
 
-QList<ManualHit> SearchManual(const QList<ManualPage>& manual, const QString& query) {
-    const QStringList words = query.simplified().split(u' ', Qt::SkipEmptyParts);
-    if (words.isEmpty()) return {};
-    QList<ManualHit> hits;
+std::vector<ManualHit> SearchManual(const std::vector<ManualPage>& manual, std::string_view query) {
+    const std::vector<std::string> words = QueryWords(query);
+    if (words.empty()) return {};
+    std::vector<std::u32string> folded_words;
+    for (const std::string& word : words) folded_words.push_back(Fold(word).text);
+    std::vector<ManualHit> hits;
     for (const ManualPage& page : manual) {
-        const bool all = std::all_of(words.begin(), words.end(), [&](const QString& w) {
-            return page.text.contains(w, Qt::CaseInsensitive);
-        });
+        const Folded text = Fold(page.text);
+        const bool all = std::all_of(
+            folded_words.begin(), folded_words.end(),
+            [&](const std::u32string& w) { return text.text.find(w) != std::u32string::npos; });
         if (!all) continue;
-        const qsizetype at = page.text.indexOf(words.first(), 0, Qt::CaseInsensitive);
-        const qsizetype from = std::max<qsizetype>(0, at - 40);
-        QString excerpt = page.text.mid(from, 120);
-        if (from > 0) excerpt.prepend(QStringLiteral("..."));
-        if (from + 120 < page.text.size()) excerpt.append(QStringLiteral("..."));
-        hits.append({page.file, page.title, excerpt,
-                     static_cast<int>(page.text.count(words.first(), Qt::CaseInsensitive))});
+        const std::u32string& first = folded_words.front();
+        const std::size_t at = text.text.find(first);
+        const std::size_t from = at > 40 ? at - 40 : 0;
+        // 120 characters of the page's own text, not the folded one.
+        const std::size_t begin = text.starts[from];
+        const std::size_t stop = text.starts[std::min(from + 120, text.text.size())];
+        std::string excerpt = page.text.substr(begin, stop - begin);
+        if (from > 0) excerpt.insert(0, "...");
+        if (from + 120 < text.text.size()) excerpt += "...";
+        int count = 0;
+        for (std::size_t i = text.text.find(first); i != std::u32string::npos;
+             i = text.text.find(first, i + first.size()))
+            ++count;
+        hits.push_back({page.file, page.title, excerpt, count});
     }
     std::stable_sort(hits.begin(), hits.end(),
                      [](const ManualHit& a, const ManualHit& b) { return a.count > b.count; });

@@ -2,10 +2,11 @@
 // (Mkdir and Copy statements for every file of it), start the installed editor, open
 // the manual and end the setup.
 //
-// usage: kit_setup_page PAGE [--runtime FOLDER] FILE...
+// usage: kit_setup_page PAGE [--windows] [--runtime FOLDER] FILE...
 // FILEs are the kit's files, relative to the setup folder; --runtime adds the files of
 // the runtime folder as the package carries them, below quom-runtime/ (its player and
-// qt.conf are the package's own run.exe and qt.conf).
+// qt.conf are the package's own run.exe and qt.conf). --windows: the page of the
+// Windows kit, whose editor is quom.exe.
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -22,7 +23,13 @@ namespace {
 // person ran the package from; the player takes names from the setup page's folder.
 const std::string kInstalled = "../quom-kit";
 
-std::string InstallAction(const std::vector<std::string>& files) {
+// The editor's file in the kit, and how the page names the installed one to a person.
+struct Editor {
+    std::string file = "quom";
+    std::string shown = "quom-kit/quom";
+};
+
+std::string InstallAction(const std::vector<std::string>& files, const Editor& editor) {
     // Every folder before the folders in it (Mkdir makes one level), which the set's
     // order gives: a folder sorts before the names that start with it and "/".
     std::set<std::string> folders = {"temp"};
@@ -38,7 +45,8 @@ std::string InstallAction(const std::vector<std::string>& files) {
         action += "Copy1(" + file + ");Copy2(" + kInstalled + "/" + file + ");CopyDone();";
     return action +
            "Beep();Message(The kit is installed in the folder quom-kit beside this setup. "
-           "Start the editor with the button on the right, or run quom-kit/quom.);";
+           "Start the editor with the button on the right, or run " +
+           editor.shown + ".);";
 }
 
 void Place(quom::PageItem& item, int left, int top, const std::string& caption) {
@@ -51,12 +59,15 @@ void Place(quom::PageItem& item, int left, int top, const std::string& caption) 
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fputs("usage: kit_setup_page PAGE [--runtime FOLDER] FILE...\n", stderr);
+        std::fputs("usage: kit_setup_page PAGE [--windows] [--runtime FOLDER] FILE...\n", stderr);
         return 2;
     }
     std::vector<std::string> files;
+    Editor editor;
     for (int i = 2; i < argc; ++i) {
-        if (std::string(argv[i]) == "--runtime" && i + 1 < argc) {
+        if (std::string(argv[i]) == "--windows") {
+            editor = {"quom.exe", "quom-kit\\quom.exe"};
+        } else if (std::string(argv[i]) == "--runtime" && i + 1 < argc) {
             const std::filesystem::path runtime = argv[++i];
             for (const auto& entry : std::filesystem::recursive_directory_iterator(runtime)) {
                 const std::string name = entry.path().lexically_relative(runtime).generic_string();
@@ -83,8 +94,8 @@ int main(int argc, char** argv) {
         const char* caption;
         std::string action;
     } buttons[] = {
-        {1, 16, 110, "Install", InstallAction(files)},
-        {2, 216, 110, "Start the editor", "Shell(" + kInstalled + "/quom);"},
+        {1, 16, 110, "Install", InstallAction(files, editor)},
+        {2, 216, 110, "Start the editor", "Shell(" + kInstalled + "/" + editor.file + ");"},
         {3, 16, 170, "Help", "Shell(help/help.exe);"},
         {4, 216, 170, "Exit", "Exit();"},
     };

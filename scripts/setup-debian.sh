@@ -15,7 +15,7 @@ packages=(
   zip unzip 7zip
   python3 time bc
   g++-mingw-w64-i686 binutils-mingw-w64-i686
-  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
+  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 libz-mingw-w64-dev
   xvfb xauth x11-utils imagemagick xdotool
   emf2svg librsvg2-bin
   patchelf dpkg-dev debootstrap wget lintian

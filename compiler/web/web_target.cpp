@@ -111,24 +111,18 @@ std::string WebPageTitle(const WebOptions& options) {
 }
 
 CompileTarget WebPageTarget() {
-    return {
-        "web",
-        "One HTML file for the web",
-        "HTML file",
-        ".html",
-        false,
-        true,
-        SoundPlayer::Web,
-        [](const CompileOptions& options, const ProgressReport& progress) {
-            WebSummary summary;
-            std::string error;
-            if (BuildWebPage({options.pages, options.first_page, options.output, options.caption},
-                             &summary, &error, progress)) {
-                return TargetResult{TargetOutcome::Built, DescribeWebSummary(summary)};
-            }
-            const bool refused = !summary.check.Ok() || summary.too_large;
-            return TargetResult{refused ? TargetOutcome::Refused : TargetOutcome::Failed, error};
-        }};
+    CompileTarget row = WebPageRow();
+    row.build = [](const CompileOptions& options, const ProgressReport& progress) {
+        WebSummary summary;
+        std::string error;
+        if (BuildWebPage({options.pages, options.first_page, options.output, options.caption},
+                         &summary, &error, progress)) {
+            return TargetResult{TargetOutcome::Built, DescribeWebSummary(summary)};
+        }
+        const bool refused = !summary.check.Ok() || summary.too_large;
+        return TargetResult{refused ? TargetOutcome::Refused : TargetOutcome::Failed, error};
+    };
+    return row;
 }
 
 std::string DescribeWebSummary(const WebSummary& summary) {

@@ -40,11 +40,11 @@ void RaisedEdge(HDC dc, const RECT& r) {
 }
 
 // Buttons and labels both centre their caption, in the item's font, on one line.
-void DrawCaption(HDC dc, const PageItem& item, const RECT& place, ItemFonts& fonts) {
+void DrawCaption(HDC dc, const PageItem& item, const RECT& place, ItemFonts& fonts,
+                 const std::wstring& caption) {
     HGDIOBJ old = ::SelectObject(dc, fonts.At(item.font_size));
     ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
     ::SetBkMode(dc, TRANSPARENT);
-    std::wstring caption = ShownCaption(item);
     RECT text = place;
     ::DrawTextW(dc, caption.data(), static_cast<int>(caption.size()), &text,
                 DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
@@ -89,6 +89,10 @@ std::wstring ShownCaption(const PageItem& item) {
 }
 
 RECT ItemPlace(HDC dc, const PageItem& item, ItemFonts& fonts) {
+    return ItemPlace(dc, item, fonts, item.kind == ItemKind::Label ? ShownCaption(item) : L"");
+}
+
+RECT ItemPlace(HDC dc, const PageItem& item, ItemFonts& fonts, const std::wstring& caption) {
     RECT place{item.left, item.top, item.left, item.top};
     switch (item.kind) {
         case ItemKind::Picture:
@@ -100,7 +104,6 @@ RECT ItemPlace(HDC dc, const PageItem& item, ItemFonts& fonts) {
             place.bottom += std::max(item.height, 0);
             break;
         case ItemKind::Label: {
-            const std::wstring caption = ShownCaption(item);
             HGDIOBJ old = ::SelectObject(dc, fonts.At(item.font_size));
             SIZE extent{};
             ::GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
@@ -117,6 +120,12 @@ RECT ItemPlace(HDC dc, const PageItem& item, ItemFonts& fonts) {
 
 void DrawItem(HDC dc, const PageItem& item, const RECT& place, const PictureBitmap* picture,
               ItemFonts& fonts) {
+    DrawItem(dc, item, place, picture, fonts,
+             item.kind == ItemKind::Picture ? std::wstring() : ShownCaption(item));
+}
+
+void DrawItem(HDC dc, const PageItem& item, const RECT& place, const PictureBitmap* picture,
+              ItemFonts& fonts, const std::wstring& caption) {
     switch (item.kind) {
         case ItemKind::Picture:
             if (picture != nullptr) picture->Draw(dc, place);
@@ -127,12 +136,12 @@ void DrawItem(HDC dc, const PageItem& item, const RECT& place, const PictureBitm
             RECT inner = place;
             ::InflateRect(&inner, -1, -1);
             RaisedEdge(dc, inner);
-            DrawCaption(dc, item, place, fonts);
+            DrawCaption(dc, item, place, fonts, caption);
             break;
         }
         case ItemKind::Label:
             FillWith(dc, place, ToColorRef(item.colour()));
-            DrawCaption(dc, item, place, fonts);
+            DrawCaption(dc, item, place, fonts, caption);
             break;
     }
 }

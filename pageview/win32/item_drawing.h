@@ -39,11 +39,17 @@ COLORREF ToColorRef(Colour colour);
 std::wstring ShownCaption(const PageItem& item);
 
 // Where an item is drawn on the page: a picture at its picture's size, a button at its
-// size, a label at its caption's size in its font and the label border.
+// size, a label at its caption's size in its font and the label border. The caption is
+// the one the item shows as the page plays (ShownCaption), or the one given: the editor
+// shows every caption as written, V_Time and V_Date too.
 RECT ItemPlace(HDC dc, const PageItem& item, ItemFonts& fonts);
+RECT ItemPlace(HDC dc, const PageItem& item, ItemFonts& fonts, const std::wstring& caption);
 
-// The item drawn at place; picture is a picture item's bitmap.
+// The item drawn at place, with its caption as above; picture is a picture item's
+// bitmap.
 void DrawItem(HDC dc, const PageItem& item, const RECT& place, const PictureBitmap* picture,
               ItemFonts& fonts);
+void DrawItem(HDC dc, const PageItem& item, const RECT& place, const PictureBitmap* picture,
+              ItemFonts& fonts, const std::wstring& caption);
 
 }  // namespace quom

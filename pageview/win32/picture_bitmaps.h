@@ -4,7 +4,8 @@
 // picture is drawn smaller, as on Linux), a bitmap or icon claiming more than 8192x8192
 // pixels is not decoded and a metafile is drawn only as far as the page library's
 // budget of records and pixels goes (metafile_payment.h). Bitmaps and icons go through
-// GDI; metafiles through GDI's playback.
+// GDI; metafiles through GDI's playback. Metafiles and icons cover only what they
+// draw, as on Linux.
 #pragma once
 
 #define WIN32_LEAN_AND_MEAN
@@ -30,6 +31,8 @@ class PictureBitmap {
 
   private:
     HBITMAP bitmap_ = nullptr;
+    // Where a metafile or an icon leaves its box bare (1), or nullptr for none.
+    HBITMAP mask_ = nullptr;
     int width_ = 0;
     int height_ = 0;
 };

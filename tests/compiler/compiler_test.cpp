@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "comp_cli.h"
+#include "package_file.h"
 #include "page.h"
 #include "page_file.h"
 #include "picture.h"
@@ -761,6 +762,44 @@ TEST_F(CompilerTest, WrongUseIsReportedWithoutAPackage) {
         EXPECT_EQ(run.status, 2) << c.said;
         EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
         EXPECT_FALSE(fs::exists(package));
+    }
+}
+
+// comp.exe on Windows: a Windows package unless another target is named, and the
+// targets the Windows kit cannot build answer so by their rows, writing nothing.
+TEST_F(CompilerTest, WindowsKitBuildsWindowsPackagesAndSaysWhatIsUnavailableHere) {
+    WriteShow();
+    // The Windows stub's length is all the writer asks of it.
+    const fs::path stub = root_ / "tovo.exe";
+    WriteFile(stub, std::string(39424, '\0'));
+    const fs::path built = root_ / "show.exe";
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCommandLine({"--pages", pages_, "--first", "intro.qmx", "-o", built, "--stub",
+                              stub, "--player", STAND_IN_PLAYER},
+                             root_, out, err, WindowsKitTargets()),
+              0)
+        << err.str();
+    EXPECT_TRUE(tovo_pack::IsTovoPackage(built));
+    const struct {
+        const char* target;
+        const char* said;
+    } cases[] = {
+        {"linux",
+         "comp.exe: the linux target is unavailable here: the Windows kit carries no "
+         "Linux player and runtime"},
+        {"web",
+         "comp.exe: the web target is unavailable here: the HTML writer needs Qt, "
+         "FluidSynth and Vorbis"},
+    };
+    for (const auto& c : cases) {
+        const fs::path output = root_ / (std::string("show.") + c.target);
+        std::ostringstream out2, err2;
+        EXPECT_EQ(RunCommandLine({"--target", c.target, "--pages", pages_, "--first", "intro.qmx",
+                                  "-o", output},
+                                 root_, out2, err2, WindowsKitTargets()),
+                  2);
+        EXPECT_EQ(err2.str().rfind(c.said, 0), 0u) << err2.str();
+        EXPECT_FALSE(fs::exists(output));
     }
 }
 

@@ -5,11 +5,11 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "compiler_window.h"
+#include "model_text.h"
 #include "page.h"
 #include "page_file.h"
 
@@ -35,22 +35,36 @@ class CompilerWindowTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void initTestCase() {
-        // Qt's file-dialog memory lives in the user's settings: a folder of our own.
-        QVERIFY(config_.isValid());
-        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+    // The window shows the folder it is given and proposes the package by the rule of
+    // the compiler library: for the kit's Test folder, in the documents folder, not in
+    // the kit (where an installed kit cannot write).
+    void ProposesThePackageOutsideTheKit() {
+        QTemporaryDir dir;
+        const QDir root(dir.path());
+        QVERIFY(root.mkpath("kit/temp") && root.mkpath("home"));
+        WriteFile(root.filePath("kit/temp/firstpag.qmx"), PageNaming({}));
+        const quom::PersonPlaces places{quom::ToPath(root.filePath("kit")),
+                                        quom::ToPath(root.filePath("home"))};
+        quom::CompilerWindow window(quom::CompileOptions{}, places,
+                                    quom::FromPath(quom::StartPagesFolder(places)));
+        QCOMPARE(window.findChild<QLineEdit*>("folder")->text(), root.filePath("kit/temp"));
+        QCOMPARE(window.findChild<QLineEdit*>("output")->text(),
+                 root.filePath("home/pages.package"));
     }
 
-    // The folder last visited in a Qt file dialog when it holds pages, else temp/.
-    void StartsWhereTheLastPageWas() {
-        QTemporaryDir pages;
-        const QString kit = QStringLiteral("/opt/kit");
-        QSettings qt(QSettings::UserScope, QStringLiteral("QtProject"));
-        qt.setValue("FileDialog/lastVisited", QUrl::fromLocalFile(pages.path()).toString());
-        qt.sync();
-        QCOMPARE(quom::StartFolder(kit), QStringLiteral("/opt/kit/temp"));  // no pages yet
-        WriteFile(QDir(pages.path()).filePath("a.qmx"), PageNaming({}));
-        QCOMPARE(quom::StartFolder(kit), pages.path());
+    // A target this build cannot make is listed, and Check says why instead of
+    // checking pages.
+    void UnavailableTargetIsSaidSo() {
+        QTemporaryDir dir;
+        WriteFile(QDir(dir.path()).filePath("firstpag.qmx"), PageNaming({}));
+        quom::CompilerWindow window(quom::CompileOptions{}, {}, dir.path(),
+                                    quom::WindowsKitTargets());
+        auto* target = window.findChild<QComboBox*>("target");
+        QCOMPARE(target->itemText(1), QStringLiteral("Tovo package for Linux (unavailable here)"));
+        target->setCurrentIndex(1);
+        QVERIFY(!window.Check());
+        QVERIFY(window.findChild<QPlainTextEdit*>("report")->toPlainText().startsWith(
+            "the linux target is unavailable here: the Windows kit carries no Linux player"));
     }
 
     void CheckNamesTheMissingPicture() {
@@ -61,7 +75,7 @@ class CompilerWindowTest : public QObject {
         quom::CompileOptions defaults;
         defaults.stub = "/nowhere/tovo";
         defaults.player = QFINDTESTDATA("compiler_window_test.cpp").toStdString();
-        quom::CompilerWindow window(defaults, dir.path());
+        quom::CompilerWindow window(defaults, {"/opt/kit", "/nowhere/documents"}, dir.path());
         auto* first = window.findChild<QComboBox*>("firstPage");
         auto* output = window.findChild<QLineEdit*>("output");
         auto* report = window.findChild<QPlainTextEdit*>("report");
@@ -77,9 +91,6 @@ class CompilerWindowTest : public QObject {
         QVERIFY(!window.Check());
         QVERIFY(report->toPlainText().contains("sea.bmp cannot be read"));
     }
-
-  private:
-    QTemporaryDir config_;
 };
 
 QTEST_MAIN(CompilerWindowTest)

@@ -1,5 +1,4 @@
-// The manual's index and search, and help.exe's window over the real manual.
-#include <QFile>
+// help.exe's Qt window over the real manual (the index and search: manual_index_test).
 #include <QImage>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -10,81 +9,10 @@
 #include "help_window.h"
 #include "manual_index.h"
 
-namespace {
-
-void Write(const QDir& dir, const QString& name, const QByteArray& html) {
-    QFile file(dir.filePath(name));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(html);
-}
-
-QStringList Files(const QList<quom::ManualPage>& pages) {
-    QStringList files;
-    for (const quom::ManualPage& page : pages) files << page.file;
-    return files;
-}
-
-}  // namespace
-
 class HelpTest : public QObject {
     Q_OBJECT
 
   private slots:
-    // Contents follow index.html's links, each page once; unlinked pages come last and
-    // a link to a page that is not there is passed over.
-    void ContentsFollowTheIndex() {
-        QTemporaryDir dir;
-        const QDir root(dir.path());
-        Write(root, "index.html",
-              "<html><head><title>Start</title></head><body><a href=\"b.html\">B</a>"
-              "<a href=\"a.html\">A</a><a href=\"b.html\">again</a><a href=\"gone.html\">x</a>"
-              "</body></html>");
-        Write(root, "a.html", "<title>Page &amp; A</title><p>alpha</p>");
-        Write(root, "b.html", "<p>beta</p>");
-        Write(root, "c.html", "<title>C</title>");
-        const QList<quom::ManualPage> pages = quom::ReadManual(dir.path());
-        QCOMPARE(Files(pages), (QStringList{"index.html", "b.html", "a.html", "c.html"}));
-        QCOMPARE(pages[2].title, QStringLiteral("Page & A"));
-        QCOMPARE(pages[1].title, QStringLiteral("b.html"));
-        QVERIFY(quom::ReadManual(root.filePath("nowhere")).isEmpty());
-    }
-
-    void SearchFindsPagesHoldingEveryWord_data() {
-        QTest::addColumn<QString>("query");
-        QTest::addColumn<QStringList>("files");
-        QTest::newRow("one word, most hits first") << "copy" << QStringList{"b.html", "a.html"};
-        QTest::newRow("case does not count") << "COPY" << QStringList{"b.html", "a.html"};
-        QTest::newRow("every word") << "copy folder" << QStringList{"a.html"};
-        QTest::newRow("tags are not text") << "table" << QStringList{};
-        QTest::newRow("entities are read") << "a<b" << QStringList{"b.html"};
-        QTest::newRow("blank query") << "  " << QStringList{};
-    }
-    void SearchFindsPagesHoldingEveryWord() {
-        QFETCH(QString, query);
-        QFETCH(QStringList, files);
-        const QList<quom::ManualPage> pages = {
-            {"a.html", "A", quom::PlainText("<table><tr><td>Copy a folder</td></tr></table>")},
-            {"b.html", "B", quom::PlainText("<p>copy, copy again: a&lt;b</p>")},
-        };
-        QStringList found;
-        for (const quom::ManualHit& hit : quom::SearchManual(pages, query)) found << hit.file;
-        QCOMPARE(found, files);
-    }
-
-    // The real manual: every page the index links is there, and the statements of the
-    // action language are all explained.
-    void ManualCoversTheKit() {
-        const QList<quom::ManualPage> pages = quom::ReadManual(QUOM_MANUAL);
-        QVERIFY(pages.size() >= 8);
-        for (const char* statement :
-             {"NONE()",       "StartPage(", "WaitWav(", "Midi(",    "PauseMidi()", "StopMidi()",
-              "Shell(",       "CDEject()",  "PlayCD()", "StopCD()", "NextCD()",    "PrevCD()",
-              "Minimize()",   "Beep()",     "Message(", "Copy1(",   "Copy2(",      "CopyDone()",
-              "RenameDone()", "Delete(",    "Mkdir(",   "Wait(",    "Exit()"}) {
-            QVERIFY2(!quom::SearchManual(pages, statement).isEmpty(), statement);
-        }
-    }
-
     // Contents, search, back and forward in the window.
     void WindowNavigates() {
         quom::HelpWindow window(QUOM_MANUAL);
@@ -120,7 +48,8 @@ class HelpTest : public QObject {
         QVERIFY(browser);
         int pictures = 0;
         for (const quom::ManualPage& page : quom::ReadManual(QUOM_MANUAL)) {
-            window.Show(page.file);
+            const QString file = QString::fromStdString(page.file);
+            window.Show(file);
             for (QTextBlock block = browser->document()->begin(); block.isValid();
                  block = block.next()) {
                 for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -131,7 +60,7 @@ class HelpTest : public QObject {
                         browser->loadResource(QTextDocument::ImageResource, QUrl(name));
                     QImage image = data.value<QImage>();
                     if (image.isNull()) image.loadFromData(data.toByteArray());
-                    QVERIFY2(!image.isNull(), qPrintable(page.file + ": " + name));
+                    QVERIFY2(!image.isNull(), qPrintable(file + ": " + name));
                     ++pictures;
                 }
             }

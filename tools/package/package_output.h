@@ -2,7 +2,8 @@
 // beside the package's name, earlier bytes patched once they are known (an entry's
 // sizes behind its data), and the whole renamed over the name only when every byte is
 // on disk. A package never exists half written, and a failure leaves any earlier file
-// under the name as it was.
+// under the name as it was. One back end per system: package_output_posix.cpp and
+// package_output_win32.cpp.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +17,8 @@ class PackageOutput {
   public:
     explicit PackageOutput(std::filesystem::path target) : target_(std::move(target)) {}
     // Removes the temporary file unless Commit put it in place. A signal that ends the
-    // program meanwhile (Ctrl-C, a kill) removes it too.
+    // program meanwhile (Ctrl-C, a kill; on Windows Ctrl-C or a closed console) removes
+    // it too.
     ~PackageOutput();
     PackageOutput(const PackageOutput&) = delete;
     PackageOutput& operator=(const PackageOutput&) = delete;
@@ -45,10 +47,12 @@ class PackageOutput {
     bool Failed(int err);
 
     std::filesystem::path target_;
-    std::string temp_;
-    int fd_ = -1;
+    std::filesystem::path temp_;
+    // A descriptor on POSIX, a handle on Windows; -1 (INVALID_HANDLE_VALUE) when none.
+    std::intptr_t file_ = -1;
+    // The first failure: errno on POSIX, the system's error code on Windows.
     int error_ = 0;
-    bool watching_ = false;  // the signal handlers remove temp_
+    bool watching_ = false;  // an interrupt removes temp_
     std::uint64_t position_ = 0;
 };
 

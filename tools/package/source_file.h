@@ -1,9 +1,8 @@
 // The files a package is made of, opened so that nothing but a plain file is ever read:
 // a pipe would wait for ever, a device never ends or reads as empty, and a link may
-// lead anywhere.
+// lead anywhere. One back end per system: source_file_posix.cpp and
+// source_file_win32.cpp, with what both share in source_file.cpp.
 #pragma once
-
-#include <sys/types.h>
 
 #include <cstdint>
 #include <ctime>
@@ -13,8 +12,9 @@
 
 namespace tovo_pack {
 
-// A file as the system knows it: two paths with the same device and inode lead to the
-// same file, whatever links or ".." parts they go through.
+// A file as the system knows it: two paths with the same device and inode (on Windows
+// the volume's serial number and the file's index) lead to the same file, whatever
+// links or ".." parts they go through.
 struct FileIdentity {
     std::uint64_t device = 0, inode = 0;
     bool known = false;
@@ -28,9 +28,13 @@ FileIdentity IdentityOf(const std::filesystem::path& path);
 // count to 32 bits, and 0xFFFFFFFF there announces the extension.
 inline constexpr std::uint64_t kLargestEntry = 0xFFFFFFFEu;
 
-// What a file of mode st_mode is, for a message: "a pipe", "a device", "a socket"; an
-// empty text for a plain file or a folder.
-std::string NotPlainKind(mode_t mode);
+// Whether inner lies in folder or below it; both are paths the system resolved (no
+// links, no ".." parts).
+bool LiesWithin(const std::filesystem::path& inner, const std::filesystem::path& folder);
+
+// Whether path is a link (on Windows a symbolic link or a junction) that leads to a
+// folder: a folder walk neither goes into one nor packs it.
+bool IsLinkToFolder(const std::filesystem::path& path);
 
 // Whether the file at path may be packed: a plain file, directly or through a link,
 // and, when folder is not empty, one that lies inside folder however links lead (a
@@ -71,7 +75,8 @@ class SourceFile {
     std::uint32_t Permissions() const { return permissions_; }
 
   private:
-    int fd_ = -1;
+    // A descriptor on POSIX, a handle on Windows; -1 (INVALID_HANDLE_VALUE) when none.
+    std::intptr_t file_ = -1;
     std::uint64_t size_ = 0;
     std::time_t modified_ = 0;
     std::uint32_t permissions_ = 0;

@@ -59,7 +59,11 @@ std::uint32_t Narrow(std::uint64_t value) {
 
 void DosTime(std::time_t t, std::uint16_t* time, std::uint16_t* date) {
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &t);
+#else
     localtime_r(&t, &local);
+#endif
     if (local.tm_year < 80) {  // DOS times start in 1980
         local = std::tm{};
         local.tm_mday = 1;
@@ -459,11 +463,25 @@ bool CollectSources(const std::vector<fs::path>& inputs, std::vector<ZipSource>*
 
 bool CollectFolderContents(const fs::path& folder, std::vector<ZipSource>* sources,
                            std::string* error) {
+    const std::size_t before = sources->size();
+    return ListFolderContents(folder, sources, error) &&
+           CheckPackableSources(sources, before, error);
+}
+
+bool ListFolderContents(const fs::path& folder, std::vector<ZipSource>* sources,
+                        std::string* error) {
     std::error_code ec;
     const fs::path base = NamedPath(folder);
     std::vector<fs::path> below;
     for (auto it = fs::recursive_directory_iterator(base, ec); !ec && it != fs::end(it);
          it.increment(ec)) {
+        // A link to a folder would be packed as an empty folder: its contents are not
+        // walked, and following it could leave the folder or loop. It is refused before
+        // the walk would go into it (on Windows the run-time walks into junctions).
+        if (IsLinkToFolder(it->path())) {
+            *error = "cannot pack " + it->path().string() + ": it is a link to a folder";
+            return false;
+        }
         below.push_back(it->path());
     }
     if (ec) {
@@ -473,20 +491,19 @@ bool CollectFolderContents(const fs::path& folder, std::vector<ZipSource>* sourc
     std::sort(below.begin(), below.end());
     const fs::path within = fs::canonical(base, ec);
     for (const fs::path& p : below) {
-        // A link to a folder would be packed as an empty folder: its contents are not
-        // walked, and following it could leave the folder or loop.
-        if (fs::is_symlink(p, ec) && fs::is_directory(p, ec)) {
-            *error = "cannot pack " + p.string() + ": it is a link to a folder";
-            return false;
-        }
         // Named by the path as given, not by where links lead.
         ZipSource s{
             p.lexically_relative(base).generic_string(), p, fs::is_directory(p, ec), {}, within};
-        if (s.folder)
-            s.name += "/";
-        else if (!CheckPackableFile(p, base, &s.identity, error))
-            return false;
+        if (s.folder) s.name += "/";
         sources->push_back(std::move(s));
+    }
+    return true;
+}
+
+bool CheckPackableSources(std::vector<ZipSource>* sources, std::size_t from, std::string* error) {
+    for (std::size_t i = from; i < sources->size(); ++i) {
+        ZipSource& s = (*sources)[i];
+        if (!s.folder && !CheckPackableFile(s.path, s.within, &s.identity, error)) return false;
     }
     return true;
 }

@@ -50,6 +50,17 @@ bool CollectSources(const std::vector<std::filesystem::path>& inputs,
 bool CollectFolderContents(const std::filesystem::path& folder, std::vector<ZipSource>* sources,
                            std::string* error);
 
+// The entries CollectFolderContents finds, in its order, found without opening any
+// file: a link to a folder is refused, the files are not judged yet (their identity
+// is not known). A name can so be refused before a file of that name is opened (on
+// Windows, opening CON.txt opens the console).
+bool ListFolderContents(const std::filesystem::path& folder, std::vector<ZipSource>* sources,
+                        std::string* error);
+
+// Judges the files of sources from the index from on (CheckPackableFile, within their
+// folder) and gives each its identity; false with a message at the first refused.
+bool CheckPackableSources(std::vector<ZipSource>* sources, std::size_t from, std::string* error);
+
 // Writes the archive of the entries, in their order, to out from where it stands,
 // reading each file a piece at a time; ZIP64's fields and end record are written where
 // an entry, the number of entries or an offset needs them, and nowhere else. Every

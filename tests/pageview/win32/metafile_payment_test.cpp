@@ -16,9 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The picture drawn into a white bitmap of its size: through PictureBitmap, or with
-// GDI's own playback and no budget.
-std::vector<unsigned char> Drawn(const quom::Picture& picture, bool paid) {
+// The picture drawn into a bitmap of its size filled with page: through PictureBitmap,
+// or with GDI's own playback and no budget.
+std::vector<unsigned char> Drawn(const quom::Picture& picture, bool paid,
+                                 COLORREF page = RGB(255, 255, 255)) {
     const int width = picture.width;
     const int height = picture.height;
     HDC screen = ::GetDC(nullptr);
@@ -27,7 +28,9 @@ std::vector<unsigned char> Drawn(const quom::Picture& picture, bool paid) {
     ::ReleaseDC(nullptr, screen);
     HGDIOBJ old = ::SelectObject(dc, bitmap);
     RECT all{0, 0, width, height};
-    ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    HBRUSH fill = ::CreateSolidBrush(page);
+    ::FillRect(dc, &all, fill);
+    ::DeleteObject(fill);
     if (paid) {
         quom::PictureBitmap(picture).Draw(dc, all);
     } else {
@@ -97,6 +100,20 @@ TEST(PaidPlayback, ABombStopsWhereItsPixelsAreSpent) {
         ASSERT_EQ(picture.width, 200);
         EXPECT_EQ(Colour(Drawn(picture, true), 200, 100, 50), c.centre) << c.ellipses;
     }
+}
+
+// Guards against a metafile hiding what lies beneath it behind a white box: the
+// page shows where the picture draws nothing (the corners around an ellipse), as when
+// GDI plays it onto the page itself, and the ellipse is drawn over it.
+TEST(PaidPlayback, WhatAMetafileLeavesBareShowsThePage) {
+    const quom::Picture picture =
+        quom::PictureFromBytes(quom::PictureKind::EnhancedMetafile, EllipsesThenGreen(0));
+    const COLORREF blue = RGB(0, 0, 255);
+    const std::vector<unsigned char> drawn = Drawn(picture, true, blue);
+    EXPECT_EQ(Colour(drawn, 200, 1, 1), "0,0,255");
+    EXPECT_EQ(Colour(drawn, 200, 198, 98), "0,0,255");
+    EXPECT_EQ(Colour(drawn, 200, 100, 50), "0,255,0");
+    EXPECT_EQ(drawn, Drawn(picture, false, blue));
 }
 
 // Real pictures stay far below the budget: each is drawn exactly as GDI draws it.

@@ -16,7 +16,9 @@ the damaged page only.
 
 --comp (comp.exe of the kit): the same two pages made into a Windows package with
 comp.exe --target windows, started under Wine as a Windows user would start it; the
-stub extracts and starts the shipped player, whose window is then used as above.
+stub extracts and starts the shipped player, whose window is then used as above. A
+Windows comp.exe runs under Wine too, with its own default target, and packs the stub
+given with --stub and the player given with --player.
 """
 
 import argparse
@@ -199,19 +201,33 @@ def ends(process, timeout):
     return process.returncode
 
 
+def is_windows_program(path):
+    with open(path, "rb") as f:
+        return f.read(2) == b"MZ"
+
+
 def start_package(args, session, pages):
     """Makes the Windows package of the pages and starts it; returns the stub's process
     and the folder it extracts into."""
     work = os.path.dirname(pages)
     package = os.path.join(work, "pages.exe")
     extracted = os.path.join(work, "extracted")
-    made = subprocess.run([args.comp, "--pages", pages, "--first", "firstpag.qmx", "-o", package,
-                           "--target", "windows", "--folder", driver.native_path(extracted)],
-                          capture_output=True, text=True)
-    if made.returncode != 0:
-        fail("comp.exe --target windows: status %d: %s" % (made.returncode, made.stderr))
     runner = driver.WineRunner(session)
     env = dict(runner.environment(os.environ), WINEDEBUG="-all")
+    if is_windows_program(args.comp):
+        native = driver.native_path
+        made = subprocess.run([runner.loader_for(args.comp), args.comp, "--pages", native(pages),
+                               "--first", "firstpag.qmx", "-o", native(package), "--folder",
+                               native(extracted), "--stub", native(args.stub), "--player",
+                               native(args.player)],
+                              env=env, capture_output=True, text=True, timeout=900)
+    else:
+        made = subprocess.run([args.comp, "--pages", pages, "--first", "firstpag.qmx", "-o",
+                               package, "--target", "windows", "--folder",
+                               driver.native_path(extracted)],
+                              capture_output=True, text=True)
+    if made.returncode != 0:
+        fail("comp.exe --target windows: status %d: %s" % (made.returncode, made.stderr))
     stub = subprocess.Popen([runner.loader_for(package), package], cwd=work, env=env,
                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
@@ -342,6 +358,7 @@ def main():
     parser.add_argument("--linux-player", default="")
     parser.add_argument("--smoke", action="store_true")
     parser.add_argument("--comp", default="")
+    parser.add_argument("--stub", default="")
     args = parser.parse_args()
     # A package's stub is a 32-bit program, whatever player is given.
     bits = 64 if driver.is_64bit(args.player) and not args.comp else 32

@@ -1,6 +1,7 @@
 // The names of a Windows package: written in code page 1252, and refused, each named,
 // before anything is written when the Windows stub could not extract them as they are.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
@@ -92,6 +93,32 @@ TEST(WindowsPackageNames, RefusedBeforeWriting) {
             << name << " in " << err.str();
     }
     EXPECT_FALSE(fs::exists(output));
+}
+
+// A name Windows takes for a device is refused by its name before any file of the
+// folder is opened or judged: on Windows, opening COM1.log opens the serial port.
+// Regression: the folder walk judged every file first, so that here a pipe named
+// COM1.log was refused as a pipe, and on Windows such a name would have been opened.
+TEST(WindowsPackageNames, DeviceNamesAreRefusedBeforeAnyFileIsOpened) {
+    Folder work;
+    const fs::path pages = work.path / "pages";
+    fs::create_directories(pages);
+    std::ifstream page(QUOM_EMPTY_PAGE, std::ios::binary);
+    std::ofstream(pages / "start.qmx", std::ios::binary) << page.rdbuf();
+    ASSERT_EQ(::mkfifo((pages / "COM1.log").c_str(), 0600), 0);
+    std::ofstream(work.path / "stub") << std::string(39424, '\0');
+    std::ofstream(work.path / "run.exe") << "MZ";
+    std::ostringstream out, err;
+    const int status = quom::RunCommandLine(
+        {"--pages", pages.string(), "--first", "start.qmx", "-o", (work.path / "p.exe").string(),
+         "--target", "windows", "--stub", (work.path / "stub").string(), "--player",
+         (work.path / "run.exe").string()},
+        work.path, out, err, {quom::WindowsPackageTarget()});
+    EXPECT_EQ(status, 1) << err.str();
+    EXPECT_NE(err.str().find("Windows cannot take these names:\nCOM1.log: Windows refuses this "
+                             "name (a device name"),
+              std::string::npos)
+        << err.str();
 }
 
 TEST(WindowsPackageNames, UnknownTargetsAreWrongUse) {

@@ -1,5 +1,5 @@
-#include "package_output.h"
-
+// The package file on POSIX: mkostemp, pwrite, rename, and signal handlers that
+// remove the temporary file.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+
+#include "package_output.h"
 
 namespace tovo_pack {
 
@@ -75,7 +77,7 @@ void StopWatching() {
 }  // namespace
 
 PackageOutput::~PackageOutput() {
-    if (fd_ >= 0) ::close(fd_);
+    if (file_ >= 0) ::close(static_cast<int>(file_));
     if (!temp_.empty()) ::unlink(temp_.c_str());
     if (watching_) StopWatching();
 }
@@ -107,14 +109,14 @@ bool PackageOutput::Open(std::string* error) {
                         ("." + target_.filename().string() + ".XXXXXX"))
                            .string();
     const HeldInterrupts held;
-    fd_ = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd_ < 0) {
+    file_ = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (file_ < 0) {
         Failed(errno);
         *error = Error();
         return false;
     }
-    temp_ = std::move(temp);
-    watching_ = WatchInterrupts(temp_);
+    temp_ = temp;
+    watching_ = WatchInterrupts(temp);
     return true;
 }
 
@@ -125,10 +127,10 @@ bool PackageOutput::Append(const void* data, std::size_t size) {
 }
 
 bool PackageOutput::Patch(std::uint64_t position, const void* data, std::size_t size) {
-    if (error_ != 0 || fd_ < 0) return Failed(EBADF);
+    if (error_ != 0 || file_ < 0) return Failed(EBADF);
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
-        const ssize_t n = ::pwrite(fd_, p, size, static_cast<off_t>(position));
+        const ssize_t n = ::pwrite(static_cast<int>(file_), p, size, static_cast<off_t>(position));
         if (n < 0 && errno == EINTR) continue;
         // A write that stops short without an error is a full disk or a size limit.
         if (n <= 0) return Failed(n < 0 ? errno : ENOSPC);
@@ -152,10 +154,11 @@ bool PackageOutput::Commit(bool runnable, std::string* error) {
     }
     if (runnable) mode |= (mode & 0444) >> 2;
     if (temp_.empty()) Failed(EBADF);
-    if (error_ == 0 && fd_ >= 0 && ::fchmod(fd_, mode) != 0) Failed(errno);
-    if (error_ == 0 && fd_ >= 0 && ::fsync(fd_) != 0) Failed(errno);
-    if (fd_ >= 0 && ::close(fd_) != 0) Failed(errno);
-    fd_ = -1;
+    const int fd = static_cast<int>(file_);
+    if (error_ == 0 && fd >= 0 && ::fchmod(fd, mode) != 0) Failed(errno);
+    if (error_ == 0 && fd >= 0 && ::fsync(fd) != 0) Failed(errno);
+    if (fd >= 0 && ::close(fd) != 0) Failed(errno);
+    file_ = -1;
     if (error_ == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0) Failed(errno);
     if (error_ != 0) {
         *error = Error();

@@ -1,0 +1,302 @@
+#include "help_window.h"
+
+#include <shellapi.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "path_text.h"
+#include "win32_text.h"
+
+namespace quom {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr wchar_t kClass[] = L"QuomHelpWindow";
+constexpr char kTitle[] = "Visual Quom++ Help";
+
+// The controls, by their ids. Find is IDOK, so that Enter in the search box finds.
+enum Control : int {
+    kBack = 100,
+    kForward,
+    kHome,
+    kBrowser,
+    kContentsLabel,
+    kContents,
+    kQueryLabel,
+    kQuery,
+    kFind = IDOK,
+    kHits = 110,
+    kStatus,
+    kPage,
+};
+
+// Pixels of the layout.
+constexpr int kMargin = 6, kButtonHeight = 26, kLeftWidth = 230, kLabelHeight = 18,
+              kEditHeight = 24, kFindWidth = 60;
+
+std::wstring EditLines(const std::string& utf8) {
+    std::wstring lines;
+    for (const wchar_t c : WideFromUtf8(utf8)) {
+        if (c == L'\n') lines += L'\r';
+        lines += c;
+    }
+    return lines;
+}
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string ControlText(HWND control) {
+    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
+    const int n = ::GetWindowTextW(control, text.data(), static_cast<int>(text.size()));
+    text.resize(static_cast<std::size_t>(std::max(n, 0)));
+    return Utf8FromWide(text);
+}
+
+}  // namespace
+
+HelpWindow::HelpWindow(fs::path manual_folder)
+    : folder_(std::move(manual_folder)), manual_(ReadManual(folder_)) {}
+
+bool HelpWindow::Create(HINSTANCE instance, int show) {
+    WNDCLASSEXW type = {};
+    type.cbSize = sizeof type;
+    type.lpfnWndProc = Procedure;
+    type.hInstance = instance;
+    type.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    type.lpszClassName = kClass;
+    type.hIcon = ::LoadIconW(nullptr, IDI_QUESTION);
+    if (!::RegisterClassExW(&type)) return false;
+    window_ = ::CreateWindowExW(0, kClass, WideFromUtf8(kTitle).c_str(),
+                                WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+                                860, 600, nullptr, nullptr, instance, this);
+    if (window_ == nullptr) return false;
+    if (manual_.empty()) {
+        ::SetDlgItemTextW(
+            window_, kPage,
+            EditLines("No manual\n\nThe manual's pages are not in " + PathText(folder_) + ".")
+                .c_str());
+    } else {
+        Show(kManualFirstPage);
+    }
+    ::ShowWindow(window_, show);
+    ::UpdateWindow(window_);
+    return true;
+}
+
+int HelpWindow::Run() {
+    MSG message;
+    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+        // Ctrl+F goes to the search box, as in the Linux help program.
+        if (message.message == WM_KEYDOWN && message.wParam == 'F' &&
+            (::GetKeyState(VK_CONTROL) & 0x8000) != 0) {
+            const HWND query = ::GetDlgItem(window_, kQuery);
+            ::SetFocus(query);
+            ::SendMessageW(query, EM_SETSEL, 0, -1);
+            continue;
+        }
+        if (::IsDialogMessageW(window_, &message)) continue;
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
+
+LRESULT CALLBACK HelpWindow::Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<HelpWindow*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        self->window_ = window;
+    }
+    auto* self = reinterpret_cast<HelpWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    return self != nullptr ? self->Handle(message, w, l) : ::DefWindowProcW(window, message, w, l);
+}
+
+LRESULT HelpWindow::Handle(UINT message, WPARAM w, LPARAM l) {
+    switch (message) {
+        case WM_CREATE:
+            MakeControls();
+            return 0;
+        case WM_SIZE:
+            Layout(LOWORD(l), HIWORD(l));
+            return 0;
+        case WM_COMMAND:
+            Command(LOWORD(w), HIWORD(w));
+            return 0;
+        case WM_DESTROY:
+            ::PostQuitMessage(0);
+            return 0;
+        default:
+            return ::DefWindowProcW(window_, message, w, l);
+    }
+}
+
+void HelpWindow::MakeControls() {
+    font_ = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+    const auto make = [this](const wchar_t* type, const char* text, DWORD style, int id,
+                             DWORD extra = 0) {
+        const HWND control = ::CreateWindowExW(
+            extra, type, WideFromUtf8(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+            window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+        ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    };
+    make(L"BUTTON", "&Back", WS_TABSTOP | BS_PUSHBUTTON, kBack);
+    make(L"BUTTON", "&Forward", WS_TABSTOP | BS_PUSHBUTTON, kForward);
+    make(L"BUTTON", "&Contents", WS_TABSTOP | BS_PUSHBUTTON, kHome);
+    make(L"BUTTON", "Open in b&rowser", WS_TABSTOP | BS_PUSHBUTTON, kBrowser);
+    make(L"STATIC", "Contents:", SS_LEFT, kContentsLabel);
+    make(L"LISTBOX", "", WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, kContents,
+         WS_EX_CLIENTEDGE);
+    make(L"STATIC", "&Search:", SS_LEFT, kQueryLabel);
+    make(L"EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, kQuery, WS_EX_CLIENTEDGE);
+    make(L"BUTTON", "F&ind", WS_TABSTOP | BS_DEFPUSHBUTTON, kFind);
+    make(L"LISTBOX", "", WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, kHits,
+         WS_EX_CLIENTEDGE);
+    make(L"STATIC", "", SS_LEFT | SS_NOPREFIX, kStatus);
+    make(L"EDIT", "",
+         WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_NOHIDESEL,
+         kPage, WS_EX_CLIENTEDGE);
+    for (const ManualPage& page : manual_) {
+        ::SendDlgItemMessageW(window_, kContents, LB_ADDSTRING, 0,
+                              reinterpret_cast<LPARAM>(WideFromUtf8(page.title).c_str()));
+    }
+    UpdateButtons();
+}
+
+void HelpWindow::Layout(int width, int height) {
+    const auto place = [this](int id, int x, int y, int w, int h) {
+        ::MoveWindow(::GetDlgItem(window_, id), x, y, std::max(w, 0), std::max(h, 0), TRUE);
+    };
+    int x = kMargin;
+    for (const auto& [id, w] :
+         {std::pair{kBack, 70}, {kForward, 70}, {kHome, 80}, {kBrowser, 120}}) {
+        place(id, x, kMargin, w, kButtonHeight);
+        x += w + kMargin;
+    }
+    const int top = kMargin * 2 + kButtonHeight;
+    const int below = height - top - kMargin;
+    const int contents = (below - 2 * kLabelHeight - kEditHeight - kLabelHeight - 2 * kMargin) / 2;
+    int y = top;
+    place(kContentsLabel, kMargin, y, kLeftWidth, kLabelHeight);
+    y += kLabelHeight;
+    place(kContents, kMargin, y, kLeftWidth, contents);
+    y += contents + kMargin;
+    place(kQueryLabel, kMargin, y, kLeftWidth, kLabelHeight);
+    y += kLabelHeight;
+    place(kQuery, kMargin, y, kLeftWidth - kFindWidth - kMargin, kEditHeight);
+    place(kFind, kMargin + kLeftWidth - kFindWidth, y, kFindWidth, kEditHeight);
+    y += kEditHeight + kMargin;
+    const int hits = height - kMargin - kLabelHeight - y;
+    place(kHits, kMargin, y, kLeftWidth, hits);
+    place(kStatus, kMargin, y + hits, kLeftWidth, kLabelHeight);
+    const int page_x = kMargin * 2 + kLeftWidth;
+    place(kPage, page_x, top, width - page_x - kMargin, below);
+}
+
+void HelpWindow::Command(int id, int code) {
+    switch (id) {
+        case kBack:
+            if (code == BN_CLICKED && at_ > 0) Show(history_[--at_], {}, false);
+            break;
+        case kForward:
+            if (code == BN_CLICKED && at_ + 1 < history_.size()) Show(history_[++at_], {}, false);
+            break;
+        case kHome:
+            if (code == BN_CLICKED && !manual_.empty()) Show(kManualFirstPage);
+            break;
+        case kBrowser:
+            if (code == BN_CLICKED) OpenInBrowser();
+            break;
+        case kFind:
+            if (code == BN_CLICKED) Search();
+            break;
+        case kContents:
+            if (code == LBN_SELCHANGE) {
+                const LRESULT row = ::SendDlgItemMessageW(window_, kContents, LB_GETCURSEL, 0, 0);
+                if (row >= 0 && static_cast<std::size_t>(row) < manual_.size())
+                    Show(manual_[static_cast<std::size_t>(row)].file);
+            }
+            break;
+        case kHits:
+            if (code == LBN_SELCHANGE || code == LBN_DBLCLK) {
+                const LRESULT row = ::SendDlgItemMessageW(window_, kHits, LB_GETCURSEL, 0, 0);
+                const std::vector<std::string> words =
+                    QueryWords(ControlText(::GetDlgItem(window_, kQuery)));
+                if (row >= 0 && static_cast<std::size_t>(row) < hits_.size() && !words.empty())
+                    Show(hits_[static_cast<std::size_t>(row)].file, words.front());
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void HelpWindow::Show(const std::string& file, const std::string& word, bool remember) {
+    const auto page = std::find_if(manual_.begin(), manual_.end(),
+                                   [&](const ManualPage& p) { return p.file == file; });
+    if (page == manual_.end()) return;
+    if (remember && (history_.empty() || history_[at_] != file)) {
+        history_.resize(history_.empty() ? 0 : at_ + 1);
+        history_.push_back(file);
+        at_ = history_.size() - 1;
+    }
+    const std::string text = ReadableText(ReadFile(folder_ / TextPath(file)));
+    const HWND view = ::GetDlgItem(window_, kPage);
+    ::SetWindowTextW(view, EditLines(text).c_str());
+    // The contents list and the title follow the page shown.
+    ::SendDlgItemMessageW(window_, kContents, LB_SETCURSEL,
+                          static_cast<WPARAM>(page - manual_.begin()), 0);
+    ::SetWindowTextW(window_, WideFromUtf8(std::string(kTitle) + " - " + page->title).c_str());
+    const std::size_t at = word.empty() ? std::string::npos : FindWord(text, word);
+    if (at != std::string::npos) {
+        // Where the word lies in the box's text: UTF-16 units, with CR before each LF.
+        const std::string before = text.substr(0, at);
+        const auto start = static_cast<WPARAM>(WideFromUtf8(before).size() +
+                                               std::count(before.begin(), before.end(), '\n'));
+        ::SendMessageW(view, EM_SETSEL, start,
+                       static_cast<LPARAM>(start + WideFromUtf8(word).size()));
+        ::SendMessageW(view, EM_SCROLLCARET, 0, 0);
+    } else {
+        ::SendMessageW(view, EM_SETSEL, 0, 0);
+    }
+    UpdateButtons();
+}
+
+// The pages holding every word, the one with most places first; the first is shown.
+void HelpWindow::Search() {
+    const std::string words = ControlText(::GetDlgItem(window_, kQuery));
+    hits_ = SearchManual(manual_, words);
+    const HWND list = ::GetDlgItem(window_, kHits);
+    ::SendMessageW(list, LB_RESETCONTENT, 0, 0);
+    for (const ManualHit& hit : hits_)
+        ::SendMessageW(list, LB_ADDSTRING, 0,
+                       reinterpret_cast<LPARAM>(WideFromUtf8(hit.title).c_str()));
+    const std::string status = hits_.empty()       ? "No page holds \"" + words + "\"."
+                               : hits_.size() == 1 ? std::string("1 page found.")
+                                                   : std::to_string(hits_.size()) + " pages found.";
+    ::SetDlgItemTextW(window_, kStatus, WideFromUtf8(status).c_str());
+    if (hits_.empty()) return;
+    ::SendMessageW(list, LB_SETCURSEL, 0, 0);
+    Show(hits_.front().file, QueryWords(words).front());
+}
+
+void HelpWindow::OpenInBrowser() {
+    if (history_.empty()) return;
+    const fs::path page = folder_ / TextPath(history_[at_]);
+    ::ShellExecuteW(window_, L"open", page.c_str(), nullptr, folder_.c_str(), SW_SHOWNORMAL);
+}
+
+void HelpWindow::UpdateButtons() {
+    ::EnableWindow(::GetDlgItem(window_, kBack), at_ > 0);
+    ::EnableWindow(::GetDlgItem(window_, kForward), at_ + 1 < history_.size());
+    ::EnableWindow(::GetDlgItem(window_, kBrowser), !history_.empty());
+}
+
+}  // namespace quom

@@ -1,0 +1,301 @@
+"""The Windows kit as a Windows person walks it, under Wine with the shipped 32-bit
+programs, driven with real clicks and keys (xdotool) on the Wine session's display.
+
+The road: the kit package quom-kit.exe, started in a downloads folder, extracts and its
+player shows the setup page; Install copies the kit into quom-kit beside the setup
+folder and says so; Start the editor starts the installed quom.exe; a page is made (a
+button placed and given a caption) and saved into a folder of the documents folder;
+Compile starts the installed comp.exe, which is given that folder and builds a Windows
+package of it; that package, started, extracts and its player shows the page; Help
+starts the installed help.exe, which finds a word of the manual.
+
+The documents folder is a folder of the test's own while it runs (the prefix's
+"Documents" leads to the home folder of the machine otherwise).
+
+Each 32-bit program starts in about a minute where qemu-i386 runs Wine's 32-bit half
+(seven programs start here), so the road takes no step it does not need.
+
+usage: kit_road_test.py --session FILE --package quom-kit.exe [--build DIR]
+
+--build: the build folder, where the kit package (no part of the default build) is
+brought up to date first (its target kit_package_windows).
+"""
+
+import argparse
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+import driver
+
+PLAYER = "Quom Player"
+EDITOR = "Visual Quom++"
+COMPILER = "Compile pages into a package"
+HELP = "Visual Quom++ Help"
+# Client sizes of the windows clicked into: the setup page and the editor's main window.
+SETUP_PAGE = (420, 240)
+EDITOR_CLIENT = (560, 394)
+SHELL_FOLDERS = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders"
+
+
+class Road:
+    def __init__(self, session, work):
+        self.session = session
+        self.runner = driver.WineRunner(session, slow=True)
+        self.display = self.runner.display
+        self.env = dict(self.runner.environment(os.environ), WINEDEBUG="-all")
+        self.timeout = self.runner.window_timeout
+        self.work = work
+        self.started = []  # processes the road started itself
+        self.pids = set()  # processes whose windows it met
+
+    def fail(self, message):
+        shot = self.display.screenshot("failure", always=True)
+        raise AssertionError("%s (screen: %s)" % (message, shot))
+
+    def step(self, text):
+        print("%6.1f s  %s" % (time.monotonic() - self.began, text), flush=True)
+
+    def start(self, program, cwd):
+        process = subprocess.Popen([self.runner.loader_for(program), program], cwd=cwd,
+                                   env=self.env, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.started.append(process)
+        return process
+
+    def windows(self, title, exact=True):
+        pattern = "^" + re.escape(title) + ("$" if exact else "")
+        found = self.display.xdotool("search", "--all", "--onlyvisible", "--name",
+                                     pattern).split()
+        for window in found:
+            pid = self.display.xdotool("getwindowpid", window).strip()
+            if pid.isdigit():
+                self.pids.add(int(pid))
+        return found
+
+    def wait(self, title, exact=True, count=1, timeout=None):
+        deadline = time.monotonic() + (timeout or self.timeout)
+        while time.monotonic() < deadline:
+            found = self.windows(title, exact)
+            if len(found) >= count:
+                return found
+            time.sleep(0.3)
+        self.fail("no %d window(s) titled %r in %d s" % (count, title, timeout or self.timeout))
+
+    def size(self, window):
+        text = self.display.xdotool("getwindowgeometry", "--shell", window)
+        values = dict(line.split("=", 1) for line in text.split() if "=" in line)
+        return int(values.get("WIDTH", 0)), int(values.get("HEIGHT", 0))
+
+    def wait_window(self, title, fits, what):
+        """A window of that title whose size fits(width, height)."""
+        deadline = time.monotonic() + self.timeout
+        while time.monotonic() < deadline:
+            for window in self.windows(title):
+                if fits(*self.size(window)):
+                    return window
+            time.sleep(0.3)
+        self.fail("no %s in %d s" % (what, self.timeout))
+
+    def wait_gone(self, window, timeout=None):
+        deadline = time.monotonic() + (timeout or self.timeout)
+        while time.monotonic() < deadline:
+            if window not in self.display.xdotool("search", "--onlyvisible", "--name", ".").split():
+                return
+            time.sleep(0.3)
+        self.fail("window %s stayed open" % window)
+
+    def wait_file(self, path, what, timeout=None):
+        deadline = time.monotonic() + (timeout or self.timeout)
+        while not (os.path.isfile(path) and os.path.getsize(path) > 0):
+            if time.monotonic() > deadline:
+                self.fail("%s: no %s" % (what, path))
+            time.sleep(0.3)
+
+    def origin(self, window, client):
+        """The screen position of a window's client area of that size: Wine draws the
+        frame inside the window's X window, the same width on every side."""
+        text = self.display.xdotool("getwindowgeometry", "--shell", window)
+        values = dict(line.split("=", 1) for line in text.split() if "=" in line)
+        left = (int(values["WIDTH"]) - client[0]) // 2
+        top = int(values["HEIGHT"]) - client[1] - left
+        return int(values["X"]) + left, int(values["Y"]) + top
+
+    def click(self, window, client, x, y):
+        left, top = self.origin(window, client)
+        self.display.xdotool("mousemove", str(left + x), str(top + y), "click", "1")
+        time.sleep(0.3)
+
+    def drag(self, window, client, start, end):
+        left, top = self.origin(window, client)
+        self.display.xdotool("mousemove", str(left + start[0]), str(top + start[1]),
+                             "mousedown", "1")
+        time.sleep(0.3)
+        middle = ((start[0] + end[0]) // 2, (start[1] + end[1]) // 2)
+        for x, y in (middle, end):
+            self.display.xdotool("mousemove", str(left + x), str(top + y))
+            time.sleep(0.3)
+        self.display.xdotool("mouseup", "1")
+        time.sleep(0.3)
+
+    def answer_box(self, owner_title, before):
+        """Confirms the box a program shows over its window (titled owner_title)."""
+        boxes = [w for w in self.wait(owner_title, count=len(before) + 1) if w not in before]
+        self.display.press(boxes[0], "Return")
+        self.wait_gone(boxes[0])
+
+    def type_into(self, title, text):
+        window = self.wait(title)[0]
+        self.display.press(window, "End", "shift+Home")
+        self.display.press(window, "Return", typed=text)
+        self.wait_gone(window)
+
+    def end(self):
+        for process in self.started:
+            if process.poll() is None:
+                process.kill()
+            process.wait()
+        # The programs the kit started (the players, the editor, comp.exe, help.exe).
+        for pid in self.pids:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+
+
+def holds_caption(page):
+    with open(page, "rb") as f:
+        return b"\r\nHello\r\n" in f.read()
+
+
+def shell_folder(road, value=None):
+    """The documents folder's registry value; set to value when one is given."""
+    reg = road.session["wine64"]
+    if value is None:
+        out = subprocess.run([reg, "reg", "query", SHELL_FOLDERS, "/v", "Personal"],
+                             env=road.env, capture_output=True, text=True, timeout=600).stdout
+        m = re.search(r"Personal\s+REG_\w+\s+(.*)", out)
+        return m.group(1).strip() if m else None
+    subprocess.run([reg, "reg", "add", SHELL_FOLDERS, "/v", "Personal", "/t", "REG_EXPAND_SZ",
+                    "/d", value, "/f"], env=road.env, capture_output=True, check=True,
+                   timeout=600)
+
+
+def walk(road, package):
+    downloads = os.path.join(road.work, "Downloads")
+    documents = os.path.join(road.work, "Documents")
+    show = os.path.join(documents, "show")
+    os.makedirs(downloads)
+    os.makedirs(show)
+    kit_package = os.path.join(downloads, "quom-kit.exe")
+    shutil.copy(package, kit_package)
+
+    road.step("the kit package, started from the downloads folder")
+    road.start(kit_package, downloads)
+    setup = road.wait(PLAYER)[0]
+    installed = os.path.join(downloads, "quom-kit")
+    road.step("Install")
+    road.click(setup, SETUP_PAGE, 16 + 94, 110 + 20)
+    road.answer_box(PLAYER, [setup])
+    for name in ("quom.exe", "run.exe", os.path.join("compiler", "comp.exe"),
+                 os.path.join("compiler", "windows", "tovo.exe"),
+                 os.path.join("help", "help.exe"), os.path.join("help", "index.html")):
+        if not os.path.isfile(os.path.join(installed, name)):
+            road.fail("Install did not copy %s" % name)
+    if not os.path.isdir(os.path.join(installed, "temp")):
+        road.fail("Install made no temp folder")
+
+    road.step("Start the editor")
+    road.click(setup, SETUP_PAGE, 216 + 94, 110 + 20)
+    editor = road.wait(EDITOR)[0]
+    road.step("a page: Button3 placed, captioned, saved")
+    road.click(editor, EDITOR_CLIENT, 54, 78)          # the button tool
+    road.click(road.wait("Question")[0], (329, 208), 84, 140)   # ID 3
+    road.drag(editor, EDITOR_CLIENT, (484, 264), (184 + 50, 64 + 30))
+    road.click(editor, EDITOR_CLIENT, 88, 154)          # the caption box
+    road.display.xdotool("key", "End", "shift+Home")
+    road.display.xdotool("type", "--delay", "30", "Hello")
+    time.sleep(0.3)
+    road.click(editor, EDITOR_CLIENT, 168, 28)          # Save
+    road.type_into("Save Page", driver.native_path(os.path.join(show, "first")))
+    saved = os.path.join(show, "first.qmx")
+    road.wait_file(saved, "Save")
+    if not holds_caption(saved):
+        road.fail("the saved page has no button captioned Hello")
+
+    road.step("Compile")
+    road.click(editor, EDITOR_CLIENT, 360, 28)
+    compiler = road.wait(COMPILER)[0]
+    road.display.press(compiler, "alt+d")
+    road.display.press(compiler, "End", "shift+Home")
+    road.display.press(compiler, "Return", typed=driver.native_path(show))
+    built = os.path.join(documents, "show.exe")
+    road.wait_file(built, "Build")
+    road.answer_box(COMPILER, [compiler])
+    road.display.press(compiler, "Escape")              # Close
+    road.wait_gone(compiler)
+
+    road.step("the package built, started")
+    # The package extracts into the temporary folder (><): the page found there after
+    # it is started is the one it carries.
+    extracted = os.path.join(road.session["prefix"], "drive_c", "users",
+                             os.environ.get("USER", "root"), "Temp", "firstpag.qmx")
+    if os.path.exists(extracted):
+        os.remove(extracted)
+    road.start(built, documents)
+    # Its player's window has the page's size (the editor's fresh page, 329 x 241, is
+    # the client area inside Wine's frame); the setup page's player is larger.
+    shown = road.wait_window(PLAYER, lambda w, h: 329 <= w <= 329 + 16 and 241 <= h <= 241 + 40,
+                             "the package's player at the page's size")
+    if not (os.path.isfile(extracted) and holds_caption(extracted)):
+        road.fail("the package's player shows no page with the button made: %s" % extracted)
+    road.display.press(shown, "alt+F4")
+    road.wait_gone(shown)
+
+    road.step("Help, and a word found")
+    road.click(editor, EDITOR_CLIENT, 296, 28)
+    helper = road.wait(HELP + " - ", exact=False)[0]
+    road.display.press(helper, "ctrl+f")
+    road.display.press(helper, "Return", typed="RenameDone")
+    road.wait(HELP + " - The action language", timeout=60)
+    road.step("done")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--session", required=True)
+    parser.add_argument("--package", required=True)
+    parser.add_argument("--build", default="")
+    args = parser.parse_args()
+    driver.skip_unless_ready(args.session, 32)
+    if args.build:
+        made = subprocess.run(["cmake", "--build", args.build, "--target", "kit_package_windows"],
+                              capture_output=True, text=True)
+        if made.returncode != 0:
+            print("FAIL: the kit package was not built:\n" + made.stdout[-3000:] + made.stderr)
+            sys.exit(1)
+    session = driver.load_session(args.session)
+    work = tempfile.mkdtemp(prefix="quom-kit-road-")
+    road = Road(session, work)
+    road.began = time.monotonic()
+    documents_before = shell_folder(road)
+    shell_folder(road, driver.native_path(os.path.join(work, "Documents")))
+    try:
+        walk(road, args.package)
+    except AssertionError as e:
+        print("FAIL: %s" % e)
+        sys.exit(1)
+    finally:
+        road.end()
+        shell_folder(road, documents_before or "%USERPROFILE%\\Documents")
+        shutil.rmtree(work, ignore_errors=True)
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()
