@@ -1,10 +1,13 @@
 // help.exe's Qt window over the real manual (the index and search: manual_index_test).
+#include <QImage>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QtTest>
 
 #include "help_window.h"
+#include "manual_index.h"
 
 class HelpTest : public QObject {
     Q_OBJECT
@@ -34,6 +37,35 @@ class HelpTest : public QObject {
         QCOMPARE(browser->source(), third);
         browser->forward();
         QCOMPARE(browser->source().toString(), QStringLiteral("actions.html"));
+    }
+
+    // Every picture a page of the real manual names is drawn in the window: the browser
+    // finds it beside the pages and it decodes. A picture kept in another folder, or
+    // one the browser cannot read, would show as an empty frame.
+    void ManualPicturesShowInTheWindow() {
+        quom::HelpWindow window(QUOM_MANUAL);
+        auto* browser = window.findChild<QTextBrowser*>("page");
+        QVERIFY(browser);
+        int pictures = 0;
+        for (const quom::ManualPage& page : quom::ReadManual(QUOM_MANUAL)) {
+            const QString file = QString::fromStdString(page.file);
+            window.Show(file);
+            for (QTextBlock block = browser->document()->begin(); block.isValid();
+                 block = block.next()) {
+                for (auto it = block.begin(); !it.atEnd(); ++it) {
+                    const QTextCharFormat format = it.fragment().charFormat();
+                    if (!format.isImageFormat()) continue;
+                    const QString name = format.toImageFormat().name();
+                    const QVariant data =
+                        browser->loadResource(QTextDocument::ImageResource, QUrl(name));
+                    QImage image = data.value<QImage>();
+                    if (image.isNull()) image.loadFromData(data.toByteArray());
+                    QVERIFY2(!image.isNull(), qPrintable(file + ": " + name));
+                    ++pictures;
+                }
+            }
+        }
+        QVERIFY(pictures > 0);
     }
 
     void MissingManualIsSaid() {
