@@ -242,8 +242,7 @@ def editor_with_show(session):
     window = session.window("Visual Quom\\+\\+")
     session.click(window, *OPEN_BUTTON)
     session.window("Open Page")
-    # Into the show's folder first, as a person goes there: the dialog remembers it,
-    # and comp.exe starts at that folder.
+    # Into the show's folder first, as a person goes there.
     session.type(session.show + "/")
     session.keys("Return")
     session.keys("ctrl+a")
@@ -312,17 +311,24 @@ def shot_player(session):
 
 
 CHECK_BUTTON = (337, 397)  # in comp.exe's window (560 x 420), from its layout
+FOLDER_FIELD = (295, 49)
 
 
 def shot_compiler(session):
-    """comp.exe's window as the editor's Compile starts it, after Check: it starts at
-    the folder the editor's Open dialog was last used in."""
+    """comp.exe's window as the editor's Compile starts it, with the show's folder typed
+    into the folder field (it starts at the Test folder or the documents folder) and
+    Check pressed."""
     editor, _ = editor_with_show(session)
     session.stop(editor)
     compiler = session.start(os.path.join(session.kit, "compiler", "comp.exe"),
                              cwd=os.path.join(session.kit, "compiler"))
     try:
         window = session.window("Compile pages into a package")
+        session.click(window, *FOLDER_FIELD)
+        session.keys("ctrl+a")
+        session.type(session.show)
+        session.keys("Tab")
+        time.sleep(0.3)
         session.click(window, *CHECK_BUTTON)
         return session.grab_window(window)
     finally:
