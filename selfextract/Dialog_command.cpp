@@ -7,7 +7,7 @@
 
 namespace {
 
-// Part 1 or 2 of Command as it stands, and ExtractDir with its trailing separator,
+// The first or second part of Command as it stands, and ExtractDir with its trailing separator,
 // which the placeholder stands for and which ExtractDir keeps from here on.
 void CommandPartText(int part, char* text, std::uint32_t size) {
     if (!EndsWith(ExtractDir, os::kSeparator) && std::strlen(ExtractDir) < kTextSize - 1) {
