@@ -322,8 +322,9 @@ void Device::AddToPath(const QPainterPath& logical) {
 
 QRectF Device::Exclusive(const QRectF& box) const {
     // GDI leaves out the right and bottom pixel of a box: a pixel, whatever the mapping.
-    const QTransform t = Transform();
     const QRectF normal = box.normalized();
+    if (inclusive_boxes) return normal;
+    const QTransform t = Transform();
     const qreal dx = t.m11() != 0 ? std::min<qreal>(1 / std::abs(t.m11()), normal.width()) : 0;
     const qreal dy = t.m22() != 0 ? std::min<qreal>(1 / std::abs(t.m22()), normal.height()) : 0;
     QRectF r = normal;

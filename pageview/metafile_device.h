@@ -122,6 +122,10 @@ class Device {
     Device(QImage& image, const QTransform& device, QSizeF pixels_per_mm);
 
     DeviceContext dc;
+    // Boxes (rectangles, rounded rectangles, ellipses) keep their right and bottom
+    // edges: GDI plays an EMF in its advanced graphics mode, which draws them so; a WMF
+    // is played in the compatible mode, which leaves them out.
+    bool inclusive_boxes = false;
     std::vector<std::optional<GdiObject>> objects;
     std::set<std::size_t> empty_slots;  // of a WMF's object table, lowest first
 

@@ -528,6 +528,7 @@ void PlayEmf(std::string_view bytes, QImage& image) {
         QTransform::fromTranslate(-frame.left(), -frame.top()) *
         QTransform::fromScale(image.width() / frame.width(), image.height() / frame.height());
     Device player(image, device, per_mm);
+    player.inclusive_boxes = true;
     std::string_view rest = bytes;
     while (rest.size() >= 8 && player.NextRecord()) {
         const uint32_t size = Fields(rest).U32(4);

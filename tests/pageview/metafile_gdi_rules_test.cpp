@@ -256,7 +256,32 @@ class MetafileGdiRulesTest : public QObject {
         b << EmfWorld(2, 0, 0, 2, 10, 0) << EmfSolidBrush(1, Rgb(0, 0, 255)) << EmfSelect(1)
           << EmfRectangle(0, 0, 20, 20);
         const QRect ink = InkBox(b.Play(100, 100));
-        QCOMPARE(ink, QRect(10, 0, 40, 40));
+        QCOMPARE(ink, QRect(10, 0, 41, 41));  // the outline keeps its right and bottom edge
+    }
+
+    // GDI plays an EMF in its advanced graphics mode, where a box keeps its right and
+    // bottom edges (GDI under Wine drew these boxes so); the pen adds its own width.
+    void EmfBoxesKeepTheirRightAndBottomEdges_data() {
+        QTest::addColumn<QByteArray>("records");
+        QTest::addColumn<QRect>("box");
+        QTest::newRow("rectangle without a pen")
+            << QByteArray::fromStdString(EmfSelect(0x80000008) + EmfRectangle(10, 10, 50, 50))
+            << QRect(10, 10, 40, 40);
+        QTest::newRow("rectangle with the black pen")
+            << QByteArray::fromStdString(EmfSelect(0x80000007) + EmfRectangle(10, 10, 50, 50))
+            << QRect(10, 10, 41, 41);
+        QTest::newRow("ellipse without a pen")
+            << QByteArray::fromStdString(EmfSelect(0x80000008) + EmfEllipse(10, 10, 50, 50))
+            << QRect(10, 10, 40, 40);
+    }
+    void EmfBoxesKeepTheirRightAndBottomEdges() {
+        QFETCH(QByteArray, records);
+        QFETCH(QRect, box);
+        EmfBuilder b;
+        b << EmfSolidBrush(1, Rgb(0, 0, 255)) << EmfSelect(1);
+        b.records += records.toStdString();
+        b.count += 2;
+        QCOMPARE(InkBox(b.Play(100, 100)), box);
     }
 
     // Clipping keeps drawing inside the clip; RestoreDC brings back the clip saved.
@@ -267,10 +292,10 @@ class MetafileGdiRulesTest : public QObject {
         QTest::newRow("intersect")
             << QByteArray::fromStdString(Emf(30, {10, 10, 30, 30})) << 1 << QRect(10, 10, 20, 20);
         QTest::newRow("exclude, the left half")
-            << QByteArray::fromStdString(Emf(29, {0, 0, 50, 100})) << 1 << QRect(50, 0, 49, 99);
+            << QByteArray::fromStdString(Emf(29, {0, 0, 50, 100})) << 1 << QRect(50, 0, 50, 100);
         QTest::newRow("restored") << QByteArray::fromStdString(
                                          Emf(33, {}) + Emf(30, {10, 10, 30, 30}) + Emf(34, {-1}))
-                                  << 3 << QRect(0, 0, 99, 99);
+                                  << 3 << QRect(0, 0, 100, 100);
     }
     void ClippingKeepsDrawingInside() {
         QFETCH(QByteArray, clip);
