@@ -5,9 +5,11 @@ clicked as a person would, compared with the Linux player's drawing of the same 
 
 Chromium runs with a fresh profile and its network features switched off; the pages
 are opened from disk, and the test checks that they ask for nothing else."""
+import atexit
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -28,6 +30,15 @@ except ImportError as e:
 HOSTILE = '<img src=x onerror="document.title=1">&amp; </script><!-- \'"'
 SILVER = 12632256  # 0xC0C0C0
 YELLOW = 0x00FFFF  # red and green
+
+
+def own_folder(prefix):
+    """A new folder for a test's pages; it and the HTML file made beside it go when the
+    test program ends."""
+    folder = tempfile.mkdtemp(prefix=prefix)
+    atexit.register(shutil.rmtree, folder, True)
+    atexit.register(lambda: os.path.exists(folder + '.html') and os.remove(folder + '.html'))
+    return folder
 
 
 def make(folder, first='firstpag.qmx', output=None):
@@ -94,7 +105,7 @@ class WebPlayerTest(unittest.TestCase):
     def setUpClass(cls):
         if MISSING:
             raise unittest.SkipTest(MISSING)
-        cls.folder = tempfile.mkdtemp(prefix='quom-web-tour-')
+        cls.folder = own_folder('quom-web-tour-')
         tour(cls.folder)
         cls.html, cls.notes = make(cls.folder)
         cls.browser = chromium.Browser()
@@ -223,7 +234,7 @@ class WebPlayerTest(unittest.TestCase):
                  's24.wav': dict(channels=2, bits=24, rate=48000), 's32.wav': dict(bits=32),
                  'extensible.wav': dict(channels=2, bits=16, extensible=True),
                  'eight.wav': dict(channels=8, bits=16)}
-        folder = tempfile.mkdtemp(prefix='quom-web-waves-')
+        folder = own_folder('quom-web-waves-')
         page = pages.Page()
         page.place('Button', 1, left=10, top=10,
                    action=''.join('WaitWav(%s);' % name for name in kinds))
@@ -239,7 +250,7 @@ class WebPlayerTest(unittest.TestCase):
                          ['waitwav:' + name for name in kinds])
 
     def test_desktop_only_statements_are_notes_not_boxes(self):
-        folder = tempfile.mkdtemp(prefix='quom-web-desktop-')
+        folder = own_folder('quom-web-desktop-')
         page = pages.Page()
         page.place('Button', 1, left=10, top=10, action='Shell(calc.exe);Beep();')
         page.write(os.path.join(folder, 'firstpag.qmx'))
@@ -260,7 +271,7 @@ class WebPlayerTest(unittest.TestCase):
             cases = json.load(f)['cases']
         for case in cases:
             with self.subTest(case['name']):
-                folder = tempfile.mkdtemp(prefix='quom-web-case-')
+                folder = own_folder('quom-web-case-')
                 page = pages.Page()
                 page.place('Button', 1, left=10, top=10, action=case['action'])
                 page.write(os.path.join(folder, 'firstpag.qmx'))

@@ -22,8 +22,10 @@ given with --stub and the player given with --player.
 """
 
 import argparse
+import atexit
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -234,8 +236,15 @@ def start_package(args, session, pages):
     return stub, extracted
 
 
+def own_folder(prefix):
+    """A new folder for a run's pages, removed when the test program ends."""
+    folder = tempfile.mkdtemp(prefix=prefix)
+    atexit.register(shutil.rmtree, folder, True)
+    return folder
+
+
 def two_pages(args, session, timeout):
-    work = tempfile.mkdtemp(prefix="quom-wine-player-")
+    work = own_folder("quom-wine-player-")
     pages = os.path.join(work, "pages")
     layout = json.loads(subprocess.run([args.pages, pages], check=True, capture_output=True,
                                        text=True).stdout)
@@ -281,7 +290,7 @@ def two_pages(args, session, timeout):
 
 
 def damaged_page(args, session, timeout):
-    folder = tempfile.mkdtemp(prefix="quom-wine-damaged-")
+    folder = own_folder("quom-wine-damaged-")
     subprocess.run([args.pages, folder, "damaged"], check=True, capture_output=True)
     screen = Screen(session["display"])
     process, box = start_player(screen, session, args.player, folder, timeout, ["bad.qmx"])
@@ -302,7 +311,7 @@ def damaged_page(args, session, timeout):
 def hostile_page(args, session, timeout):
     """A picture claiming 30000x30000 pixels and an action showing its page 300 times:
     the window comes, the action ends, the player stays within bounded memory."""
-    folder = tempfile.mkdtemp(prefix="quom-wine-hostile-")
+    folder = own_folder("quom-wine-hostile-")
     layout = json.loads(subprocess.run([args.pages, folder, "hostile"], check=True,
                                        capture_output=True, text=True).stdout)
     screen = Screen(session["display"])
@@ -334,7 +343,7 @@ def metafile_bombs(args, session, timeout):
     and then a green one. The page shows within the usual time, with the first ellipses
     drawn and not the green one, as the Linux player draws it: GDI's playback is paid
     record by record, by pixels as well as records."""
-    folder = tempfile.mkdtemp(prefix="quom-wine-bombs-")
+    folder = own_folder("quom-wine-bombs-")
     layout = json.loads(subprocess.run([args.pages, folder, "bombs"], check=True,
                                        capture_output=True, text=True).stdout)
     if args.linux_player:
