@@ -4,52 +4,47 @@
 
 namespace quom {
 
+namespace {
+
+// Builds a package; the outcome tells a refusal (the pages or their names) from a failure.
+TargetResult BuildPackage(const CompileOptions& options, const ProgressReport& progress) {
+    CompileSummary summary;
+    std::string error;
+    if (CompilePackage(options, &summary, &error, progress))
+        return TargetResult{TargetOutcome::Built, DescribeSummary(summary)};
+    const bool refused = !summary.check.Ok() || summary.refused_names;
+    return TargetResult{refused ? TargetOutcome::Refused : TargetOutcome::Failed, error};
+}
+
+}  // namespace
+
 CompileTarget LinuxPackageTarget() {
     return {
-        "linux",
-        "Tovo package for Linux",
-        "package",
-        ".package",
-        true,
-        false,
-        SoundPlayer::Linux,
-        [](const CompileOptions& options, const ProgressReport& progress) {
-            CompileSummary summary;
-            std::string error;
-            if (CompilePackage(options, &summary, &error, progress))
-                return TargetResult{TargetOutcome::Built, DescribeSummary(summary)};
-            const bool refused = !summary.check.Ok() || summary.refused_names;
-            return TargetResult{refused ? TargetOutcome::Refused : TargetOutcome::Failed, error};
-        },
-        {}};
+        "linux", "Tovo package for Linux", "package",    ".package", true,
+        false,   SoundPlayer::Linux,       BuildPackage, {},
+    };
 }
 
 CompileTarget WindowsPackageTarget() {
-    return {
-        "windows",
-        "Tovo package for Windows",
-        "package",
-        ".exe",
-        true,
-        false,
-        SoundPlayer::Windows,
-        [](CompileOptions options, const ProgressReport& progress) {
-            const auto& folder = options.program_folder;
-            if (options.stub == DefaultStubFor(PackageTarget::Linux, folder))
-                options.stub = DefaultStubFor(PackageTarget::Windows, folder);
-            if (options.player == DefaultPlayerFor(PackageTarget::Linux, folder))
-                options.player = DefaultPlayerFor(PackageTarget::Windows, folder);
-            if (options.runtime == DefaultRuntimeFor(PackageTarget::Linux, folder))
-                options.runtime = DefaultRuntimeFor(PackageTarget::Windows, folder);
-            options.target = PackageTarget::Windows;
-            CompileSummary summary;
-            std::string error;
-            if (CompilePackage(options, &summary, &error, progress))
-                return TargetResult{TargetOutcome::Built, DescribeSummary(summary)};
-            const bool refused = !summary.check.Ok() || summary.refused_names;
-            return TargetResult{refused ? TargetOutcome::Refused : TargetOutcome::Failed, error};
-        },
-        {}};
+    return {"windows",
+            "Tovo package for Windows",
+            "package",
+            ".exe",
+            true,
+            false,
+            SoundPlayer::Windows,
+            [](CompileOptions options, const ProgressReport& progress) {
+                const auto& folder = options.program_folder;
+                if (options.stub == DefaultStubFor(PackageTarget::Linux, folder))
+                    options.stub = DefaultStubFor(PackageTarget::Windows, folder);
+                if (options.player == DefaultPlayerFor(PackageTarget::Linux, folder))
+                    options.player = DefaultPlayerFor(PackageTarget::Windows, folder);
+                if (options.runtime == DefaultRuntimeFor(PackageTarget::Linux, folder))
+                    options.runtime = DefaultRuntimeFor(PackageTarget::Windows, folder);
+                options.target = PackageTarget::Windows;
+                return BuildPackage(options, progress);
+            },
+            {}};
 }
 
 CompileTarget WebPageRow() {

@@ -167,6 +167,16 @@ std::vector<std::string> LinkedPages(std::string_view index) {
     return linked;
 }
 
+// The text at i outside a tag, an entity decoded or one byte as it stands; i moves past it.
+std::string TextPiece(const std::string& visible, std::size_t& i) {
+    if (visible[i] != '&') return std::string(1, visible[i++]);
+    std::string piece;
+    const std::size_t length = Entity(visible, i, &piece);
+    if (length == 0) piece = "&";
+    i += std::max<std::size_t>(length, 1);
+    return piece;
+}
+
 }  // namespace
 
 std::string PlainText(std::string_view html) {
@@ -179,12 +189,8 @@ std::string PlainText(std::string_view html) {
             const std::size_t end = visible.find('>', i);
             i = end == std::string::npos ? visible.size() : end + 1;
             piece = " ";
-        } else if (visible[i] == '&') {
-            const std::size_t length = Entity(visible, i, &piece);
-            if (length == 0) piece = "&";
-            i += std::max<std::size_t>(length, 1);
         } else {
-            piece = visible[i++];
+            piece = TextPiece(visible, i);
         }
         for (const char c : piece) {
             if (IsBlank(c)) {
@@ -235,15 +241,7 @@ std::string ReadableText(std::string_view html) {
             }
             continue;
         }
-        std::string piece;
-        if (visible[i] == '&') {
-            const std::size_t length = Entity(visible, i, &piece);
-            if (length == 0) piece = "&";
-            i += std::max<std::size_t>(length, 1);
-        } else {
-            piece = visible[i++];
-        }
-        for (const char c : piece) {
+        for (const char c : TextPiece(visible, i)) {
             if (pre > 0 && (c == '\n' || c == ' ')) {
                 if (c == '\n')
                     line_end();

@@ -82,10 +82,7 @@ def main():
     for option in ("--session", "--comp", "--linux-comp", "--stub", "--player", "--pages"):
         parser.add_argument(option, required=True)
     args = parser.parse_args()
-    bits = 64 if driver.is_64bit(args.comp) else 32
-    driver.skip_unless_ready(args.session, bits)
-    session = driver.load_session(args.session)
-    runner = driver.WineRunner(session, slow=bits == 32)
+    runner = driver.runner_for(args.session, args.comp)
     env = dict(runner.environment(os.environ), WINEDEBUG="-all")
     failures = []
     root = tempfile.mkdtemp(prefix="quom-comp-wine-")

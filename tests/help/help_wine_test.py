@@ -52,10 +52,7 @@ def main():
     parser.add_argument("--help-program", required=True)
     parser.add_argument("--manual", required=True)
     args = parser.parse_args()
-    bits = 64 if driver.is_64bit(args.help_program) else 32
-    driver.skip_unless_ready(args.session, bits)
-    session = driver.load_session(args.session)
-    runner = driver.WineRunner(session, slow=bits == 32)
+    runner = driver.runner_for(args.session, args.help_program)
     env = dict(runner.environment(os.environ), WINEDEBUG="-all")
     display = runner.display
     failures = []

@@ -62,13 +62,11 @@ void ItemWindow::Mirror() {
 
 LRESULT ItemWindow::Handle(UINT message, WPARAM w, LPARAM l) {
     if (message == WM_PAINT) {
-        PAINTSTRUCT paint;
-        HDC dc = ::BeginPaint(handle(), &paint);
-        RECT client;
-        ::GetClientRect(handle(), &client);
-        DrawItem(dc, item_, client, nullptr, fonts_, Caption());
-        ::EndPaint(handle(), &paint);
-        return 0;
+        return PaintWith([this](HDC dc) {
+            RECT client;
+            ::GetClientRect(handle(), &client);
+            DrawItem(dc, item_, client, nullptr, fonts_, Caption());
+        });
     }
     if (IsMouseMessage(message)) {
         mouse_(handle(), message, w, l, {PointerPlace::Kind::Item, item_.name});
@@ -184,13 +182,7 @@ void DesignSurface::Paint(HDC target) {
 }
 
 LRESULT DesignSurface::Handle(UINT message, WPARAM w, LPARAM l) {
-    if (message == WM_PAINT) {
-        PAINTSTRUCT paint;
-        HDC dc = ::BeginPaint(handle(), &paint);
-        Paint(dc);
-        ::EndPaint(handle(), &paint);
-        return 0;
-    }
+    if (message == WM_PAINT) return PaintWith([this](HDC dc) { Paint(dc); });
     if (IsMouseMessage(message)) {
         mouse_(handle(), message, w, l, {PointerPlace::Kind::Surface, {}});
         return 0;

@@ -189,13 +189,8 @@ void TForm1::Paint(HDC dc) {
 
 LRESULT TForm1::Handle(UINT message, WPARAM w, LPARAM l) {
     switch (message) {
-        case WM_PAINT: {
-            PAINTSTRUCT paint;
-            HDC dc = ::BeginPaint(handle(), &paint);
-            Paint(dc);
-            ::EndPaint(handle(), &paint);
-            return 0;
-        }
+        case WM_PAINT:
+            return PaintWith([this](HDC dc) { Paint(dc); });
         case WM_SIZE:
             LayoutRegions(LOWORD(l), HIWORD(l));
             return 0;

@@ -38,21 +38,18 @@ class SamplePanel final : public Window {
   protected:
     LRESULT Handle(UINT message, WPARAM w, LPARAM l) override {
         if (message == WM_PAINT) {
-            PAINTSTRUCT paint;
-            HDC dc = ::BeginPaint(handle(), &paint);
-            RECT all;
-            ::GetClientRect(handle(), &all);
-            RaisedPanel(dc, all);
-            if (!caption_.empty()) {
+            return PaintWith([this](HDC dc) {
+                RECT all;
+                ::GetClientRect(handle(), &all);
+                RaisedPanel(dc, all);
+                if (caption_.empty()) return;
                 HGDIOBJ old = ::SelectObject(dc, WindowFont());
                 ::SetBkMode(dc, TRANSPARENT);
                 ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
                 ::DrawTextW(dc, caption_.c_str(), static_cast<int>(caption_.size()), &all,
                             DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
                 ::SelectObject(dc, old);
-            }
-            ::EndPaint(handle(), &paint);
-            return 0;
+            });
         }
         if (IsMouseMessage(message)) return 0;
         return Default(message, w, l);

@@ -42,13 +42,8 @@ void ToolImage::ShowChosen(bool chosen) {
 
 LRESULT ToolImage::Handle(UINT message, WPARAM w, LPARAM l) {
     switch (message) {
-        case WM_PAINT: {
-            PAINTSTRUCT paint;
-            HDC dc = ::BeginPaint(handle(), &paint);
-            DrawArt(dc, chosen_ ? pressed_ : raised_, 0, 0);
-            ::EndPaint(handle(), &paint);
-            return 0;
-        }
+        case WM_PAINT:
+            return PaintWith([this](HDC dc) { DrawArt(dc, chosen_ ? pressed_ : raised_, 0, 0); });
         case WM_LBUTTONDOWN:
             if (!chosen_) {
                 left_pressed_ = true;

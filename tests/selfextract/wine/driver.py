@@ -90,6 +90,14 @@ def is_64bit(program):
     return struct.unpack_from("<H", head, offset + 24)[0] == 0x20B
 
 
+def runner_for(session_file, program):
+    """A runner for program in the session, the test ended as skipped when the session
+    cannot run a program of its bits; a 32-bit one is given emulation's time."""
+    bits = 64 if is_64bit(program) else 32
+    skip_unless_ready(session_file, bits)
+    return WineRunner(load_session(session_file), slow=bits == 32)
+
+
 def native_path(path):
     """The Windows form of a POSIX path: Wine's drive Z: is the POSIX root."""
     return "Z:" + os.path.abspath(path).replace("/", "\\")

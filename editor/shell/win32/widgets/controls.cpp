@@ -55,13 +55,8 @@ bool SpeedButton::PointerOver(LPARAM l) const {
 
 LRESULT SpeedButton::Handle(UINT message, WPARAM w, LPARAM l) {
     switch (message) {
-        case WM_PAINT: {
-            PAINTSTRUCT paint;
-            HDC dc = ::BeginPaint(handle(), &paint);
-            Paint(dc);
-            ::EndPaint(handle(), &paint);
-            return 0;
-        }
+        case WM_PAINT:
+            return PaintWith([this](HDC dc) { Paint(dc); });
         case WM_LBUTTONDOWN:
             held_ = true;
             down_ = true;
@@ -145,11 +140,8 @@ PictureButton::PictureButton(HWND parent, int left, int top, HBITMAP raised, HBI
 
 LRESULT PictureButton::Handle(UINT message, WPARAM w, LPARAM l) {
     if (message == WM_PAINT) {
-        PAINTSTRUCT paint;
-        HDC dc = ::BeginPaint(handle(), &paint);
-        DrawArt(dc, pressed_ ? pressed_bitmap_ : raised_, 0, 0);
-        ::EndPaint(handle(), &paint);
-        return 0;
+        return PaintWith(
+            [this](HDC dc) { DrawArt(dc, pressed_ ? pressed_bitmap_ : raised_, 0, 0); });
     }
     if (OneOf(message, kAnyButtonDown)) {
         pressed_ = true;

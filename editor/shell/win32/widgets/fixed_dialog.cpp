@@ -73,13 +73,8 @@ LRESULT FixedDialog::Handle(UINT message, WPARAM w, LPARAM l) {
         case WM_CLOSE:
             EndModal();
             return 0;
-        case WM_PAINT: {
-            PAINTSTRUCT paint;
-            HDC dc = ::BeginPaint(handle(), &paint);
-            Paint(dc);
-            ::EndPaint(handle(), &paint);
-            return 0;
-        }
+        case WM_PAINT:
+            return PaintWith([this](HDC dc) { Paint(dc); });
         default:
             return Default(message, w, l);
     }

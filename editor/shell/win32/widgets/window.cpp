@@ -74,6 +74,14 @@ LRESULT Window::Handle(UINT message, WPARAM w, LPARAM l) {
     return Default(message, w, l);
 }
 
+LRESULT Window::PaintWith(const std::function<void(HDC)>& paint) {
+    PAINTSTRUCT area;
+    HDC dc = ::BeginPaint(hwnd_, &area);
+    paint(dc);
+    ::EndPaint(hwnd_, &area);
+    return 0;
+}
+
 LRESULT CALLBACK Window::Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
     auto* self = reinterpret_cast<Window*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
     if (self == nullptr) return ::DefWindowProcW(window, message, w, l);

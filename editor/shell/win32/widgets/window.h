@@ -48,6 +48,8 @@ class Window {
     LRESULT Default(UINT message, WPARAM w, LPARAM l) {
         return ::DefWindowProcW(hwnd_, message, w, l);
     }
+    // Answers WM_PAINT: paint draws into the window's paint context.
+    LRESULT PaintWith(const std::function<void(HDC)>& paint);
 
   private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
