@@ -519,7 +519,9 @@ bool Spawn(char* const argv[], const char* folder) {
         ::waitpid(child, nullptr, 0);
         return false;
     }
-    // The folder of the run is the command's from here on (the kit's player removes it).
+    // The folder of the run is the command's from here on (the kit's player removes it);
+    // one the run did not extract into (--target) goes now, as it is empty.
+    ::rmdir(privateTemp);
     privateTemp[0] = '\0';
     return true;
 }

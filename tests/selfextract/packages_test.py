@@ -818,20 +818,24 @@ class DefaultFolder(PackageCase):
         # folder behind: no player comes to remove it. (Regression: the files that were
         # extracted stayed, in a folder no later run removed.)
         good = zipcraft.entry("a.txt", b"alpha")
-        runs = [  # label, archive, options, answers, exit status
+        os.mkdir(self.path("chosen"))
+        runs = [  # label, archive, options, answers, arguments, exit status
             ("start-up message declined", archive, ["--message", "Go?", "--message-type",
-                                                    "yesno"], "n\n", DECLINED),
+                                                    "yesno"], "n\n", [], DECLINED),
             ("an entry that fails after one in place",
-             zipcraft.build([good, zipcraft.entry("../escape.txt", b"x")]), [], "", FAILURE),
+             zipcraft.build([good, zipcraft.entry("../escape.txt", b"x")]), [], "", [],
+             FAILURE),
             ("a command that cannot start", zipcraft.build([good]),
-             ["--command", "/nonexistent/program"], "", NO_COMMAND),
+             ["--command", "/nonexistent/program"], "", [], NO_COMMAND),
+            ("a command started from a folder the person chose", zipcraft.build([good]),
+             ["--command", "/bin/true"], "", ["--target", self.path("chosen")], SUCCESS),
         ]
-        for label, contents, options, answers, status in runs:
+        for label, contents, options, answers, args, status in runs:
             with self.subTest(label):
                 shutil.rmtree(self.path("tmp"))
                 os.mkdir(self.path("tmp"))
                 package = self.pack_bytes(contents, "--folder", "><", *options)
-                rc, err = self.run_package(package, answers)
+                rc, err = self.run_package(package, answers, args=args)
                 self.assertEqual(rc, status, err)
                 self.assertEqual(os.listdir(self.path("tmp")), [])
 
