@@ -146,8 +146,17 @@ bool SetCurrentFolder(const char* path);
 // nothing. Where it is shared by every user (POSIX), a folder of its own made
 // inside it for this run (the same one for every call), so that nothing another user
 // placed there is taken for the package's files; it is removed at exit when it is
-// still empty.
+// still empty, and with everything in it when a signal ends the run before the command
+// has started.
 bool TempFolder(char* buffer, std::uint32_t size);
+
+#if !defined(_WIN32)
+// Removes the folder TempFolder made for this run with everything in it, unless the
+// command has been started from it (which then owns it): for a run that failed, or
+// whose command could not start, nobody else would. Never a folder the package or the
+// person named. (Windows makes no such folder.)
+void RemoveTempFolder();
+#endif
 
 // The system folder (Windows: where rundll32.exe lives) and the Windows folder (where
 // the Windows 95 family keeps rundll.exe), with a trailing separator, at most size - 1

@@ -814,14 +814,30 @@ class DefaultFolder(PackageCase):
             self.assertEqual(f.read(), "package\n")
         os.remove(self.path("tmp", "probe.sh"))
         self.assertTrue(os.path.isfile(os.path.join(self.private_temp(), "probe.sh")))
-        # A run that extracts nothing leaves no folder behind.
-        shutil.rmtree(self.path("tmp"))
-        os.mkdir(self.path("tmp"))
-        declined = self.pack_bytes(archive, "--folder", "><", "--message", "Go?",
-                                   "--message-type", "yesno")
-        rc, err = self.run_package(declined, "n\n")
-        self.assertEqual(rc, DECLINED, err)
-        self.assertEqual(os.listdir(self.path("tmp")), [])
+        # A run that extracts nothing, fails, or whose command cannot start leaves no
+        # folder behind: no player comes to remove it. (Regression: the files that were
+        # extracted stayed, in a folder no later run removed.)
+        good = zipcraft.entry("a.txt", b"alpha")
+        os.mkdir(self.path("chosen"))
+        runs = [  # label, archive, options, answers, arguments, exit status
+            ("start-up message declined", archive, ["--message", "Go?", "--message-type",
+                                                    "yesno"], "n\n", [], DECLINED),
+            ("an entry that fails after one in place",
+             zipcraft.build([good, zipcraft.entry("../escape.txt", b"x")]), [], "", [],
+             FAILURE),
+            ("a command that cannot start", zipcraft.build([good]),
+             ["--command", "/nonexistent/program"], "", [], NO_COMMAND),
+            ("a command started from a folder the person chose", zipcraft.build([good]),
+             ["--command", "/bin/true"], "", ["--target", self.path("chosen")], SUCCESS),
+        ]
+        for label, contents, options, answers, args, status in runs:
+            with self.subTest(label):
+                shutil.rmtree(self.path("tmp"))
+                os.mkdir(self.path("tmp"))
+                package = self.pack_bytes(contents, "--folder", "><", *options)
+                rc, err = self.run_package(package, answers, args=args)
+                self.assertEqual(rc, status, err)
+                self.assertEqual(os.listdir(self.path("tmp")), [])
 
 
 class Overwrite(PackageCase):
@@ -1766,23 +1782,54 @@ class Interrupted(PackageCase):
 
     def test_run_ended_by_a_signal_leaves_no_temporary_file(self):
         # Regression: a run ended while an entry was written left its hidden temporary
-        # file behind.
+        # file behind; one into the temporary folder left its whole folder there
+        # (tovo-XXXXXX, 51 MB of the kit's package after a Ctrl-C), which no later run
+        # removed.
         self.use_shim(TOVO_SHIM_SLOW_WRITE="1")
+        first = zipcraft.entry("first.txt", b"in place before the signal")
         big = zipcraft.entry("big.bin", bytes(range(256)) * 4096, method=0)
-        package = self.pack_bytes(zipcraft.build([big]), "--folder", self.path("out"))
-        for sig in (signal.SIGINT, signal.SIGTERM):
-            with self.subTest(sig.name):
+        archive = zipcraft.build([first, big])
+        named = self.path("out")
+        cases = [  # label, signal, folder text, sent to the whole process group (Ctrl-C)
+            ("SIGINT, named folder", signal.SIGINT, named, False),
+            ("SIGTERM, named folder", signal.SIGTERM, named, False),
+            ("Ctrl-C, temporary folder", signal.SIGINT, "><", True),
+            ("SIGTERM, temporary folder", signal.SIGTERM, "><", False),
+            ("SIGHUP, temporary folder", signal.SIGHUP, "><", False),
+        ]
+        for label, sig, folder, group in cases:
+            with self.subTest(label):
+                shutil.rmtree(self.path("tmp"))
+                os.mkdir(self.path("tmp"))
+                package = self.pack_bytes(archive, "--folder", folder)
                 p = subprocess.Popen([package], stdin=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL, cwd=self.root, env=self.env)
+                                     stderr=subprocess.DEVNULL, cwd=self.root, env=self.env,
+                                     start_new_session=group)
+
+                def writing():
+                    for top, _, names in os.walk(self.path("tmp") if folder == "><" else named):
+                        if "first.txt" in names and any(".tovo-" in n for n in names):
+                            return True
+                    return False
                 for _ in range(600):
-                    if any(".tovo-" in n for n in os.listdir(self.path("out"))):
+                    if writing():
                         break
                     time.sleep(0.05)
                 else:
+                    p.kill()
+                    p.wait()
                     self.fail("no temporary file appeared")
-                p.send_signal(sig)
+                if group:
+                    os.killpg(p.pid, sig)
+                else:
+                    p.send_signal(sig)
                 self.assertEqual(p.wait(timeout=30), -sig)
-                self.assertEqual(os.listdir(self.path("out")), [])
+                # The folder the package named stays, with what was put in place; the
+                # one the run made for itself goes whole.
+                self.assertEqual(os.listdir(named), ["first.txt"] if folder == named else [])
+                self.assertEqual(os.listdir(self.path("tmp")), [])
+                if folder == named:
+                    os.remove(os.path.join(named, "first.txt"))
 
 
 class UserOptions(PackageCase):
