@@ -550,7 +550,7 @@ class StartUp(PackageCase):
         cert, key = signing.throwaway_certificate(self.root)
 
         def add(data, at):
-            return data + b"\0" * n
+            return data + b"\0"
 
         def cut(data, at):
             return data[:-1]

@@ -22,8 +22,14 @@ def throwaway_certificate(folder):
 
 
 def sign(program, signed, cert, key):
-    subprocess.run(["osslsigncode", "sign", "-certs", cert, "-key", key, "-n", "Test",
-                    "-in", program, "-out", signed], check=True, capture_output=True)
+    """Signs program into signed (replaced when it exists: osslsigncode writes no file
+    that is there)."""
+    if os.path.exists(signed):
+        os.remove(signed)
+    r = subprocess.run(["osslsigncode", "sign", "-certs", cert, "-key", key, "-n", "Test",
+                        "-in", program, "-out", signed], capture_output=True, text=True)
+    if r.returncode != 0:
+        raise AssertionError("osslsigncode sign: " + r.stdout + r.stderr)
 
 
 def verifies(program, cert):
