@@ -200,8 +200,6 @@ std::string CheckCompileOptions(const CompileOptions& options) {
                    " bytes long; a package holds at most 255";
         }
     }
-    if (options.signing.Wanted() && options.target != PackageTarget::Windows)
-        return "only Windows packages are signed (--target windows)";
     if (options.signing.Wanted()) return SigningProblem(options.signing);
     return {};
 }
@@ -209,6 +207,8 @@ std::string CheckCompileOptions(const CompileOptions& options) {
 bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std::string* error,
                     const ProgressReport& progress) {
     *error = CheckCompileOptions(options);
+    if (error->empty() && options.signing.Wanted() && options.target != PackageTarget::Windows)
+        *error = "only Windows packages are signed (--target windows)";
     if (!error->empty()) return false;
     if (progress) progress({kCheckingStage, {}, 0, 0, 0, 0});
     std::error_code ec;
