@@ -33,7 +33,7 @@ fs::path SigningTool() {
 }
 
 // Runs tool with args, input on its standard input; its standard output and error
-// into output. The exit status, or -1 when it could not be run.
+// into output. The exit status, or -1 (errno set) when it could not be started.
 int Run(const fs::path& tool, const std::vector<std::string>& args, const std::string& input,
         std::string* output) {
     int in[2], out[2];
@@ -59,8 +59,8 @@ int Run(const fs::path& tool, const std::vector<std::string>& args, const std::s
     // A password is far smaller than a pipe holds: written whole before reading.
     // A tool that ends without reading it must not end comp.exe by SIGPIPE.
     if (spawned == 0 && !input.empty()) {
-        struct sigaction ignore {
-        }, before{};
+        struct sigaction ignore = {};
+        struct sigaction before = {};
         ignore.sa_handler = SIG_IGN;
         ::sigaction(SIGPIPE, &ignore, &before);
         [[maybe_unused]] const ssize_t n = ::write(in[1], input.data(), input.size());
@@ -75,11 +75,15 @@ int Run(const fs::path& tool, const std::vector<std::string>& args, const std::s
             break;
     }
     ::close(out[0]);
-    if (spawned != 0) return -1;
+    if (spawned != 0) {
+        errno = spawned;  // posix_spawn returns its error instead of setting errno
+        return -1;
+    }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // Ended by a signal: counted as shells count it.
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 }  // namespace

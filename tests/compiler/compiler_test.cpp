@@ -766,6 +766,54 @@ TEST_F(CompilerTest, WrongUseIsReportedWithoutAPackage) {
     }
 }
 
+// A signed Windows package: osslsigncode verify accepts it, with the certificate and key
+// in PEM files and in a PKCS#12 file whose password comes from the environment (through
+// a pipe, never a command line); the package keeps its modes and nothing is left beside it.
+TEST_F(CompilerTest, SignedWindowsPackageVerifies) {
+#ifndef WINDOWS_STUB
+    GTEST_SKIP() << "no Windows stub in this build";
+#else
+    if (std::system("command -v osslsigncode >/dev/null && command -v openssl >/dev/null") != 0)
+        GTEST_SKIP() << "needs osslsigncode and openssl";
+    WriteShow();
+    const std::string cert = root_ / "cert.pem", key = root_ / "key.pem", p12 = root_ / "cert.p12";
+    const std::string make =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=test -keyout " + key +
+        " -out " + cert + " 2>/dev/null && openssl pkcs12 -export -in " + cert + " -inkey " + key +
+        " -out " + p12 + " -passout pass:s3cret";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    ::setenv("QUOM_TEST_SIGN_PASSWORD", "s3cret", 1);
+    const std::vector<std::vector<std::string> > signings = {
+        {"--sign-with", cert, "--sign-key", key},
+        {"--sign-with", p12, "--sign-password-env", "QUOM_TEST_SIGN_PASSWORD"},
+    };
+    for (const auto& signing : signings) {
+        SCOPED_TRACE(signing[1]);
+        const fs::path output = root_ / "show.exe";
+        fs::remove(output);
+        const auto before = std::distance(fs::directory_iterator(root_), fs::directory_iterator());
+        std::vector<std::string> args = {
+            "--target", "windows", "--pages",    pages_,     "--first",       "intro.qmx", "-o",
+            output,     "--stub",  WINDOWS_STUB, "--player", STAND_IN_PLAYER, "--runtime", "none"};
+        args.insert(args.end(), signing.begin(), signing.end());
+        std::ostringstream out, err;
+        ASSERT_EQ(
+            RunCommandLine(args, root_, out, err, {LinuxPackageTarget(), WindowsPackageTarget()}),
+            0)
+            << err.str();
+        EXPECT_TRUE(tovo_pack::IsTovoPackage(output));
+        EXPECT_NE(fs::status(output).permissions() & fs::perms::owner_exec, fs::perms::none);
+        EXPECT_EQ(std::system(("osslsigncode verify -CAfile " + cert + " -in " + output.string() +
+                               " >/dev/null")
+                                  .c_str()),
+                  0);
+        EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()),
+                  before + 1);
+    }
+    ::unsetenv("QUOM_TEST_SIGN_PASSWORD");
+#endif
+}
+
 // Signing that cannot be done or fails builds nothing: the output stays as it was and
 // nothing is left beside it.
 TEST_F(CompilerTest, SigningThatFailsLeavesTheOutputAsItWas) {
