@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <random>
 
 #include "output_place.h"
 #include "package_file.h"
@@ -120,6 +122,34 @@ bool WindowsNamesRefused(const std::vector<std::string>& names, CompileSummary* 
     return true;
 }
 
+// A new name beside file for a file that takes its place later.
+fs::path BesideName(const fs::path& file, const char* what) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(std::random_device()()));
+    return file.parent_path() / ("." + file.filename().string() + "." + what + "-" + suffix);
+}
+
+// Signs the package written as written and moves it to output; both files beside it go
+// whatever happens, so a failed signing leaves no package under output's name.
+bool SignIntoPlace(const fs::path& written, const CompileOptions& options, std::string* error) {
+    const fs::path signed_file = BesideName(options.output, "signed");
+    bool done = SignWindowsProgram(written, signed_file, options.signing, error);
+    std::error_code ec;
+    // The signing tool makes a file of its own; the package keeps the modes it was
+    // written with.
+    if (done) fs::permissions(signed_file, fs::status(written, ec).permissions(), ec);
+    fs::remove(written, ec);
+    if (done) {
+        fs::rename(signed_file, options.output, ec);
+        done = !ec;
+        if (ec)
+            *error = "cannot move the signed package to " + options.output.string() + ": " +
+                     ec.message();
+    }
+    if (!done) fs::remove(signed_file, ec);
+    return done;
+}
+
 std::string MissingList(const PageCheck& check) {
     std::string text;
     for (const std::string& line : check.unreadable) text += line + "\n";
@@ -170,12 +200,15 @@ std::string CheckCompileOptions(const CompileOptions& options) {
                    " bytes long; a package holds at most 255";
         }
     }
+    if (options.signing.Wanted()) return SigningProblem(options.signing);
     return {};
 }
 
 bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std::string* error,
                     const ProgressReport& progress) {
     *error = CheckCompileOptions(options);
+    if (error->empty() && options.signing.Wanted() && options.target != PackageTarget::Windows)
+        *error = "only Windows packages are signed (--target windows)";
     if (!error->empty()) return false;
     if (progress) progress({kCheckingStage, {}, 0, 0, 0, 0});
     std::error_code ec;
@@ -264,9 +297,16 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
                          : kPackageCommand;
     record.startupMessage = options.message;
     record.padding = kPackagePadding;
-    if (!tovo_pack::WritePackageOf(options.output, stub, record, sources, zip_options, error,
+    // A package to sign is written beside the output and takes its place once signed.
+    const bool signing = options.signing.Wanted();
+    const fs::path package = signing ? BesideName(options.output, "unsigned") : options.output;
+    if (!tovo_pack::WritePackageOf(package, stub, record, sources, zip_options, error,
                                    PackingProgress(sources, names, progress)))
         return false;
+    if (signing) {
+        if (progress) progress({kSigningStage, {}, 0, 0, 0, 0});
+        if (!SignIntoPlace(package, options, error)) return false;
+    }
 
     summary->output = fs::absolute(options.output, ec);
     summary->bytes = fs::file_size(options.output, ec);

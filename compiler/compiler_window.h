@@ -40,6 +40,7 @@ class CompilerWindow final : public QWidget {
   private:
     void PickFolder();
     void PickOutput();
+    void PickCertificate();
     void FolderChanged();
     void TargetChanged();
     const CompileTarget& Target() const;
@@ -60,6 +61,8 @@ class CompilerWindow final : public QWidget {
     QLineEdit* message_;
     QLineEdit* extraction_;
     QLineEdit* output_;
+    QLineEdit* certificate_;
+    QLineEdit* key_;
     QPlainTextEdit* report_;
     QProgressBar* progress_;
     QPushButton* build_;

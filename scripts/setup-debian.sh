@@ -12,7 +12,7 @@ packages=(
   libvorbis-dev libfontconfig-dev chromium python3-websocket
   libgtest-dev libgmock-dev
   zlib1g-dev libdeflate-dev
-  zip unzip 7zip
+  zip unzip 7zip openssl osslsigncode
   python3 time bc
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 libz-mingw-w64-dev

@@ -37,6 +37,13 @@ std::uint64_t SeekFile(FileHandle file, std::int64_t offset, SeekOrigin origin);
 // Size of an open file, or kBadPosition on failure.
 std::uint64_t FileSize(FileHandle file);
 
+// Size of the program's own open file without the signature a signing tool appended to
+// it: on Windows the certificate table that the PE header's security entry names, when
+// that table ends the file; otherwise, and on POSIX, the file size. *padding is how many
+// bytes before that size may be the zero bytes signing tools put before the table (it
+// starts at a multiple of 8): 7 with a signature, else 0. kBadPosition on failure.
+std::uint64_t SizeWithoutSignature(FileHandle file, std::uint32_t* padding);
+
 // Closes a handle; kNoFile is ignored. False when the system reports an error, which
 // for a file written may mean that its data did not all reach the disk.
 bool CloseFile(FileHandle file);

@@ -61,6 +61,11 @@ std::uint64_t FileSize(FileHandle file) {
     return static_cast<std::uint64_t>(st.st_size);
 }
 
+std::uint64_t SizeWithoutSignature(FileHandle file, std::uint32_t* padding) {
+    *padding = 0;
+    return FileSize(file);
+}
+
 bool CloseFile(FileHandle file) {
     // On Linux an interrupted close has closed the file all the same.
     return file == kNoFile || ::close(static_cast<int>(file)) == 0 || errno == EINTR;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -65,6 +66,33 @@ class CompilerWindowTest : public QObject {
         QVERIFY(!window.Check());
         QVERIFY(window.findChild<QPlainTextEdit*>("report")->toPlainText().startsWith(
             "the linux target is unavailable here: the Windows kit carries no Linux player"));
+    }
+
+    // "Sign with..." is for Windows packages only, and what it names is checked with
+    // the other choices.
+    void SignWithIsForWindowsPackages() {
+        QTemporaryDir dir;
+        WriteFile(QDir(dir.path()).filePath("firstpag.qmx"), PageNaming({}));
+        quom::CompileOptions defaults;
+        defaults.stub = "/nowhere/tovo";
+        defaults.player = QFINDTESTDATA("compiler_window_test.cpp").toStdString();
+        quom::CompilerWindow window(defaults, {"/opt/kit", "/nowhere/documents"}, dir.path(),
+                                    {quom::LinuxPackageTarget(), quom::WindowsPackageTarget()});
+        auto* target = window.findChild<QComboBox*>("target");
+        auto* sign_with = window.findChild<QLineEdit*>("signWith");
+        auto* report = window.findChild<QPlainTextEdit*>("report");
+        QVERIFY(!sign_with->isEnabled());
+        target->setCurrentIndex(1);
+        QVERIFY(sign_with->isEnabled());
+        QVERIFY(window.findChild<QLineEdit*>("signKey")->isEnabled());
+        sign_with->setText("/nowhere/cert.pem");
+        QVERIFY(!window.Check());
+        const QString said = QStandardPaths::findExecutable("osslsigncode").isEmpty()
+                                 ? "signing needs osslsigncode"
+                                 : "the certificate to sign with, /nowhere/cert.pem, is not there";
+        QVERIFY2(report->toPlainText().startsWith(said), qPrintable(report->toPlainText()));
+        target->setCurrentIndex(0);
+        QVERIFY(!sign_with->isEnabled());
     }
 
     void CheckNamesTheMissingPicture() {

@@ -33,6 +33,7 @@ import zipfile
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import signing  # noqa: E402
 import zipcraft  # noqa: E402
 
 STUB = PACK = SHIM = RUNNER = PROBE = None
@@ -535,6 +536,101 @@ class StartUp(PackageCase):
                     self.assertEqual(self.tree(), {})
                 else:
                     self.assertEqual(self.files_of(), {"a.txt": b"alpha"})
+
+    def test_signed_windows_package(self):
+        """A signing tool appends the certificate table after the archive, at a multiple
+        of 8 bytes after up to 7 zero bytes, and names it in the PE header's security
+        entry: the Windows stub counts the package without them. A package cut or
+        extended after signing, padding that is not zero, or an entry that names
+        anything but a table ending the file still fails the tail check."""
+        if not self.on_windows:
+            self.skipTest("a signature is a Windows program's")
+        if not signing.available():
+            self.skipTest("needs openssl and osslsigncode")
+        cert, key = signing.throwaway_certificate(self.root)
+
+        def add(data, at):
+            return data + b"\0"
+
+        def cut(data, at):
+            return data[:-1]
+
+        def into_archive(data, at):  # a table said to start inside the archive
+            offset, size = struct.unpack_from("<II", data, at)
+            return patch(data, at, offset - 40, size + 40)
+
+        def earlier(data, at):  # the same size, ending 8 bytes before the file does
+            offset, size = struct.unpack_from("<II", data, at)
+            return patch(data, at, offset - 8, size)
+
+        def nonzero_padding(data, at):
+            offset = struct.unpack_from("<I", data, at)[0]
+            return data[:offset - 1] + b"\1" + data[offset:]
+
+        def patch(data, at, offset, size):
+            return data[:at] + struct.pack("<II", offset, size) + data[at + 8:]
+
+        cases = [  # label, zero bytes before the table, change after signing, message
+            ("signed, no padding", 0, None, None),
+            ("signed, 7 zero bytes", 7, None, None),
+            ("one byte more", 3, add, BAD_PAYLOAD),
+            ("one byte less", 3, cut, BAD_PAYLOAD),
+            ("table said to start inside the archive", 3, into_archive, BAD_PAYLOAD),
+            ("table said to end before the file", 3, earlier, BAD_PAYLOAD),
+            ("a padding byte not zero", 3, nonzero_padding, BAD_PAYLOAD),
+        ]
+        for label, padding, change, message in cases:
+            with self.subTest(label):
+                shutil.rmtree(self.path("out"))
+                os.mkdir(self.path("out"))
+                size = os.path.getsize(self.pack_bytes(
+                    zipcraft.build([zipcraft.entry("a.txt", b"alpha")]), "--folder",
+                    self.path("out")))
+                # A comment of the length that puts the archive's end padding bytes
+                # before the next multiple of 8.
+                comment = (8 - padding - size % 8) % 8
+                package = self.pack_bytes(
+                    zipcraft.build([zipcraft.entry("a.txt", b"alpha")], comment=b"c" * comment),
+                    "--folder", self.path("out"))
+                signed = package + ".signed"
+                signing.sign(package, signed, cert, key)
+                with open(signed, "rb") as f:
+                    data = f.read()
+                at = signing.security_entry_at(data)
+                offset = struct.unpack_from("<I", data, at)[0]
+                self.assertEqual(offset - os.path.getsize(package), padding)
+                self.assertTrue(signing.verifies(signed, cert))
+                if change:
+                    data = change(data, at)
+                with open(package, "wb") as f:
+                    f.write(data)
+                rc, err = self.run_package(package)
+                if message is None:
+                    self.assertEqual(rc, SUCCESS, err)
+                    self.assertEqual(self.files_of(), {"a.txt": b"alpha"})
+                else:
+                    self.assertEqual(rc, FAILURE, err)
+                    self.assertIn(message, err)
+                    self.assertEqual(self.tree(), {})
+
+    def test_signed_package_with_a_byte_changed_fails_verification(self):
+        if not signing.available():
+            self.skipTest("needs openssl and osslsigncode")
+        cert, key = signing.throwaway_certificate(self.root)
+        if not self.on_windows:
+            self.skipTest("a signature is a Windows program's")
+        package = self.pack_bytes(zipcraft.build([zipcraft.entry("a.txt", b"alpha" * 50,
+                                                                 method=0)]),
+                                  "--folder", self.path("out"))
+        signed = package + ".signed"
+        signing.sign(package, signed, cert, key)
+        self.assertTrue(signing.verifies(signed, cert))
+        with open(signed, "r+b") as f:
+            data = f.read()
+            at = data.index(b"alpha")
+            f.seek(at)
+            f.write(b"A")
+        self.assertFalse(signing.verifies(signed, cert))
 
     def test_record_cut_short_is_a_bad_payload(self):
         # Regression: a payload that ends inside the configuration record used to be
