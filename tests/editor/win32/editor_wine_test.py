@@ -181,6 +181,18 @@ class Editor:
         downs = index + 1 if self.list_opens_on_none else index
         self.keys(*(["Down"] * downs), "Return")
 
+    def save_page(self, save_as):
+        """Save, typing save_as into "Save Page"; waits for the page file, which is
+        written last, and whole or not at all."""
+        self.click(MAIN, 168, 28)
+        self.answer("Save Page", self.native_path(save_as))
+        deadline = time.monotonic() + self.timeout
+        while not os.path.isfile(save_as + ".qmx"):
+            if time.monotonic() > deadline:
+                fail("%s: Save wrote no %s.qmx" % (self.name, save_as),
+                     self.display.env["DISPLAY"])
+            time.sleep(0.1)
+
     def shot(self, title):
         """The client area's pixels: (width, height, RGB bytes)."""
         _, left, top = self.origin(title)
@@ -237,14 +249,7 @@ def road(editor, picture, save_as):
     e.answer("Message:", "Hi")
     e.click("On Click Event", 171 + 31, 219 + 8 + 19)   # OK
     e.gone("On Click Event")
-    e.click(MAIN, 168, 28)                   # Save
-    e.answer("Save Page", e.native_path(save_as))
-    # The page file is written last, and whole or not at all.
-    deadline = time.monotonic() + e.timeout
-    while not os.path.isfile(save_as + ".qmx"):
-        if time.monotonic() > deadline:
-            fail("%s: Save wrote no %s.qmx" % (e.name, save_as), e.display.env["DISPLAY"])
-        time.sleep(0.1)
+    e.save_page(save_as)
 
 
 # The main window's controls (left, top, width, height in the client area), each drawn
@@ -452,14 +457,8 @@ def wheel_and_caption_change_nothing(editor, saved, folder):
     for button in ("4", "4", "5", "5", "5"):
         e.display.xdotool("click", button)
     e.settle()
-    e.click(MAIN, 168, 28)                   # Save
     again = os.path.join(pages, "again")
-    e.answer("Save Page", e.native_path(again))
-    deadline = time.monotonic() + e.timeout
-    while not os.path.isfile(again + ".qmx"):
-        if time.monotonic() > deadline:
-            fail("Save wrote no again.qmx", e.display.env["DISPLAY"])
-        time.sleep(0.1)
+    e.save_page(again)
     if not same_bytes(page, again + ".qmx"):
         diff = subprocess.run(["diff", "-a", page, again + ".qmx"], capture_output=True,
                               text=True, errors="replace").stdout
@@ -499,14 +498,8 @@ def open_shows_the_loaded_item(editor, saved, folder):
     e.click(MAIN, 160, 232)                  # "...": the event editor
     e.click("On Click Event", 171 + 31, 219 + 8 + 19)   # OK
     e.gone("On Click Event")
-    e.click(MAIN, 168, 28)                   # Save
     again = os.path.join(pages, "intro-saved")
-    e.answer("Save Page", e.native_path(again))
-    deadline = time.monotonic() + e.timeout
-    while not os.path.isfile(again + ".qmx"):
-        if time.monotonic() > deadline:
-            fail("%s: Save wrote no intro-saved.qmx" % e.name, e.display.env["DISPLAY"])
-        time.sleep(0.1)
+    e.save_page(again)
     with open(again + ".qmx", "rb") as f:
         written = f.read().split(b"\r\n")
     if written[0] != b"Next page!" or written[60] != b"StartPage(second.qmx);":
