@@ -108,6 +108,8 @@ class Folders {
     }
 
     const std::vector<fs::path>& made() const { return made_; }
+    // Lets go of every folder (Windows removes no folder that is held open).
+    void Close() { open_.clear(); }
 
   private:
     const Plan& plan_;
@@ -213,7 +215,7 @@ std::string Installer::Run(const Addition& addition) {
         piece.placed = true;
     }
     if (addition) {
-        if (std::string why = addition(&added_); !why.empty()) return why;
+        if (std::string why = addition(earlier_, &added_); !why.empty()) return why;
     }
     if (std::string why = WriteList(added_); !why.empty()) return why;
     DropEarlier(added_);
@@ -265,15 +267,20 @@ void Installer::TakeBack() {
     for (const Piece& piece : pieces_) {
         piece.folder->RemoveFile(piece.placed ? piece.name : piece.temporary);
     }
+    std::vector<fs::path> made;
     for (const std::string& line : added_) {
         if (line.rfind("key ", 0) == 0 && remove_key_) remove_key_(line.substr(4));
         Folder parent;
-        const fs::path file = PathOf(line.substr(line.find(' ') + 1));
+        const fs::path path = PathOf(line.substr(line.find(' ') + 1));
+        if (line.rfind("folder ", 0) == 0) made.push_back(path);
         if (line.rfind("file ", 0) == 0 &&
-            OpenExisting(file.parent_path(), plan_.trusted, &parent).empty()) {
-            parent.RemoveFile(Text(file.filename()));
+            OpenExisting(path.parent_path(), plan_.trusted, &parent).empty()) {
+            parent.RemoveFile(Text(path.filename()));
         }
     }
+    pieces_.clear();
+    folders_.Close();
+    RemoveMadeFolders(made, plan_.trusted);
     RemoveMadeFolders(folders_.made(), plan_.trusted);
 }
 
@@ -388,6 +395,7 @@ Result Uninstall(const fs::path& target, const fs::path& trusted, const KeyRemov
     if (failed.empty()) {
         if (std::string why = folder.RemoveFile(kInstallList); !why.empty()) failed.push_back(why);
     }
+    folder = Folder();
     RemoveMadeFolders(folders, trusted);
     if (!failed.empty()) {
         return {false,

@@ -53,9 +53,12 @@ struct Result {
 };
 
 // A system's own part of an install, run once the files are in place (Windows'
-// shortcuts and uninstall entry): adds a line to lines for each thing it made ("file
-// PATH", "key NAME"), and on failure takes back what it made and says why.
-using Addition = std::function<std::string(std::vector<std::string>* lines)>;
+// shortcuts and uninstall entry): adds a line to lines for each thing as soon as it has
+// made it ("file PATH", "folder PATH", "key NAME"), and on failure says why; the
+// install then takes back what the lines name. earlier: the lines of the install it
+// replaces, whose things it may replace.
+using Addition = std::function<std::string(const std::vector<std::string>& earlier,
+                                           std::vector<std::string>* lines)>;
 // Removes what a "key NAME" line names; why it could not, empty when it could.
 using KeyRemover = std::function<std::string(const std::string& key)>;
 
