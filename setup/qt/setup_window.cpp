@@ -29,7 +29,7 @@ SetupWindow::SetupWindow(const Places& places, const fs::path& source)
     target_->setObjectName("target");
     target_->setMinimumWidth(360);
     layout->addWidget(target_, 1, 0, 1, 2);
-    auto* change = new QPushButton("Change...");
+    auto* change = new QPushButton("C&hange...");
     layout->addWidget(change, 1, 2);
     auto* note = new QLabel(
         "The commands quom, quom-run, quom-comp, quom-help and "
@@ -37,9 +37,9 @@ SetupWindow::SetupWindow(const Places& places, const fs::path& source)
         Shown(places.bin) + ", the menu entries into " + Shown(places.applications) + ".");
     note->setWordWrap(true);
     layout->addWidget(note, 2, 0, 1, 3);
-    install_ = new QPushButton("Install");
-    uninstall_ = new QPushButton("Uninstall");
-    start_ = new QPushButton("Start the editor");
+    install_ = new QPushButton("&Install");
+    uninstall_ = new QPushButton("&Uninstall");
+    start_ = new QPushButton("&Start the editor");
     layout->addWidget(install_, 3, 0);
     layout->addWidget(uninstall_, 3, 1);
     layout->addWidget(start_, 3, 2);
@@ -50,6 +50,8 @@ SetupWindow::SetupWindow(const Places& places, const fs::path& source)
     layout->addWidget(message_, 4, 0, 1, 3);
     connect(change, &QPushButton::clicked, this, &SetupWindow::Change);
     connect(install_, &QPushButton::clicked, this, &SetupWindow::DoInstall);
+    // Return in the folder's field installs, as the window's first button.
+    connect(target_, &QLineEdit::returnPressed, this, &SetupWindow::DoInstall);
     connect(uninstall_, &QPushButton::clicked, this, &SetupWindow::DoUninstall);
     connect(start_, &QPushButton::clicked, this, &SetupWindow::StartEditor);
     connect(target_, &QLineEdit::textChanged, this, &SetupWindow::Refresh);

@@ -68,14 +68,14 @@ void SetupWindow::Build() {
     add(L"STATIC", L"Install the Quom kit into this folder:", 0, 0, 16, 16, 488, 20);
     target_ =
         add(L"EDIT", Wide(places_.target), WS_TABSTOP | ES_AUTOHSCROLL, kTarget, 16, 40, 380, 24);
-    add(L"BUTTON", L"Change...", WS_TABSTOP, kChange, 404, 40, 100, 24);
+    add(L"BUTTON", L"C&hange...", WS_TABSTOP, kChange, 404, 40, 100, 24);
     add(L"STATIC",
         L"Shortcuts to the editor, Help and Uninstall go into the Start menu's "
         L"\"Quom kit\" folder; the editor starts in your Documents folder.",
         0, 0, 16, 74, 488, 36);
-    add(L"BUTTON", L"Install", WS_TABSTOP | BS_DEFPUSHBUTTON, kInstall, 16, 118, 150, 30);
-    uninstall_ = add(L"BUTTON", L"Uninstall", WS_TABSTOP, kUninstall, 185, 118, 150, 30);
-    start_ = add(L"BUTTON", L"Start the editor", WS_TABSTOP, kStart, 354, 118, 150, 30);
+    add(L"BUTTON", L"&Install", WS_TABSTOP | BS_DEFPUSHBUTTON, kInstall, 16, 118, 150, 30);
+    uninstall_ = add(L"BUTTON", L"&Uninstall", WS_TABSTOP, kUninstall, 185, 118, 150, 30);
+    start_ = add(L"BUTTON", L"&Start the editor", WS_TABSTOP, kStart, 354, 118, 150, 30);
     message_ = add(L"STATIC", L"", 0, kMessage, 16, 160, 488, 60);
     Refresh();
 }
