@@ -77,6 +77,7 @@ void SetupWindow::Build() {
     uninstall_ = add(L"BUTTON", L"&Uninstall", WS_TABSTOP, kUninstall, 185, 118, 150, 30);
     start_ = add(L"BUTTON", L"&Start the editor", WS_TABSTOP, kStart, 354, 118, 150, 30);
     message_ = add(L"STATIC", L"", 0, kMessage, 16, 160, 488, 60);
+    ::SetFocus(target_);
     Refresh();
 }
 
