@@ -117,6 +117,11 @@ class Road:
             time.sleep(0.3)
         self.fail("window %s stayed open" % window)
 
+    def close(self, window):
+        pid = int(self.display.xdotool("getwindowpid", window).strip())
+        os.kill(pid, signal.SIGKILL)
+        self.wait_gone(window)
+
     def wait_file(self, path, what, timeout=None):
         deadline = time.monotonic() + (timeout or self.timeout)
         while not (os.path.isfile(path) and os.path.getsize(path) > 0):
@@ -183,6 +188,21 @@ def holds_caption(page):
         return b"\r\nHello\r\n" in f.read()
 
 
+def install_places(road):
+    """The kit's folder and its Start-menu folder in the prefix."""
+    user = os.path.join(road.session["prefix"], "drive_c", "users", os.environ.get("USER", "root"))
+    return (os.path.join(user, "AppData", "Local", "Programs", "Quom kit"),
+            os.path.join(user, "AppData", "Roaming", "Microsoft", "Windows", "Start Menu",
+                         "Programs", "Quom kit"))
+
+
+def forget_install(road):
+    """Takes away what an install of the kit left in the prefix (a road that failed)."""
+    for folder in install_places(road):
+        shutil.rmtree(folder, ignore_errors=True)
+    registry(road, "delete", UNINSTALL_KEY, "/f")
+
+
 def registry(road, *words):
     return subprocess.run([road.session["wine64"], "reg", *words], env=road.env,
                           capture_output=True, text=True, timeout=600).stdout
@@ -210,6 +230,7 @@ def walk(road, package):
     kit_package = os.path.join(downloads, "quom-kit.exe")
     shutil.copy(package, kit_package)
 
+    installed, start_menu = install_places(road)
     road.step("the kit package, started from the downloads folder")
     road.start(kit_package, downloads)
     setup_page = road.wait(PLAYER)[0]
@@ -218,8 +239,6 @@ def walk(road, package):
     setup = road.wait(SETUP)[0]
     road.step("Install in the setup's window")
     road.click(setup, SETUP_WINDOW, 16 + 75, 118 + 15)
-    user = os.path.join(road.session["prefix"], "drive_c", "users", os.environ.get("USER", "root"))
-    installed = os.path.join(user, "AppData", "Local", "Programs", "Quom kit")
     road.wait_file(os.path.join(installed, "install-list.txt"), "the setup's Install")
     if os.listdir(downloads) != ["quom-kit.exe"]:
         road.fail("the kit package wrote beside itself: %s" % os.listdir(downloads))
@@ -231,8 +250,6 @@ def walk(road, package):
             road.fail("Install did not copy %s" % name)
     if not os.path.isdir(os.path.join(installed, "temp")):
         road.fail("Install made no temp folder")
-    start_menu = os.path.join(user, "AppData", "Roaming", "Microsoft", "Windows", "Start Menu",
-                              "Programs", "Quom kit")
     documents_native = driver.native_path(documents).encode("utf-16-le")
     for name in ("Quom kit editor.lnk", "Quom kit Help.lnk", "Uninstall Quom kit.lnk"):
         shortcut = os.path.join(start_menu, name)
@@ -275,6 +292,12 @@ def walk(road, package):
     road.display.press(compiler, "Escape")              # Close
     road.wait_gone(compiler)
 
+    road.step("the setup's windows closed, as the person is done with them")
+    # The kit package extracted into the temporary folder, where the package built
+    # extracts too: its player's run.exe cannot be replaced while it runs.
+    for window in (setup, setup_page):
+        road.close(window)
+
     road.step("the package built, started")
     # The package extracts into the temporary folder (><): the page found there after
     # it is started is the one it carries.
@@ -301,7 +324,6 @@ def walk(road, package):
 
     road.step("the uninstall entry's command")
     road.end()  # the kit's programs, whose files Windows keeps while they run
-    road.wait_gone(setup)
     road.start(os.path.join(installed, "setup.exe"), documents, "--uninstall")
     question = road.wait(SETUP)[0]
     road.display.press(question, "Return")              # Yes
@@ -338,6 +360,7 @@ def main():
     road.began = time.monotonic()
     documents_before = shell_folder(road)
     shell_folder(road, driver.native_path(os.path.join(work, "Documents")))
+    forget_install(road)
     try:
         walk(road, args.package)
     except AssertionError as e:
@@ -345,6 +368,7 @@ def main():
         sys.exit(1)
     finally:
         road.end()
+        forget_install(road)
         shell_folder(road, documents_before or "%USERPROFILE%\\Documents")
         shutil.rmtree(work, ignore_errors=True)
     print("ok")
