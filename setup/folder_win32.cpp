@@ -1,11 +1,14 @@
 // The setup's folders on Windows: every folder is an open handle, opened without
-// following a reparse point (a junction or a symbolic link) and refused when it is one,
-// and held without delete sharing, so that it cannot be renamed or replaced while the
+// following a reparse point (a junction or a symbolic link) and refused when it is one
+// or when its owner is another user (the system's and the administrators' are
+// trusted), and held without delete sharing, so that it cannot be renamed or replaced while the
 // setup works below it; files are made by name inside a folder so held.
 #define WIN32_LEAN_AND_MEAN
+#include <aclapi.h>
 #include <windows.h>
 
 #include <random>
+#include <vector>
 
 #include "folder.h"
 
@@ -38,8 +41,45 @@ std::string Why(DWORD error) {
     return Shown(fs::path(wide));
 }
 
-// Opens the folder at path; follow: a reparse point is followed (a folder the system
-// gives), otherwise it is refused.
+// The user the setup runs as, from its process's token.
+std::vector<BYTE> TokenUser() {
+    HANDLE token = nullptr;
+    std::vector<BYTE> user;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return user;
+    DWORD size = 0;
+    ::GetTokenInformation(token, ::TokenUser, nullptr, 0, &size);
+    user.resize(size);
+    if (size == 0 || !::GetTokenInformation(token, ::TokenUser, user.data(), size, &size)) {
+        user.clear();
+    }
+    ::CloseHandle(token);
+    return user;
+}
+
+// Refuses a folder whose owner is neither the person nor the system or its
+// administrators. A volume that keeps no owners (FAT) gives none, which is taken as
+// the person's: anyone may write there anyway.
+std::string CheckOwner(HANDLE folder, const fs::path& path) {
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const DWORD status = ::GetSecurityInfo(folder, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION,
+                                           &owner, nullptr, nullptr, nullptr, &descriptor);
+    // Where the system does not tell the owner (Wine's folders), the folder's links are
+    // still refused; its owner cannot be weighed.
+    if (status != ERROR_SUCCESS) return {};
+    static const std::vector<BYTE> user = TokenUser();
+    const auto* token_user = reinterpret_cast<const TOKEN_USER*>(user.data());
+    const bool trusted = owner == nullptr ||
+                         (!user.empty() && ::EqualSid(owner, token_user->User.Sid)) ||
+                         ::IsWellKnownSid(owner, WinLocalSystemSid) ||
+                         ::IsWellKnownSid(owner, WinBuiltinAdministratorsSid);
+    ::LocalFree(descriptor);
+    return trusted ? std::string() : "the folder " + Shown(path) + " belongs to another user";
+}
+
+// Opens the folder at path; follow: a reparse point is followed and the owner not asked
+// (a folder the system gives: a drive's root, the profile), otherwise it is refused and
+// the owner checked.
 std::string OpenHandle(const fs::path& path, bool follow, HANDLE* out) {
     const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
     HANDLE handle =
@@ -60,6 +100,8 @@ std::string OpenHandle(const fs::path& path, bool follow, HANDLE* out) {
         error = Shown(path) + " is a link, not a folder";
     } else if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
         error = Shown(path) + " is not a folder";
+    } else if (!follow) {
+        error = CheckOwner(handle, path);
     }
     if (!error.empty()) {
         ::CloseHandle(handle);

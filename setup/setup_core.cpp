@@ -288,7 +288,8 @@ void Installer::TakeBack() {
 
 std::string ReadKitFiles(const fs::path& source, Plan* plan) {
     Folder folder;
-    if (std::string error = Folder::Open(source, {}, false, nullptr, &folder); !error.empty()) {
+    if (std::string error = Folder::Open(source, plan->trusted, false, nullptr, &folder);
+        !error.empty()) {
         return error;
     }
     std::string text;

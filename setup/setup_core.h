@@ -35,7 +35,8 @@ struct Plan {
 };
 
 // Reads source's kit-files.txt into plan's files and folders: one name a line, a
-// folder's ending with '/'. Refuses names that would leave the kit's folder.
+// folder's ending with '/'. Refuses names that would leave the kit's folder. source
+// is opened under the rule of the folders written (plan's trusted set first).
 std::string ReadKitFiles(const std::filesystem::path& source, Plan* plan);
 
 // What the target holds before anything is written.
