@@ -133,8 +133,9 @@ class Session:
         self.xvfb.terminate()
         self.xvfb.wait()
 
-    def start(self, program, *args, cwd=None):
-        process = subprocess.Popen([program, *args], cwd=cwd or self.work, env=self.env,
+    def start(self, program, *args, cwd=None, env=None):
+        process = subprocess.Popen([program, *args], cwd=cwd or self.work,
+                                   env=dict(self.env, **(env or {})),
                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
         self.programs.append(process)
@@ -344,6 +345,30 @@ def shot_help(session):
         session.stop(helper)
 
 
+# ---- the kit's setup ---------------------------------------------------------------------
+def shot_setup_page(session):
+    """The kit package's setup page, as the kit package's build writes it."""
+    stage = os.path.join(session.work, "setup-page")
+    os.makedirs(stage)
+    subprocess.run([os.path.join(session.build, "packaging", "kit_setup_page"),
+                    os.path.join(stage, "firstpag.qmx"), "quom"], check=True)
+    player = session.start(os.path.join(session.kit, "run.exe"),
+                           os.path.join(stage, "firstpag.qmx"), cwd=stage)
+    try:
+        return session.grab_window(session.window("Quom Player"))
+    finally:
+        session.stop(player)
+
+
+def shot_setup(session):
+    """The setup's window as it opens, for a person whose home folder is /home/you."""
+    setup = session.start(os.path.join(session.kit, "quom-setup"), env={"HOME": "/home/you"})
+    try:
+        return session.grab_window(session.window("Quom kit setup"))
+    finally:
+        session.stop(setup)
+
+
 SHOTS = [
     ("editor.png", shot_editor),
     ("editor-chooser.png", shot_chooser),
@@ -353,6 +378,8 @@ SHOTS = [
     ("player.png", shot_player),
     ("compiler.png", shot_compiler),
     ("help.png", shot_help),
+    ("setup-page.png", shot_setup_page),
+    ("setup.png", shot_setup),
 ]
 
 
@@ -365,9 +392,10 @@ def main():
     for tool in ("Xvfb", "xdotool", "import", "convert"):
         if shutil.which(tool) is None:
             sys.exit("screenshots: %s is missing (scripts/setup-debian.sh installs it)" % tool)
-    for program in ("quom", "run.exe", "compiler/comp.exe", "help/help.exe"):
-        if not os.access(os.path.join(args.build, "kit", program), os.X_OK):
-            sys.exit("screenshots: %s/kit/%s is not built" % (args.build, program))
+    for program in ("kit/quom", "kit/run.exe", "kit/compiler/comp.exe", "kit/help/help.exe",
+                    "kit/quom-setup", "packaging/kit_setup_page"):
+        if not os.access(os.path.join(args.build, program), os.X_OK):
+            sys.exit("screenshots: %s/%s is not built" % (args.build, program))
     chosen = [(n, f) for n, f in SHOTS if args.only is None or n in args.only]
     # In the build tree, so that the folder comp.exe's window names is the same at
     # every run; kept until the next run, to look at.
