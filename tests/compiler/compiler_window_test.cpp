@@ -43,8 +43,8 @@ class CompilerWindowTest : public QObject {
         const QDir root(dir.path());
         QVERIFY(root.mkpath("kit/temp") && root.mkpath("home"));
         WriteFile(root.filePath("kit/temp/firstpag.qmx"), PageNaming({}));
-        const quom::PersonPlaces places{quom::ToPath(root.filePath("kit")),
-                                        quom::ToPath(root.filePath("home"))};
+        const quom::PersonPlaces places{
+            quom::ToPath(root.filePath("kit")), quom::ToPath(root.filePath("home")), {}};
         quom::CompilerWindow window(quom::CompileOptions{}, places,
                                     quom::FromPath(quom::StartPagesFolder(places)));
         QCOMPARE(window.findChild<QLineEdit*>("folder")->text(), root.filePath("kit/temp"));
@@ -75,7 +75,7 @@ class CompilerWindowTest : public QObject {
         quom::CompileOptions defaults;
         defaults.stub = "/nowhere/tovo";
         defaults.player = QFINDTESTDATA("compiler_window_test.cpp").toStdString();
-        quom::CompilerWindow window(defaults, {"/opt/kit", "/nowhere/documents"}, dir.path());
+        quom::CompilerWindow window(defaults, {"/opt/kit", "/nowhere/documents", {}}, dir.path());
         auto* first = window.findChild<QComboBox*>("firstPage");
         auto* output = window.findChild<QLineEdit*>("output");
         auto* report = window.findChild<QPlainTextEdit*>("report");
