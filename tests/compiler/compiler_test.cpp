@@ -513,13 +513,15 @@ TEST_F(CompilerTest, PagesNamingMissingFilesAreRefusedAndNamed) {
          "intro.qmx: Button1 action, StartPage: second.qmx is missing"},
         {"missing sound in a folder below",
          [](CompilerTest& t) { fs::remove(t.pages_ / "sounds" / "ding.wav"); },
-         "second.qmx: Button1 action, Wav: sounds\\ding.wav is missing"},
+         "second.qmx: Button1 action, Wav: sounds\\ding.wav is missing: put the file into the "
+         "show's folder, in sounds"},
         {"missing program",
          [](CompilerTest& t) { t.WritePage("second.qmx", "Shell(tools/viewer --big);"); },
          "second.qmx: Button1 action, Shell: tools/viewer --big is missing"},
         {"missing midi and wait-wave",
          [](CompilerTest& t) { t.WritePage("second.qmx", "Midi(a.mid);WaitWav();"); },
-         "second.qmx: Button1 action, Midi: a.mid is missing"},
+         "second.qmx: Button1 action, Midi: a.mid is missing: put the file into the show's "
+         "folder"},
         {"page that cannot be read",
          [](CompilerTest& t) { t.WriteFile(t.pages_ / "second.qmx", "not a page\r\n"); },
          "second.qmx, line 21 (Button1 left)"},
