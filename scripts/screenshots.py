@@ -307,7 +307,7 @@ def shot_id_dialog(session):
 def shot_player(session):
     player = session.start(os.path.join(session.kit, "run.exe"), "intro.qmx", cwd=session.show)
     try:
-        return session.grab_window(session.window("Quom Player"))
+        return session.grab_window(session.window("intro.qmx"))
     finally:
         session.stop(player)
 

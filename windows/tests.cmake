@@ -31,7 +31,8 @@ set(core_tests_dir ${tests_dir}/player/core)
 add_executable(player_core_win_tests
     ${core_tests_dir}/statement_cases_test.cpp
     ${core_tests_dir}/action_paths_test.cpp
-    ${core_tests_dir}/windows_share_names_test.cpp)
+    ${core_tests_dir}/windows_share_names_test.cpp
+    ${core_tests_dir}/player_title_test.cpp)
 target_compile_definitions(player_core_win_tests PRIVATE
     QUOM_STATEMENT_CASES="Z:${tests_dir}/player/statement_cases.json")
 target_link_libraries(player_core_win_tests PRIVATE quom_player_core gtest_main)

@@ -126,7 +126,7 @@ TEST_F(CompilerTest, PackageOfLinkedPagesExtractsTheTreeAndStartsThePlayer) {
     const Outcome run =
         Compile({"--pages", pages_, "--first", "intro.qmx", "-o", package, "--caption", "Show"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("6 files"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("7 files"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find(package.string()), std::string::npos) << run.out;
     EXPECT_EQ(fs::status(package).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
 
@@ -138,6 +138,8 @@ TEST_F(CompilerTest, PackageOfLinkedPagesExtractsTheTreeAndStartsThePlayer) {
     for (const char* name : {"intro.qmx", "second.qmx", "sea.bmp", "sounds/ding.wav"})
         EXPECT_EQ(ReadWholeFile(out / name), ReadWholeFile(pages_ / name)) << name;
     EXPECT_EQ(ReadWholeFile(out / "run.exe"), ReadWholeFile(STAND_IN_PLAYER));
+    // The player's window is titled by the caption.
+    EXPECT_EQ(ReadWholeFile(out / "run.title"), "Show\n");
 }
 
 // Every program a package brings comes out runnable, not only its command: a kit
@@ -156,6 +158,8 @@ TEST_F(CompilerTest, ProgramsInThePackageComeOutRunnable) {
     const auto exec = fs::perms::owner_exec;
     EXPECT_EQ(fs::status(out / "tools" / "viewer").permissions() & exec, exec);
     EXPECT_EQ(fs::status(out / "sea.bmp").permissions() & exec, fs::perms::none);
+    // Without a caption, the player's window is titled by the chosen first page.
+    EXPECT_EQ(ReadWholeFile(out / "run.title"), "intro.qmx\n");
 }
 
 TEST_F(CompilerTest, RecordStartsThePlayerFromTheTemporaryFolder) {
@@ -661,7 +665,7 @@ TEST_F(CompilerTest, ProgressIsShownOnATerminalOnly) {
             continue;
         }
         for (const char* part :
-             {"\rChecking the pages...", "\rPacking 0/6 [", "sounds/ding.wav", "run.exe", "] 100%"})
+             {"\rChecking the pages...", "\rPacking 0/7 [", "sounds/ding.wav", "run.exe", "] 100%"})
             EXPECT_NE(shown.find(part), std::string::npos) << part << "\n" << shown;
         // Each line narrower than the terminal, and the last one wiped.
         std::stringstream lines(shown);

@@ -53,7 +53,7 @@ run_package() {
 
 # The package: its page with the red picture.
 run_package /work pages.package
-window=$(wait_window --name "Quom Player") || { cat "$work/pages.package.log"; fail "the player's window did not appear"; }
+window=$(wait_window --name "^first\.qmx$") || { cat "$work/pages.package.log"; fail "the player's window did not appear"; }
 red=$(pixels_of "#FF0000")
 [ "$red" -ge 9000 ] || fail "the first page's picture is not shown ($red red pixels)"
 echo "page shown: $red pixels of its picture"
@@ -73,7 +73,7 @@ kill "$(DISPLAY=$display xdotool getwindowpid "$window")"
 # The package with a Midi page: FluidSynth from the package plays through ALSA.
 rm -f "$root/sound.raw"
 run_package /work midi.package
-window=$(wait_window --name "Quom Player") ||
+window=$(wait_window --name "^first\.qmx$") ||
   { cat "$work/midi.package.log"; fail "the MIDI package's player did not appear"; }
 DISPLAY=$display xdotool mousemove --window "$window" 100 140 click 1
 midi_played() {
@@ -88,7 +88,7 @@ kill "$(DISPLAY=$display xdotool getwindowpid "$window")"
 mkdir -p "$root/kit"
 cp "$build/quom-kit.package" "$root/kit/"
 run_package /kit quom-kit.package
-window=$(wait_window --name "Quom Player") ||
+window=$(wait_window --name "^Quom kit setup$") ||
   { cat "$work/quom-kit.package.log"; fail "the kit package's setup page did not appear"; }
 kill "$(DISPLAY=$display xdotool getwindowpid "$window")"
 for program in quom compiler/comp.exe help/help.exe; do
@@ -103,6 +103,6 @@ in_desktop "cd /work && /kit/quom-kit-setup/compiler/comp.exe --pages /work/play
   -o /work/again.package --folder again" >"$work/comp.log" 2>&1 ||
   { cat "$work/comp.log"; fail "the kit package's comp.exe made no package"; }
 run_package /work again.package
-wait_window --name "Quom Player" >/dev/null ||
+wait_window --name "^first\.qmx$" >/dev/null ||
   { cat "$work/again.package.log"; fail "the package of the kit package's comp.exe did not play"; }
 echo "kit package: comp.exe made a package there, and it plays"

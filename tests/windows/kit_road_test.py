@@ -33,7 +33,10 @@ import time
 
 import driver
 
-PLAYER = "Quom Player"
+# The player's window and its boxes are titled by the package's caption, or by the
+# first page where a package has none (the show built on the road).
+SETUP = "Quom kit setup"
+PLAYER = "firstpag.qmx"
 EDITOR = "Visual Quom++"
 COMPILER = "Compile pages into a package"
 HELP = "Visual Quom++ Help"
@@ -197,11 +200,11 @@ def walk(road, package):
 
     road.step("the kit package, started from the downloads folder")
     road.start(kit_package, downloads)
-    setup = road.wait(PLAYER)[0]
+    setup = road.wait(SETUP)[0]
     installed = os.path.join(downloads, "quom-kit")
     road.step("Install")
     road.click(setup, SETUP_PAGE, 16 + 94, 110 + 20)
-    road.answer_box(PLAYER, [setup])
+    road.answer_box(SETUP, [setup])
     for name in ("quom.exe", "run.exe", os.path.join("compiler", "comp.exe"),
                  os.path.join("compiler", "windows", "tovo.exe"),
                  os.path.join("help", "help.exe"), os.path.join("help", "index.html")):
