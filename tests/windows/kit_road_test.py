@@ -34,9 +34,10 @@ import time
 import driver
 
 # The player's window and its boxes are titled by the package's caption, or by the
-# first page where a package has none (the show built on the road).
+# first page's file name where a package has none (the show built on the road, whose
+# one page is saved as first.qmx).
 SETUP = "Quom kit setup"
-PLAYER = "firstpag.qmx"
+PLAYER = "first.qmx"
 EDITOR = "Visual Quom++"
 COMPILER = "Compile pages into a package"
 HELP = "Visual Quom++ Help"
