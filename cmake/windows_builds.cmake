@@ -28,7 +28,10 @@
 #   QUOM_WIN64_PLAYER, QUOM_WIN64_EDITOR, QUOM_WIN64_CORE_TESTS,
 #   QUOM_WIN64_EDITOR_CORE_TESTS, QUOM_WIN64_TEST_TOOLS   the same, by name
 #   QUOM_WIN64_COMPILER                  the 64-bit comp.exe
-if(CMAKE_CROSSCOMPILING OR QUOM_FUZZ)
+# scripts/start.sh turns them off: the Linux kit alone, built in minutes.
+option(QUOM_WINDOWS_BUILDS "Build the Windows programs where the cross compilers are installed"
+       ON)
+if(CMAKE_CROSSCOMPILING OR QUOM_FUZZ OR NOT QUOM_WINDOWS_BUILDS)
     return()
 endif()
 find_program(QUOM_MINGW32_CXX NAMES i686-w64-mingw32-g++-win32 i686-w64-mingw32-g++)

@@ -124,6 +124,17 @@ CompilerWindow::CompilerWindow(const CompileOptions& defaults, const PersonPlace
     resize(560, 420);
 }
 
+void CompilerWindow::StartFrom(const std::filesystem::path& memory_file) {
+    memory_file_ = memory_file;
+    const StartValues start =
+        StartingValues(ReadCompileMemory(memory_file), Target().extension, places_);
+    folder_->setText(QDir::cleanPath(FromPath(start.pages)));
+    FolderChanged();
+    const int first = first_page_->findText(QString::fromStdString(start.first_page));
+    if (first >= 0) first_page_->setCurrentIndex(first);
+    output_->setText(FromPath(start.output));
+}
+
 void CompilerWindow::PickFolder() {
     const QString folder =
         QFileDialog::getExistingDirectory(this, tr("Folder of pages"), folder_->text());
@@ -285,6 +296,8 @@ void CompilerWindow::Build() {
                              QString::fromStdString(NotBuiltMessage(Target(), result.text)));
         return;
     }
+    if (!memory_file_.empty())
+        WriteCompileMemory(memory_file_, {options.pages, options.first_page, options.output});
     const QString text = QString::fromStdString(result.text);
     Report(report_->toPlainText() + u'\n' + tr("Built: ") + text);
     QMessageBox::information(this, kTitle,

@@ -22,6 +22,7 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -103,8 +104,9 @@ class Session:
         self.build = os.path.abspath(build)
         self.kit = os.path.join(self.build, "kit")
         self.work = work
-        self.home = os.path.join(work, "home")
-        self.show = os.path.join(self.home, "show")
+        # A person's home and show, as the compiler's picture names them.
+        self.home = os.path.join(work, "home", "ann")
+        self.show = os.path.join(self.home, "Garden tour")
         runtime = os.path.join(work, "runtime")
         os.makedirs(self.home)
         os.makedirs(runtime, 0o700)
@@ -306,7 +308,7 @@ def shot_id_dialog(session):
 def shot_player(session):
     player = session.start(os.path.join(session.kit, "run.exe"), "intro.qmx", cwd=session.show)
     try:
-        return session.grab_window(session.window("Quom Player"))
+        return session.grab_window(session.window("intro.qmx"))
     finally:
         session.stop(player)
 
@@ -397,9 +399,10 @@ def main():
         if not os.access(os.path.join(args.build, program), os.X_OK):
             sys.exit("screenshots: %s/%s is not built" % (args.build, program))
     chosen = [(n, f) for n, f in SHOTS if args.only is None or n in args.only]
-    # In the build tree, so that the folder comp.exe's window names is the same at
-    # every run; kept until the next run, to look at.
-    work = os.path.join(os.path.abspath(args.build), "screenshots")
+    # A fixed folder, so that the folder comp.exe's window names is the same at every
+    # run and tells nothing of the machine's build tree; kept until the next run, to
+    # look at.
+    work = os.path.join(tempfile.gettempdir(), "quom-screenshots")
     shutil.rmtree(work, ignore_errors=True)
     session = Session(args.build, work)
     try:

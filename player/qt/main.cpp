@@ -13,7 +13,9 @@
 
 #include "ending_signals.h"
 #include "kit_fonts.h"
+#include "model_text.h"
 #include "player_interface.h"
+#include "player_title.h"
 #include "player_window.h"
 #include "run_folder.h"
 #include "system_devices.h"
@@ -26,6 +28,8 @@ int Play(const QString& page) {
     const auto midi = quom::MakeSystemMidi();
     const auto cd = quom::MakeSystemCdDrive();
     quom::PlayerWindow window(quom::Devices{*sound, *midi, *cd});
+    window.setWindowTitle(QString::fromStdString(quom::PlayerTitle(
+        quom::ToPath(QCoreApplication::applicationDirPath()), quom::ToPath(page))));
     const QString error = window.ShowPageFile(page);
     if (!error.isEmpty()) {
         std::fprintf(stderr, "run.exe: %s\n", error.toLocal8Bit().constData());

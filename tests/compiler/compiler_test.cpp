@@ -127,7 +127,7 @@ TEST_F(CompilerTest, PackageOfLinkedPagesExtractsTheTreeAndStartsThePlayer) {
     const Outcome run =
         Compile({"--pages", pages_, "--first", "intro.qmx", "-o", package, "--caption", "Show"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("6 files"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("7 files"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find(package.string()), std::string::npos) << run.out;
     EXPECT_EQ(fs::status(package).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
 
@@ -139,6 +139,8 @@ TEST_F(CompilerTest, PackageOfLinkedPagesExtractsTheTreeAndStartsThePlayer) {
     for (const char* name : {"intro.qmx", "second.qmx", "sea.bmp", "sounds/ding.wav"})
         EXPECT_EQ(ReadWholeFile(out / name), ReadWholeFile(pages_ / name)) << name;
     EXPECT_EQ(ReadWholeFile(out / "run.exe"), ReadWholeFile(STAND_IN_PLAYER));
+    // The player's window is titled by the caption.
+    EXPECT_EQ(ReadWholeFile(out / "run.title"), "Show\n");
 }
 
 // Every program a package brings comes out runnable, not only its command: a kit
@@ -157,6 +159,8 @@ TEST_F(CompilerTest, ProgramsInThePackageComeOutRunnable) {
     const auto exec = fs::perms::owner_exec;
     EXPECT_EQ(fs::status(out / "tools" / "viewer").permissions() & exec, exec);
     EXPECT_EQ(fs::status(out / "sea.bmp").permissions() & exec, fs::perms::none);
+    // Without a caption, the player's window is titled by the chosen first page.
+    EXPECT_EQ(ReadWholeFile(out / "run.title"), "intro.qmx\n");
 }
 
 TEST_F(CompilerTest, RecordStartsThePlayerFromTheTemporaryFolder) {
@@ -514,13 +518,15 @@ TEST_F(CompilerTest, PagesNamingMissingFilesAreRefusedAndNamed) {
          "intro.qmx: Button1 action, StartPage: second.qmx is missing"},
         {"missing sound in a folder below",
          [](CompilerTest& t) { fs::remove(t.pages_ / "sounds" / "ding.wav"); },
-         "second.qmx: Button1 action, Wav: sounds\\ding.wav is missing"},
+         "second.qmx: Button1 action, Wav: sounds\\ding.wav is missing: put the file into the "
+         "show's folder, in sounds"},
         {"missing program",
          [](CompilerTest& t) { t.WritePage("second.qmx", "Shell(tools/viewer --big);"); },
          "second.qmx: Button1 action, Shell: tools/viewer --big is missing"},
         {"missing midi and wait-wave",
          [](CompilerTest& t) { t.WritePage("second.qmx", "Midi(a.mid);WaitWav();"); },
-         "second.qmx: Button1 action, Midi: a.mid is missing"},
+         "second.qmx: Button1 action, Midi: a.mid is missing: put the file into the show's "
+         "folder"},
         {"page that cannot be read",
          [](CompilerTest& t) { t.WriteFile(t.pages_ / "second.qmx", "not a page\r\n"); },
          "second.qmx, line 21 (Button1 left)"},
@@ -660,7 +666,7 @@ TEST_F(CompilerTest, ProgressIsShownOnATerminalOnly) {
             continue;
         }
         for (const char* part :
-             {"\rChecking the pages...", "\rPacking 0/6 [", "sounds/ding.wav", "run.exe", "] 100%"})
+             {"\rChecking the pages...", "\rPacking 0/7 [", "sounds/ding.wav", "run.exe", "] 100%"})
             EXPECT_NE(shown.find(part), std::string::npos) << part << "\n" << shown;
         // Each line narrower than the terminal, and the last one wiped.
         std::stringstream lines(shown);

@@ -44,13 +44,37 @@ class CompilerWindowTest : public QObject {
         const QDir root(dir.path());
         QVERIFY(root.mkpath("kit/temp") && root.mkpath("home"));
         WriteFile(root.filePath("kit/temp/firstpag.qmx"), PageNaming({}));
-        const quom::PersonPlaces places{quom::ToPath(root.filePath("kit")),
-                                        quom::ToPath(root.filePath("home"))};
+        const quom::PersonPlaces places{
+            quom::ToPath(root.filePath("kit")), quom::ToPath(root.filePath("home")), {}};
         quom::CompilerWindow window(quom::CompileOptions{}, places,
                                     quom::FromPath(quom::StartPagesFolder(places)));
         QCOMPARE(window.findChild<QLineEdit*>("folder")->text(), root.filePath("kit/temp"));
         QCOMPARE(window.findChild<QLineEdit*>("output")->text(),
                  root.filePath("home/pages.package"));
+    }
+
+    // The window started by the editor (which passes nothing) opens on what comp.exe
+    // remembers of its last build: the folder, the first page chosen and the file.
+    void StartsAtWhatItRemembers() {
+        QTemporaryDir dir;
+        const QDir root(dir.path());
+        QVERIFY(root.mkpath("kit/temp") && root.mkpath("home/show") && root.mkpath("out"));
+        WriteFile(root.filePath("kit/temp/firstpag.qmx"), PageNaming({}));
+        WriteFile(root.filePath("home/show/firstpag.qmx"), PageNaming({}));
+        WriteFile(root.filePath("home/show/zebra.qmx"), PageNaming({}));
+        const quom::PersonPlaces places{
+            quom::ToPath(root.filePath("kit")), quom::ToPath(root.filePath("home")), {}};
+        const std::filesystem::path memory = quom::ToPath(root.filePath("settings/compiler.txt"));
+        QVERIFY(
+            quom::WriteCompileMemory(memory, {quom::ToPath(root.filePath("home/show")), "zebra.qmx",
+                                              quom::ToPath(root.filePath("out/tour.package"))}));
+        quom::CompilerWindow window(quom::CompileOptions{}, places,
+                                    quom::FromPath(quom::StartPagesFolder(places)));
+        window.StartFrom(memory);
+        QCOMPARE(window.findChild<QLineEdit*>("folder")->text(), root.filePath("home/show"));
+        QCOMPARE(window.findChild<QComboBox*>("firstPage")->currentText(),
+                 QStringLiteral("zebra.qmx"));
+        QCOMPARE(window.findChild<QLineEdit*>("output")->text(), root.filePath("out/tour.package"));
     }
 
     // A target this build cannot make is listed, and Check says why instead of
@@ -103,7 +127,7 @@ class CompilerWindowTest : public QObject {
         quom::CompileOptions defaults;
         defaults.stub = "/nowhere/tovo";
         defaults.player = QFINDTESTDATA("compiler_window_test.cpp").toStdString();
-        quom::CompilerWindow window(defaults, {"/opt/kit", "/nowhere/documents"}, dir.path());
+        quom::CompilerWindow window(defaults, {"/opt/kit", "/nowhere/documents", {}}, dir.path());
         auto* first = window.findChild<QComboBox*>("firstPage");
         auto* output = window.findChild<QLineEdit*>("output");
         auto* report = window.findChild<QPlainTextEdit*>("report");

@@ -54,7 +54,7 @@ run_package() {
 
 # The package: its page with the red picture.
 run_package /work pages.package
-window=$(wait_window --name "Quom Player") || { cat "$work/pages.package.log"; fail "the player's window did not appear"; }
+window=$(wait_window --name "^first\.qmx$") || { cat "$work/pages.package.log"; fail "the player's window did not appear"; }
 red=$(pixels_of "#FF0000")
 [ "$red" -ge 9000 ] || fail "the first page's picture is not shown ($red red pixels)"
 echo "page shown: $red pixels of its picture"
@@ -74,7 +74,7 @@ kill "$(DISPLAY=$display xdotool getwindowpid "$window")"
 # The package with a Midi page: FluidSynth from the package plays through ALSA.
 rm -f "$root/sound.raw"
 run_package /work midi.package
-window=$(wait_window --name "Quom Player") ||
+window=$(wait_window --name "^first\.qmx$") ||
   { cat "$work/midi.package.log"; fail "the MIDI package's player did not appear"; }
 DISPLAY=$display xdotool mousemove --window "$window" 100 140 click 1
 midi_played() {
@@ -91,10 +91,11 @@ kill "$(DISPLAY=$display xdotool getwindowpid "$window")"
 mkdir -p "$root/kit"
 cp "$build/quom-kit.package" "$root/kit/"
 run_package /kit quom-kit.package
-window=$(wait_window --name "Quom Player") ||
+window=$(wait_window --name "^Quom kit setup$") ||
   { cat "$work/quom-kit.package.log"; fail "the kit package's setup page did not appear"; }
 DISPLAY=$display xdotool mousemove --window "$window" 110 130 click 1
-setup=$(wait_window --name "Quom kit setup") || fail "Install started no setup window"
+setup=$(not=$window wait_window --name "^Quom kit setup$") ||
+  fail "Install started no setup window"
 DISPLAY=$display xdotool windowfocus --sync "$setup" key Return
 kit=/root/.local/share/quom-kit
 wait_for '[ -s "$root$kit/install-list.txt" ]' || fail "the setup wrote no install list"
@@ -119,7 +120,7 @@ in_desktop "cd /work && PATH=/root/.local/bin:\$PATH quom-comp --pages /work/pla
   -o /work/again.package --folder again" >"$work/comp.log" 2>&1 ||
   { cat "$work/comp.log"; fail "quom-comp on the search path made no package"; }
 run_package /work again.package
-wait_window --name "Quom Player" >/dev/null ||
+wait_window --name "^first\.qmx$" >/dev/null ||
   { cat "$work/again.package.log"; fail "the package of the installed comp.exe did not play"; }
 echo "kit package: quom-comp made a package there, and it plays"
 in_desktop "/root/.local/bin/quom-kit-uninstall --yes" >"$work/uninstall.log" 2>&1 ||

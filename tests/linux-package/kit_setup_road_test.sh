@@ -54,20 +54,24 @@ wait_for() {
   for i in $(seq 600); do eval "$1" && return 0; sleep 0.2; done
   return 1
 }
+# The first visible window whose title matches $1 and that is not window $2: the setup
+# page and the setup's own window bear the same title.
 window_named() {
-  DISPLAY=$display xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1
+  DISPLAY=$display xdotool search --onlyvisible --name "$1" 2>/dev/null |
+    grep -vx -- "${2:-none}" | head -1
 }
 pid_of() { DISPLAY=$display xdotool getwindowpid "$1"; }
 before=$(cd "$home" && find . | sort)
 
 (cd "$work/downloads" && session ./quom-kit.package) >"$work/package.log" 2>&1 &
 started+=($!)
-wait_for '[ -n "$(window_named "^Quom Player$")" ]' ||
+wait_for '[ -n "$(window_named "^Quom kit setup$")" ]' ||
   { cat "$work/package.log"; fail "the setup page did not appear"; }
-page=$(window_named "^Quom Player$")
+page=$(window_named "^Quom kit setup$")
 DISPLAY=$display xdotool mousemove --window "$page" 110 130 click 1
-wait_for '[ -n "$(window_named "^Quom kit setup$")" ]' || fail "Install started no setup window"
-setup=$(window_named "^Quom kit setup$")
+wait_for '[ -n "$(window_named "^Quom kit setup$" "$page")" ]' ||
+  fail "Install started no setup window"
+setup=$(window_named "^Quom kit setup$" "$page")
 # Return in the folder's field is Install (there is no window manager to raise it).
 DISPLAY=$display xdotool windowfocus --sync "$setup" key Return
 kit=$home/.local/share/quom-kit

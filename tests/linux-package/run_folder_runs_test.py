@@ -121,7 +121,8 @@ class RunFolderRuns(unittest.TestCase):
             self.assertEqual(r.returncode, 0, out.read())
 
         def player_window():
-            for window in self.xdotool("search", "--onlyvisible", "--name", "Quom Player"):
+            # Titled by the package's first page, as it has no caption.
+            for window in self.xdotool("search", "--onlyvisible", "--name", r"^first\.qmx$"):
                 pid = self.xdotool("getwindowpid", window)
                 if pid and int(pid[0]) not in self.players:
                     return window, int(pid[0])

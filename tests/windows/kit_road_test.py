@@ -37,8 +37,12 @@ import time
 
 import driver
 
-PLAYER = "Quom Player"
+# The setup page and its boxes are titled by the kit package's caption, as the setup's
+# own window is; a show's player window by the package's caption, or by the first page's
+# file name where a package has none (the show built on the road, whose one page is
+# saved as first.qmx).
 SETUP = "Quom kit setup"
+PLAYER = "first.qmx"
 EDITOR = "Visual Quom++"
 COMPILER = "Compile pages into a package"
 HELP = "Visual Quom++ Help"
@@ -233,10 +237,10 @@ def walk(road, package):
     installed, start_menu = install_places(road)
     road.step("the kit package, started from the downloads folder")
     road.start(kit_package, downloads)
-    setup_page = road.wait(PLAYER)[0]
+    setup_page = road.wait(SETUP)[0]
     road.step("Install on the setup page: the setup's window")
     road.click(setup_page, SETUP_PAGE, 16 + 94, 110 + 20)
-    setup = road.wait(SETUP)[0]
+    setup = [w for w in road.wait(SETUP, count=2) if w != setup_page][0]
     road.step("Install in the setup's window")
     road.click(setup, SETUP_WINDOW, 16 + 75, 118 + 15)
     road.wait_file(os.path.join(installed, "install-list.txt"), "the setup's Install")

@@ -44,7 +44,7 @@ CLIENT_SIZES = {
     "Select size": (430, 267),
     "On Click Event": (405, 275),
 }
-PLAYER_TITLE = "Quom Player"
+PLAYER_TITLE = "firstpag.qmx"  # Test starts the player on its first page, no caption
 PICTURE = "sun.bmp"
 # Places in the main window's client area.
 SURFACE_BARE = (484, 264)     # bare page, away from every item the road places

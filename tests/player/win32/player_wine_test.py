@@ -39,7 +39,9 @@ import driver
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(driver.__file__))))
 import signing  # noqa: E402
 
-TITLE = "Quom Player"
+# The player's window and the boxes of its page are titled by the first page (no caption
+# is given); the box of a page that cannot be shown, before any window, by the player.
+TITLE = r"^(firstpag\.qmx|Quom Player)$"
 
 
 SHOT_DISPLAY = []
@@ -59,11 +61,10 @@ class Screen:
         self.display = driver.Display(display)
 
     def windows(self, pid):
-        if pid is None:  # started by a package's stub: any window of that title
-            found = self.display.xdotool("search", "--onlyvisible", "--name",
-                                         "^" + re.escape(TITLE) + "$")
-            return found.split()
-        return self.display.windows_named(TITLE, pid)
+        # Without pid, started by a package's stub: any window of that title.
+        by_pid = [] if pid is None else ["--pid", str(pid)]
+        return self.display.xdotool("search", "--onlyvisible", *by_pid, "--name",
+                                    TITLE).split()
 
     def wait_windows(self, pid, count, timeout, process=None, ended=None):
         """The windows once there are count of them. When the process ends first: fails,
