@@ -100,7 +100,7 @@ class CompilerWindowTest : public QObject {
         quom::CompileOptions defaults;
         defaults.stub = "/nowhere/tovo";
         defaults.player = QFINDTESTDATA("compiler_window_test.cpp").toStdString();
-        quom::CompilerWindow window(defaults, {"/opt/kit", "/nowhere/documents"}, dir.path(),
+        quom::CompilerWindow window(defaults, {"/opt/kit", "/nowhere/documents", {}}, dir.path(),
                                     {quom::LinuxPackageTarget(), quom::WindowsPackageTarget()});
         auto* target = window.findChild<QComboBox*>("target");
         auto* sign_with = window.findChild<QLineEdit*>("signWith");
