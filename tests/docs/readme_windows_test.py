@@ -39,6 +39,10 @@ def main():
     if os.path.dirname(package) != build:
         print("skipped: the command builds in %s, this is %s" % (os.path.dirname(package), build))
         return SKIP
+    # A package left by an earlier build would be found up to date: the command must make
+    # it anew (the test holds the build tree's lock, so nothing else reads it meanwhile).
+    if os.path.exists(package):
+        os.remove(package)
     began = time.time()
     run = subprocess.run(lines[0], shell=True, cwd=source, capture_output=True, text=True)
     if run.returncode != 0:

@@ -197,7 +197,7 @@ TEST(ManualIndex, EachSystemReadsItsOwnText) {
     EXPECT_EQ(page(ManualSystem::Windows, "test.html").find("~/.cache"), std::string::npos);
     EXPECT_NE(page(ManualSystem::Windows, "test.html").find("%LOCALAPPDATA%\\quom-kit\\temp"),
               std::string::npos);
-    EXPECT_NE(page(ManualSystem::Windows, "index.html").find("quom.exe in the kit's folder"),
+    EXPECT_NE(page(ManualSystem::Windows, "index.html").find("its entry in the Start menu"),
               std::string::npos);
 }
 
