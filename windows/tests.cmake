@@ -38,8 +38,9 @@ target_link_libraries(player_core_win_tests PRIVATE quom_player_core gtest_main)
 target_link_options(player_core_win_tests PRIVATE -static)
 
 # The editor core's tables where the temporary folder, the current folder, the program
-# folder's rules and the event editor's scratch file are Windows' own; and the Windows
-# editor's page texts, what its windows hand the core.
+# folder's rules and the event editor's scratch file are Windows' own; the Windows
+# editor's page texts, what its windows hand the core; and the replacement of a file
+# that Save and every other writer of the kit go through.
 set(editor_core_tests_dir ${tests_dir}/editor/core)
 set(editor_widgets_dir ${QUOM_SOURCE_DIR}/editor/shell/win32/widgets)
 add_executable(editor_core_win_tests
@@ -49,6 +50,7 @@ add_executable(editor_core_win_tests
     ${editor_core_tests_dir}/properties_test.cpp
     ${editor_core_tests_dir}/selection_test.cpp
     ${tests_dir}/editor/win32/page_text_win32_test.cpp
+    ${tests_dir}/page/atomic_file_test.cpp
     ${editor_widgets_dir}/page_text_win32.cpp)
 target_include_directories(editor_core_win_tests PRIVATE ${editor_widgets_dir})
 target_link_libraries(editor_core_win_tests PRIVATE quom_editor_core quom_windows_shared
