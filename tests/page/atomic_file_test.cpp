@@ -3,6 +3,7 @@
 // whole new one. Built for Linux and, in the editor core's Windows tests, for Windows.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -58,6 +59,21 @@ enum class Planted {
     kLink,     // show.qmx.tmp, a link to a file in another folder
 };
 
+// Makes root/pages/show.qmx.tmp a link to root/elsewhere/budget.txt. A Windows program
+// under Wine cannot make links; its runner plants one instead and names it in
+// QUOM_PLANTED_LINK. The root where the link is; empty when there is none.
+fs::path RootWithLink(const fs::path& scratch) {
+    fs::create_directories(scratch / "pages");
+    std::error_code error;
+    fs::create_symlink(scratch / "elsewhere" / "budget.txt", scratch / "pages" / "show.qmx.tmp",
+                       error);
+    if (!error) return scratch;
+    const char* planted = std::getenv("QUOM_PLANTED_LINK");
+    if (planted) return fs::path(planted).parent_path().parent_path();
+    ADD_FAILURE() << "no link could be made here (" << error.message() << "), and none was planted";
+    return {};
+}
+
 TEST(FileReplacement, TouchesNothingButTheTarget) {
     const std::string kOld = "the earlier page, longer than the new one\r\n";
     const std::string kNew = "the new page\r\n";
@@ -79,8 +95,11 @@ TEST(FileReplacement, TouchesNothingButTheTarget) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const ScratchFolder scratch;
-        const fs::path pages = scratch.path() / "pages";
-        const fs::path elsewhere = scratch.path() / "elsewhere";
+        const fs::path root =
+            c.planted == Planted::kLink ? RootWithLink(scratch.path()) : scratch.path();
+        if (root.empty()) continue;
+        const fs::path pages = root / "pages";
+        const fs::path elsewhere = root / "elsewhere";
         fs::create_directories(pages);
         fs::create_directories(elsewhere);
         const fs::path target = pages / "show.qmx";
@@ -88,14 +107,6 @@ TEST(FileReplacement, TouchesNothingButTheTarget) {
         Write(target, kOld);
         Write(elsewhere / "budget.txt", "the budget");
         if (c.planted == Planted::kOwnFile) Write(temp, "the person's own");
-        if (c.planted == Planted::kLink) {
-            std::error_code error;
-            fs::create_symlink(elsewhere / "budget.txt", temp, error);
-            if (error) {
-                ADD_FAILURE() << "no link could be made here: " << error.message();
-                continue;
-            }
-        }
 
         if (c.write_fails) {
             quom::FileReplacement file(target);
@@ -114,7 +125,7 @@ TEST(FileReplacement, TouchesNothingButTheTarget) {
             EXPECT_EQ(Read(temp), "the person's own");
         }
         if (c.planted == Planted::kLink) {
-            EXPECT_TRUE(fs::is_symlink(temp));
+            EXPECT_EQ(Read(temp), "the budget") << "the link still leads to the budget";
         }
     }
 }
