@@ -21,6 +21,23 @@ bool LiesIn(const fs::path& inner, const fs::path& folder) {
     return !relative.empty() && *relative.begin() != ".." && relative != ".";
 }
 
+// Whether path's folder, or a folder above it, is folder, compared as files (device
+// and inode; on Windows the volume's serial number and the file's index), so that
+// letter case, a short (8.3) name or a link that spells the folder otherwise is caught.
+// Both the path as written and as it lands are walked: a ".." after a link leads
+// elsewhere in each.
+bool LiesInFolderItself(const fs::path& path, const tovo_pack::FileIdentity& folder) {
+    if (!folder.known) return false;
+    std::error_code ec;
+    for (const fs::path& start : {fs::absolute(path, ec).lexically_normal(), LandingPlace(path)}) {
+        for (fs::path above = start.parent_path(); !above.empty(); above = above.parent_path()) {
+            if (tovo_pack::IdentityOf(above) == folder) return true;
+            if (!above.has_relative_path()) break;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string OutputPlaceProblem(const std::string& what, const fs::path& output,
@@ -29,7 +46,8 @@ std::string OutputPlaceProblem(const std::string& what, const fs::path& output,
                                const std::vector<tovo_pack::NamedInput>& others) {
     std::error_code ec;
     const fs::path folder = fs::weakly_canonical(fs::absolute(pages, ec), ec);
-    if (LiesIn(LandingPlace(output), folder)) {
+    if (LiesIn(LandingPlace(output), folder) ||
+        LiesInFolderItself(output, tovo_pack::IdentityOf(pages))) {
         return what + " " + output.string() + " lies in the folder of pages " + pages.string() +
                ", whose files it is built from; choose another name, outside that folder";
     }

@@ -13,7 +13,8 @@ namespace quom {
 
 // Why output may not be written, or an empty text when it may. what names the output
 // in the message ("the package file", "the HTML file"). Refused: an output lying in
-// the folder of pages or below it (however links lead to its folder), and an output
+// the folder of pages or below it (however links, letter case or short names spell its
+// folder; the folders are compared as files), and an output
 // that is one of inputs or others, compared as files (device and inode), so that no
 // link or ".." hides one.
 std::string OutputPlaceProblem(const std::string& what, const std::filesystem::path& output,

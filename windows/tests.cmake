@@ -40,8 +40,9 @@ target_link_options(player_core_win_tests PRIVATE -static)
 
 # The editor core's tables where the temporary folder, the current folder, the program
 # folder's rules and the event editor's scratch file are Windows' own; the Windows
-# editor's page texts, what its windows hand the core; and where comp.exe's window
-# starts, from the editor's Test folder, with Windows' folders.
+# editor's page texts, what its windows hand the core; where comp.exe's window starts,
+# from the editor's Test folder, with Windows' folders; and the replacement of a file
+# that Save and every other writer of the kit go through.
 set(editor_core_tests_dir ${tests_dir}/editor/core)
 set(editor_widgets_dir ${QUOM_SOURCE_DIR}/editor/shell/win32/widgets)
 add_executable(editor_core_win_tests
@@ -51,6 +52,7 @@ add_executable(editor_core_win_tests
     ${editor_core_tests_dir}/properties_test.cpp
     ${editor_core_tests_dir}/selection_test.cpp
     ${tests_dir}/editor/win32/page_text_win32_test.cpp
+    ${tests_dir}/page/atomic_file_test.cpp
     ${editor_widgets_dir}/page_text_win32.cpp
     ${tests_dir}/compiler/start_place_test.cpp)
 target_include_directories(editor_core_win_tests PRIVATE ${editor_widgets_dir}

@@ -15,6 +15,8 @@
 #include <unistd.h>
 #endif
 
+#include "atomic_file.h"
+
 namespace quom {
 
 namespace fs = std::filesystem;
@@ -57,66 +59,39 @@ File OpenForReading(const fs::path& path) {
 #endif
 }
 
-// A file that did not exist before, so nothing of someone else's is written over.
-File CreateNew(const fs::path& path) {
-#ifdef _WIN32
-    const int fd =
-        _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-    return File(fd < 0 ? nullptr : _fdopen(fd, "wb"));
-#else
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return nullptr;
-    File file(fdopen(fd, "wb"));
-    if (!file) close(fd);
-    return file;
-#endif
-}
-
 std::string Because(const std::string& what, int error) {
     return what + ": " + std::strerror(error);
 }
 
-// Copies from over target through a new file beside target.
+// Copies from over target through a new file beside target, put in place only when
+// every byte is written.
 Answer CopyThroughTemporary(const fs::path& from, const fs::path& target) {
     File in = OpenForReading(from);
     if (!in) return Answer::Error(Because("cannot read " + ShownPath(from), errno));
-    fs::path temporary;
-    File out;
-    for (int attempt = 0; attempt < 100 && !out; ++attempt) {
-        temporary = target;
-        temporary += ".copy" + std::to_string(attempt);
-        out = CreateNew(temporary);
-        if (!out && errno != EEXIST) break;
+    FileReplacement out(target);
+    if (const std::error_code error = out.Open()) {
+        return Answer::Error("cannot write beside " + ShownPath(target) + ": " + error.message());
     }
-    if (!out) return Answer::Error(Because("cannot write beside " + ShownPath(target), errno));
-    std::error_code ignored;
-    auto give_up = [&](const std::string& why) {
-        out.reset();
-        fs::remove(temporary, ignored);
-        return Answer::Error(why);
-    };
     std::string chunk(kCopyChunk, '\0');
+    std::uint64_t position = 0;
     for (;;) {
         const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), in.get());
-        if (got > 0 && std::fwrite(chunk.data(), 1, got, out.get()) != got) {
-            return give_up(Because("cannot write " + ShownPath(target), errno));
+        if (got > 0) {
+            if (const std::error_code error = out.WriteAt(position, chunk.data(), got))
+                return Answer::Error("cannot write " + ShownPath(target) + ": " + error.message());
+            position += got;
         }
         if (got < chunk.size()) {
             if (std::ferror(in.get()))
-                return give_up(Because("cannot read " + ShownPath(from), errno));
+                return Answer::Error(Because("cannot read " + ShownPath(from), errno));
             break;
         }
     }
-    if (std::fflush(out.get()) != 0)
-        return give_up(Because("cannot write " + ShownPath(target), errno));
-    if (std::fclose(out.release()) != 0) {
-        return give_up(Because("cannot write " + ShownPath(target), errno));
-    }
     // As cp does: a copied program stays runnable, a private file private.
-    fs::permissions(temporary, fs::status(from, ignored).permissions(), ignored);
-    std::error_code error;
-    fs::rename(temporary, target, error);
-    if (error) return give_up("cannot replace " + ShownPath(target) + ": " + error.message());
+    std::error_code ignored;
+    out.SetPermissions(fs::status(from, ignored).permissions());
+    if (const std::error_code error = out.Commit())
+        return Answer::Error("cannot replace " + ShownPath(target) + ": " + error.message());
     return Answer::Ok();
 }
 

@@ -71,6 +71,51 @@ CASES = [
 ]
 
 
+def other_case(runner, env, folder):
+    """The folder's Windows path with its own name in other letter case."""
+    native = driver.native_path(folder)
+    head, name = native.rsplit("\\", 1)
+    return head + "\\" + name.swapcase()
+
+
+def short_name(runner, env, folder):
+    """The folder's Windows path with its own name in the short (8.3) form Wine gives it."""
+    r = subprocess.run([runner.session["wine64"], "winepath", "-s", driver.native_path(folder)],
+                       env=env, capture_output=True, text=True, timeout=runner.run_timeout)
+    return r.stdout.strip().rstrip("\\")
+
+
+# The folder of pages spelled otherwise than --pages gives it, which only Windows reads
+# as the same folder: the output is refused all the same, and nothing is written in it.
+OTHER_SPELLINGS = [
+    ("an output in the folder of pages in other letter case", other_case),
+    ("an output in the folder of pages by its short name", short_name),
+]
+
+
+def refuses_other_spellings(runner, env, comp, root, args):
+    failures = []
+    for name, spelling in OTHER_SPELLINGS:
+        work = os.path.join(root, re.sub(r"\W+", "-", name))
+        pages = os.path.join(work, "pages of the show")
+        os.makedirs(work)
+        subprocess.run([args.pages, pages], check=True, capture_output=True)
+        before = sorted(os.listdir(pages))
+        folder = spelling(runner, env, pages)
+        out = folder + "\\out.exe"
+        got_status, got_text, _ = run_windows(
+            runner, env, comp, ["--target", "windows", "--pages", driver.native_path(pages),
+                                "--first", "firstpag.qmx", "-o", out, "--stub",
+                                driver.native_path(args.stub), "--player",
+                                driver.native_path(args.player)])
+        if got_status != 2 or "lies in the folder of pages" not in got_text:
+            failures.append("%s (%s): status %d, %r" % (name, out, got_status, got_text))
+        if sorted(os.listdir(pages)) != before:
+            failures.append("%s: %s was written into the folder of pages" % (name, out))
+        print("%s: %d, %s" % (name, got_status, (got_text.strip().splitlines() or [""])[-1]))
+    return failures
+
+
 def run_windows(runner, env, comp, args):
     r = subprocess.run([runner.loader_for(comp), comp, *args], env=env, stdin=subprocess.DEVNULL,
                        capture_output=True, timeout=runner.run_timeout)
@@ -114,6 +159,7 @@ def main():
             if out != files["player"] and os.path.exists(out):
                 failures.append("%s: %s was written" % (name, out))
             print("%s: %d, %s" % (name, got_status, got_text.strip().splitlines()[-1]))
+        failures += refuses_other_spellings(runner, env, args.comp, root, args)
         # What the Windows kit cannot build is said so, and nothing is written; without
         # --target it builds a Windows package.
         work = os.path.join(root, "targets")

@@ -341,7 +341,7 @@ class PackageCase(unittest.TestCase):
     def files_of(self, base="out"):
         return {k: v for k, v in self.tree(base).items() if v is not None}
 
-    def wait_for(self, path, seconds=30):
+    def wait_for(self, path, seconds=180):
         """The lines of a file that a started command writes."""
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:

@@ -1,21 +1,25 @@
 // A package file being written: bytes appended in order into a private temporary file
 // beside the package's name, earlier bytes patched once they are known (an entry's
 // sizes behind its data), and the whole renamed over the name only when every byte is
-// on disk. A package never exists half written, and a failure leaves any earlier file
-// under the name as it was. One back end per system: package_output_posix.cpp and
-// package_output_win32.cpp.
+// on disk (quom::FileReplacement). A package never exists half written, and a failure
+// leaves any earlier file under the name as it was. What stays per system is the
+// removal of the temporary file when the program is interrupted and the words of an
+// error: package_output_posix.cpp and package_output_win32.cpp.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <system_error>
+
+#include "atomic_file.h"
 
 namespace tovo_pack {
 
 class PackageOutput {
   public:
-    explicit PackageOutput(std::filesystem::path target) : target_(std::move(target)) {}
+    explicit PackageOutput(std::filesystem::path target) : file_(std::move(target)) {}
     // Removes the temporary file unless Commit put it in place. A signal that ends the
     // program meanwhile (Ctrl-C, a kill; on Windows Ctrl-C or a closed console) removes
     // it too.
@@ -44,15 +48,16 @@ class PackageOutput {
     std::string Error() const;
 
   private:
-    bool Failed(int err);
+    bool Failed(const std::error_code& error);
+    // The reason of an error, in the system's words.
+    static std::string Reason(const std::error_code& error);
+    // An interrupt removes the temporary file from Watch until StopWatching.
+    void Watch();
+    void StopWatching();
 
-    std::filesystem::path target_;
-    std::filesystem::path temp_;
-    // A descriptor on POSIX, a handle on Windows; -1 (INVALID_HANDLE_VALUE) when none.
-    std::intptr_t file_ = -1;
-    // The first failure: errno on POSIX, the system's error code on Windows.
-    int error_ = 0;
-    bool watching_ = false;  // an interrupt removes temp_
+    quom::FileReplacement file_;
+    std::error_code error_;  // the first failure
+    bool watching_ = false;
     std::uint64_t position_ = 0;
 };
 

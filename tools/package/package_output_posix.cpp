@@ -1,7 +1,4 @@
-// The package file on POSIX: mkostemp, pwrite, rename, and signal handlers that
-// remove the temporary file.
-#include <fcntl.h>
-#include <sys/stat.h>
+// The package file on POSIX: signal handlers that remove the temporary file.
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,8 +8,6 @@
 #include "package_output.h"
 
 namespace tovo_pack {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -68,105 +63,33 @@ class HeldInterrupts {
     sigset_t before_;
 };
 
-void StopWatching() {
+}  // namespace
+
+void PackageOutput::StopWatching() {
+    if (!watching_) return;
     for (std::size_t i = 0; i < std::size(kSignals); ++i)
         ::sigaction(kSignals[i], &signalsBefore[i], nullptr);
     tempPending = 0;
+    watching_ = false;
 }
 
-}  // namespace
-
-PackageOutput::~PackageOutput() {
-    if (file_ >= 0) ::close(static_cast<int>(file_));
-    if (!temp_.empty()) ::unlink(temp_.c_str());
-    if (watching_) StopWatching();
+void PackageOutput::Watch() {
+    watching_ = WatchInterrupts(file_.NewFile().string());
 }
 
-bool PackageOutput::Failed(int err) {
-    if (error_ == 0) error_ = err != 0 ? err : EIO;
-    return false;
-}
-
-std::string PackageOutput::Error() const {
-    return "cannot write " + target_.string() + ": " + std::strerror(error_ != 0 ? error_ : EIO);
+std::string PackageOutput::Reason(const std::error_code& error) {
+    return error ? error.message() : std::strerror(EIO);
 }
 
 bool PackageOutput::Open(std::string* error) {
-    struct stat st;
-    if (::stat(target_.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) {
-            *error = "cannot write " + target_.string() + ": it is no plain file";
-            return false;
-        }
-        if (::access(target_.c_str(), W_OK) != 0) {
-            Failed(errno);
-            *error = Error();
-            return false;
-        }
-    }
-    const fs::path folder = target_.parent_path();
-    std::string temp = ((folder.empty() ? fs::path(".") : folder) /
-                        ("." + target_.filename().string() + ".XXXXXX"))
-                           .string();
     const HeldInterrupts held;
-    file_ = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (file_ < 0) {
-        Failed(errno);
+    const std::error_code opened = file_.Open();
+    if (opened) {
+        Failed(opened);
         *error = Error();
         return false;
     }
-    temp_ = temp;
-    watching_ = WatchInterrupts(temp);
-    return true;
-}
-
-bool PackageOutput::Append(const void* data, std::size_t size) {
-    if (!Patch(position_, data, size)) return false;
-    position_ += size;
-    return true;
-}
-
-bool PackageOutput::Patch(std::uint64_t position, const void* data, std::size_t size) {
-    if (error_ != 0 || file_ < 0) return Failed(EBADF);
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::pwrite(static_cast<int>(file_), p, size, static_cast<off_t>(position));
-        if (n < 0 && errno == EINTR) continue;
-        // A write that stops short without an error is a full disk or a size limit.
-        if (n <= 0) return Failed(n < 0 ? errno : ENOSPC);
-        p += n;
-        position += static_cast<std::uint64_t>(n);
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool PackageOutput::Commit(bool runnable, std::string* error) {
-    // mkstemp made the file private; give it the mode a new or the replaced file has.
-    struct stat old;
-    mode_t mode;
-    if (::stat(target_.c_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    if (runnable) mode |= (mode & 0444) >> 2;
-    if (temp_.empty()) Failed(EBADF);
-    const int fd = static_cast<int>(file_);
-    if (error_ == 0 && fd >= 0 && ::fchmod(fd, mode) != 0) Failed(errno);
-    if (error_ == 0 && fd >= 0 && ::fsync(fd) != 0) Failed(errno);
-    if (fd >= 0 && ::close(fd) != 0) Failed(errno);
-    file_ = -1;
-    if (error_ == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0) Failed(errno);
-    if (error_ != 0) {
-        *error = Error();
-        return false;
-    }
-    temp_.clear();
-    if (watching_) StopWatching();
-    watching_ = false;
+    Watch();
     return true;
 }
 

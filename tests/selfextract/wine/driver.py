@@ -6,6 +6,11 @@ in the prefix's RelayInclude list (session.py sets it): MessageBoxA with its tex
 and type, DialogBoxParamA with the template's name, and SetDlgItemTextA with the text of
 the overwrite question. Each such call must bring up a window of the expected title on
 the display; the driver then answers it with keys and waits until the call returns.
+On a busy machine a key may reach no window (the box was not yet ready for it) or
+xdotool may not get through in time: while the call has not returned and the window is
+still there, the driver answers again, as a person would click OK again. Every wait is
+for something (a window, a call's return, the program's end) and only gives up after a
+generous deadline, so a slow machine costs time, never a failure.
 
 The answers are lines, read as the POSIX stub reads them from standard input: a question
 box takes one ("", "ok", "y", "yes" agree), the password dialog takes one (typed, then
@@ -179,9 +184,14 @@ class Display:
         self.shots = shots
         self.count = 0
 
-    def xdotool(self, *args, timeout=20):
-        return subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True,
-                              timeout=timeout).stdout
+    def xdotool(self, *args, timeout=60):
+        """xdotool's output; empty when it did not finish in time (a busy machine), which
+        the callers treat as "nothing found" or "not pressed" and try again."""
+        try:
+            return subprocess.run(["xdotool", *args], env=self.env, capture_output=True,
+                                  text=True, timeout=timeout).stdout
+        except subprocess.TimeoutExpired:
+            return ""
 
     def windows_named(self, title, pid):
         """The visible windows of process pid with that title (Wine sets _NET_WM_PID)."""
@@ -212,6 +222,12 @@ class Display:
         for key in keys:
             self.xdotool("key", key)
 
+    def press_again(self, window, key):
+        """Presses key in the window once more, in one xdotool command that stops where
+        the window cannot be given the keyboard (it closed meanwhile), so the key never
+        reaches a window that came up after it."""
+        self.xdotool("windowfocus", "--sync", window, "key", key)
+
 
 # ---- Running a program -------------------------------------------------------------------------
 
@@ -223,9 +239,11 @@ class WineRunner:
         self.session = session
         self.display = Display(session["display"], shots)
         # Under emulation (32-bit programs on this kind of machine) a process needs about
-        # a minute to start and each window a few seconds to appear.
-        self.window_timeout = 240 if slow else 30
-        self.run_timeout = 900 if slow else 120
+        # a minute to start and each window a few seconds to appear; on a busy machine
+        # (load 8 on 2 cores) a window of a 64-bit program has taken over 30 s. The
+        # deadlines only end a wait that found nothing: what is waited for ends it early.
+        self.window_timeout = 600 if slow else 180
+        self.run_timeout = 1200 if slow else 300
 
     def loader_for(self, program):
         loader = self.session["wine64"] if is_64bit(program) else self.session.get("wine32")
@@ -304,18 +322,33 @@ class WineRunner:
         raise WineError("no window %r appeared within %d s (screen: %s)"
                         % (title, self.window_timeout, shot))
 
-    def returned(self, relay, pending, function, window, what):
-        """Waits until the call that showed the window returns."""
+    def answer(self, relay, pending, function, window, title, what, keys, typed=None):
+        """Answers the window with keys (after typing text) and waits until the call that
+        showed it returns. While it has not and the window is still up, the answer did
+        not take effect (a key that came before the window was ready for it): the last
+        key is pressed again, after waits that grow from 2 to 15 s. Text is typed once
+        only, and a toggle pressed before the last key is not pressed again."""
+        self.display.press(window, *keys, typed=typed)
         deadline = time.monotonic() + self.window_timeout
-        while time.monotonic() < deadline:
-            pending += relay.events()
-            for i, (kind, name, _) in enumerate(pending):
-                if kind == "Ret" and name == function:
-                    del pending[:i + 1]
-                    return
-            time.sleep(0.05)
+        patience = 2.0
+        while True:
+            again = min(time.monotonic() + patience, deadline)
+            while time.monotonic() < again:
+                pending += relay.events()
+                for i, (kind, name, _) in enumerate(pending):
+                    if kind == "Ret" and name == function:
+                        del pending[:i + 1]
+                        return
+                time.sleep(0.05)
+            if time.monotonic() >= deadline:
+                break
+            if window in self.display.windows_named(title, self.pid):
+                print("%s: the answer took no effect yet; given again" % what, flush=True)
+                self.display.press_again(window, keys[-1])
+            patience = min(patience * 2, 15.0)
         shot = self.display.screenshot("unanswered-" + what, always=True)
-        raise WineError("%s did not close after the answer (screen: %s)" % (what, shot))
+        raise WineError("%s did not close after the answer, given again for %d s (screen: %s)"
+                        % (what, self.window_timeout, shot))
 
     def showing(self, window, label, line):
         """A window is up and says line: its picture, and the step waiting for it."""
@@ -333,17 +366,18 @@ class WineRunner:
             line = "%s: %s [OK/Cancel]\n" % (title, text)
             self.showing(window, "box-" + title, line)
             answer = next(answers, None)
-            self.display.press(window, "Return" if answer in AGREE_OK else "Escape")
+            key = "Return" if answer in AGREE_OK else "Escape"
         elif buttons == MB_YESNO:
             line = "%s: %s [Yes/No]\n" % (title, text)
             self.showing(window, "box-" + title, line)
             answer = next(answers, None)
-            self.display.press(window, "y" if answer in AGREE_YES else "n")
+            key = "y" if answer in AGREE_YES else "n"
         else:
             line = "%s: %s\n" % (title, text)
             self.showing(window, "box-" + title, line)
-            self.display.press(window, "Return")
-        self.returned(relay, pending, "MessageBoxA", window, "message box %r" % title)
+            key = "Return"
+        self.answer(relay, pending, "MessageBoxA", window, title, "message box %r" % title,
+                    (key,))
         return line
 
     def password(self, relay, pending, answers):
@@ -351,8 +385,8 @@ class WineRunner:
         line = "Enter password...: \n"
         self.showing(window, "password", line)
         answer = next(answers, None)
-        self.display.press(window, "Return", typed=answer or None)
-        self.returned(relay, pending, "DialogBoxParamA", window, "the password dialog")
+        self.answer(relay, pending, "DialogBoxParamA", window, "Enter password...",
+                    "the password dialog", ("Return",), typed=answer or None)
         return line
 
     def overwrite(self, relay, pending, answers):
@@ -369,6 +403,6 @@ class WineRunner:
             keys = ("a", "n")
         else:
             keys = ("y",) if answer in AGREE_YES else ("n",)
-        self.display.press(window, *keys)
-        self.returned(relay, pending, "DialogBoxParamA", window, "the overwrite question")
+        self.answer(relay, pending, "DialogBoxParamA", window, "Confirm overwrite of...",
+                    "the overwrite question", keys)
         return line
