@@ -62,6 +62,7 @@ class Builder {
     bool cell_ = false;  // a cell of this table row came before
     int heading_ = 0, bold_ = 0, italic_ = 0, fixed_ = 0;
     std::optional<TextLink> link_;  // the link being read
+    std::vector<int> lists_;        // the lists the text is in: 0 for <ul>, else <ol>'s next
 };
 
 void Builder::Add(char c) {
@@ -103,6 +104,10 @@ void Builder::Tag(std::string_view tag, const std::string& name, bool closing) {
     if (name == "i" || name == "em") italic_ = std::max(italic_ + step, 0);
     if (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6')
         heading_ = closing ? 0 : std::min(name[1] - '0', 3);
+    if (name == "ul" || name == "ol") {
+        if (closing && !lists_.empty()) lists_.pop_back();
+        if (!closing) lists_.push_back(name == "ol" ? 1 : 0);
+    }
     if (name == "td" || name == "th") {
         if (!closing && cell_) {
             LineEnd();
@@ -118,7 +123,11 @@ void Builder::Tag(std::string_view tag, const std::string& name, bool closing) {
         if (!closing && (name[0] == 'h' || name == "p") && name != "hr" && !text_.empty() &&
             !text_.ends_with("\n\n"))
             text_ += '\n';
-        if (!closing && name == "li") text_ += "\u2022 ";
+        if (!closing && name == "li") {
+            // An item of <ol> after its number, of <ul> (or of no list) after a bullet.
+            text_ += lists_.empty() || lists_.back() == 0 ? std::string("\u2022 ")
+                                                          : std::to_string(lists_.back()++) + ". ";
+        }
     }
     if (closing) {
         if (name == "a" && link_) {

@@ -43,9 +43,10 @@ struct TextAnchor {
 };
 
 struct ManualDocument {
-    // One paragraph, heading or list item a line ("\n"), list items after a bullet, a
-    // table one row a line with its further cells indented on lines of their own,
-    // <pre> kept as written, a picture as its description in brackets.
+    // One paragraph, heading or list item a line ("\n"), list items after a bullet or
+    // (<ol>) their number, a table one row a line with its further cells indented on
+    // lines of their own, <pre> kept as written, a picture as its description in
+    // brackets.
     std::string text;
     std::vector<TextSpan> spans;  // in order, apart; text in none is plain
     std::vector<TextLink> links;  // in order

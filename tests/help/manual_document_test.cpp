@@ -63,10 +63,11 @@ TEST(ManualDocument, DrawsHeadingsListsAndLinks) {
           {"x", 3, kFixed},
           {"Five", 3, 0}},
          {}},
-        {"a list with links, the contents of the index",
+        {"a numbered list with links, the contents of the index, and a list in it",
          "<ol>\n<li><a href=\"editor.html\">The editor</a></li>\n"
-         "<li><a href=\"actions.html#names\">Names</a> and more</li></ol>",
-         "\u2022 The editor\n\u2022 Names and more\n",
+         "<li><a href=\"actions.html#names\">Names</a> and more<ul><li>in</li></ul></li>"
+         "<li>last</li></ol><ol><li>again</li></ol>",
+         "1. The editor\n2. Names and more\n\u2022 in\n3. last\n1. again\n",
          {},
          {{"The editor", "editor.html"}, {"Names", "actions.html#names"}}},
         {"entities and accents, named and numbered",
