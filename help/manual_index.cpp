@@ -1,5 +1,7 @@
 #include "manual_index.h"
 
+#include "manual_html.h"
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -83,8 +85,10 @@ Folded Fold(std::string_view text) {
     return folded;
 }
 
-// The name of the tag that starts at html[at] ('<'), small, without "/"; and whether
-// it closes.
+}  // namespace
+
+namespace manual_html {
+
 std::string TagName(std::string_view html, std::size_t at, bool* closing) {
     std::size_t i = at + 1;
     *closing = i < html.size() && html[i] == '/';
@@ -95,9 +99,56 @@ std::string TagName(std::string_view html, std::size_t at, bool* closing) {
     return name;
 }
 
+}  // namespace manual_html
+
+namespace {
+
+void AppendUtf8(char32_t code, std::string* out) {
+    if (code < 0x80) {
+        *out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        *out += static_cast<char>(0xC0 | code >> 6);
+        *out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        *out += static_cast<char>(0xE0 | code >> 12);
+        *out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        *out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        *out += static_cast<char>(0xF0 | code >> 18);
+        *out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+        *out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        *out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// A character by its number at html[at] ("&#233;" or "&#xE9;") read into out; its
+// length, or 0 when it is none or no character.
+std::size_t NumberedEntity(std::string_view html, std::size_t at, std::string* out) {
+    if (html.substr(at, 2) != "&#") return 0;
+    std::size_t i = at + 2;
+    const bool hex = i < html.size() && (html[i] == 'x' || html[i] == 'X');
+    if (hex) ++i;
+    char32_t code = 0;
+    const std::size_t digits = i;
+    for (; i < html.size() && i - digits < 7; ++i) {
+        const char c = LowerAscii(html[i]);
+        const int digit = c >= '0' && c <= '9'          ? c - '0'
+                          : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                        : -1;
+        if (digit < 0) break;
+        code = code * (hex ? 16 : 10) + static_cast<char32_t>(digit);
+    }
+    if (i == digits || i >= html.size() || html[i] != ';' || code == 0 || code > 0x10FFFF ||
+        (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    AppendUtf8(code, out);
+    return i + 1 - at;
+}
+
 // The entity at html[at] ('&') read into out; its length, or 0 when it is none of the
 // common ones.
 std::size_t Entity(std::string_view html, std::size_t at, std::string* out) {
+    if (const std::size_t length = NumberedEntity(html, at, out); length > 0) return length;
     static const std::pair<std::string_view, std::string_view> kEntities[] = {
         {"&lt;", "<"},   {"&gt;", ">"},  {"&quot;", "\""},      {"&#39;", "'"},
         {"&nbsp;", " "}, {"&amp;", "&"}, {"&mdash;", "\u2014"}, {"&ndash;", "\u2013"},
@@ -111,7 +162,10 @@ std::size_t Entity(std::string_view html, std::size_t at, std::string* out) {
     return 0;
 }
 
-// Whether the element name starts a new line in a plain view.
+}  // namespace
+
+namespace manual_html {
+
 bool IsBlock(const std::string& name) {
     static const std::string_view kBlocks[] = {
         "p",     "div", "h1", "h2", "h3",         "h4", "h5", "h6", "ul",  "ol",   "li",
@@ -119,7 +173,6 @@ bool IsBlock(const std::string& name) {
     return std::find(std::begin(kBlocks), std::end(kBlocks), name) != std::end(kBlocks);
 }
 
-// Leaves out the elements whose content is no text: head, script and style.
 std::string WithoutHidden(std::string_view html) {
     std::string kept;
     std::size_t i = 0;
@@ -142,6 +195,13 @@ std::string WithoutHidden(std::string_view html) {
     kept.append(html.substr(std::min(i, html.size())));
     return kept;
 }
+
+}  // namespace manual_html
+
+namespace {
+
+using manual_html::TagName;
+using manual_html::WithoutHidden;
 
 std::string TitleOf(std::string_view html, const std::string& fallback) {
     const std::size_t open = FindNoCase(html, "<title>");
@@ -168,8 +228,9 @@ std::vector<std::string> LinkedPages(std::string_view index) {
     return linked;
 }
 
-// The text at i outside a tag, an entity decoded or one byte as it stands; i moves past it.
-std::string TextPiece(const std::string& visible, std::size_t& i) {
+}  // namespace
+
+std::string manual_html::TextPiece(const std::string& visible, std::size_t& i) {
     if (visible[i] != '&') return std::string(1, visible[i++]);
     std::string piece;
     const std::size_t length = Entity(visible, i, &piece);
@@ -178,7 +239,7 @@ std::string TextPiece(const std::string& visible, std::size_t& i) {
     return piece;
 }
 
-}  // namespace
+using manual_html::TextPiece;
 
 std::string PlainText(std::string_view html) {
     const std::string visible = WithoutHidden(html);
@@ -204,59 +265,6 @@ std::string PlainText(std::string_view html) {
         }
     }
     if (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
-std::string ReadableText(std::string_view html) {
-    const std::string visible = WithoutHidden(html);
-    std::string text;
-    int pre = 0;        // inside <pre>: blanks and line ends as written
-    bool cell = false;  // a cell of this table row came before
-    auto line_end = [&text] {
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-        if (!text.empty() && text.back() != '\n') text += '\n';
-    };
-    for (std::size_t i = 0; i < visible.size();) {
-        if (visible[i] == '<') {
-            bool closing = false;
-            const std::string name = TagName(visible, i, &closing);
-            const std::size_t end = visible.find('>', i);
-            i = end == std::string::npos ? visible.size() : end + 1;
-            if (name == "pre") pre += closing ? -1 : 1;
-            if (name == "td" || name == "th") {
-                if (!closing && cell) {
-                    line_end();
-                    text += "    ";
-                }
-                cell = true;
-                continue;
-            }
-            if (name == "tr") cell = false;
-            if (IsBlock(name)) {
-                line_end();
-                // A heading or a paragraph is set off by an empty line.
-                if (!closing && (name[0] == 'h' || name == "p") && name != "hr" && !text.empty() &&
-                    !text.ends_with("\n\n"))
-                    text += '\n';
-                if (!closing && name == "li") text += "\u2022 ";
-            }
-            continue;
-        }
-        for (const char c : TextPiece(visible, i)) {
-            if (pre > 0 && (c == '\n' || c == ' ')) {
-                if (c == '\n')
-                    line_end();
-                else
-                    text += ' ';
-            } else if (IsBlank(c)) {
-                if (!text.empty() && text.back() != ' ' && text.back() != '\n') text += ' ';
-            } else {
-                text += c;
-            }
-        }
-    }
-    line_end();
-    while (!text.empty() && text.front() == '\n') text.erase(text.begin());
     return text;
 }
 

@@ -72,11 +72,6 @@ std::vector<std::string> QueryWords(std::string_view query);
 // The text of an HTML page: tags left out, the common entities read, blanks folded.
 std::string PlainText(std::string_view html);
 
-// The text of an HTML page to be read in a plain view: one paragraph, heading or list
-// item a line ("\n"), list items after a bullet, a table one row a line with its
-// further cells indented on lines of their own, <pre> kept as written.
-std::string ReadableText(std::string_view html);
-
 // Where word first occurs in text, case not counting, as a byte offset; npos when not.
 std::size_t FindWord(std::string_view text, std::string_view word);
 

@@ -1,8 +1,11 @@
 #include "help_window.h"
 
+#include <richedit.h>
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -17,6 +20,9 @@ namespace {
 
 constexpr wchar_t kClass[] = L"QuomHelpWindow";
 constexpr char kTitle[] = "Visual Quom++ Help";
+// Posted when a link is clicked, to follow it once the control's click is over: the
+// page it is in is replaced. wParam: the link's index in page_.links.
+constexpr UINT kFollowLink = WM_APP + 1;
 
 // The controls, by their ids. Find is IDOK, so that Enter in the search box finds.
 enum Control : int {
@@ -117,9 +123,26 @@ LRESULT HelpWindow::Handle(UINT message, WPARAM w, LPARAM l) {
             return 0;
         case WM_SIZE:
             Layout(LOWORD(l), HIWORD(l));
+            if (!history_.empty()) Report(history_[at_]);
+            return 0;
+        case WM_MOVE:
+            if (!history_.empty()) Report(history_[at_]);
             return 0;
         case WM_COMMAND:
             Command(LOWORD(w), HIWORD(w));
+            return 0;
+        case WM_NOTIFY: {
+            const auto* link = reinterpret_cast<const ENLINK*>(l);
+            if (link->nmhdr.idFrom == kPage && link->nmhdr.code == EN_LINK &&
+                link->msg == WM_LBUTTONUP) {
+                if (const PageLink* clicked = LinkAt(page_, link->chrg.cpMin))
+                    ::PostMessageW(window_, kFollowLink,
+                                   static_cast<WPARAM>(clicked - page_.links.data()), 0);
+            }
+            return 0;
+        }
+        case kFollowLink:
+            if (w < page_.links.size()) Follow(std::string(page_.links[w].target));
             return 0;
         case WM_DESTROY:
             ::PostQuitMessage(0);
@@ -151,9 +174,14 @@ void HelpWindow::MakeControls() {
     make(L"LISTBOX", "", WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, kHits,
          WS_EX_CLIENTEDGE);
     make(L"STATIC", "", SS_LEFT | SS_NOPREFIX, kStatus);
-    make(L"EDIT", "",
+    // The page in a RichEdit control, drawn as a document; in a plain edit box as text
+    // where Msftedit cannot be loaded.
+    const wchar_t* rich = RichEditClass();
+    rich_ = rich != nullptr;
+    make(rich_ ? rich : L"EDIT", "",
          WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_NOHIDESEL,
          kPage, WS_EX_CLIENTEDGE);
+    if (rich_) ::SendDlgItemMessageW(window_, kPage, EM_SETEVENTMASK, 0, ENM_LINK);
     for (const ManualPage& page : manual_) {
         ::SendDlgItemMessageW(window_, kContents, LB_ADDSTRING, 0,
                               reinterpret_cast<LPARAM>(WideFromUtf8(page.title).c_str()));
@@ -238,22 +266,30 @@ void HelpWindow::Show(const std::string& file, const std::string& word, bool rem
         history_.push_back(file);
         at_ = history_.size() - 1;
     }
-    const std::string text =
-        ReadableText(ForSystem(ReadFile(folder_ / TextPath(file)), ThisSystem()));
+    document_ = ReadDocument(ForSystem(ReadFile(folder_ / TextPath(file)), ThisSystem()));
+    const std::string& text = document_.text;
     const HWND view = ::GetDlgItem(window_, kPage);
-    ::SetWindowTextW(view, WideEditLines(text).c_str());
+    if (rich_) {
+        page_ = DrawDocument(view, document_);
+    } else {
+        page_ = {};
+        page_.offsets = Utf16Offsets(text);
+        ::SetWindowTextW(view, WideEditLines(text).c_str());
+    }
     // The contents list and the title follow the page shown.
     ::SendDlgItemMessageW(window_, kContents, LB_SETCURSEL,
                           static_cast<WPARAM>(page - manual_.begin()), 0);
     ::SetWindowTextW(window_, WideFromUtf8(std::string(kTitle) + " - " + page->title).c_str());
+    Report(file);
     const std::size_t at = word.empty() ? std::string::npos : FindWord(text, word);
     if (at != std::string::npos) {
-        // Where the word lies in the box's text: UTF-16 units, with CR before each LF.
-        const std::string before = text.substr(0, at);
-        const auto start = static_cast<WPARAM>(WideFromUtf8(before).size() +
-                                               std::count(before.begin(), before.end(), '\n'));
-        ::SendMessageW(view, EM_SETSEL, start,
-                       static_cast<LPARAM>(start + WideFromUtf8(word).size()));
+        // Where the word lies in the box's text: UTF-16 units, and in a plain box a CR
+        // before each LF.
+        const auto line_ends = rich_ ? 0 : std::count(text.begin(), text.begin() + at, '\n');
+        const auto start = static_cast<LONG>(page_.offsets[at] + line_ends);
+        const auto end =
+            static_cast<LONG>(page_.offsets[at + word.size()] - page_.offsets[at] + start);
+        ::SendMessageW(view, EM_SETSEL, static_cast<WPARAM>(start), end);
         ::SendMessageW(view, EM_SCROLLCARET, 0, 0);
     } else {
         ::SendMessageW(view, EM_SETSEL, 0, 0);
@@ -295,6 +331,79 @@ void HelpWindow::OpenInBrowser() {
                                ".\n\nIts file is " + PathText(page))
                       .c_str(),
                   L"Visual Quom++ Help", MB_OK | MB_ICONWARNING);
+}
+
+void HelpWindow::Follow(const std::string& target) {
+    if (IsOutsideLink(target)) {
+        ::ShellExecuteW(window_, L"open", WideFromUtf8(target).c_str(), nullptr, nullptr,
+                        SW_SHOWNORMAL);
+        return;
+    }
+    const LinkTarget where = SplitTarget(target);
+    if (!where.file.empty() && where.file != history_[at_]) Show(where.file);
+    for (const PageAnchor& anchor : page_.anchors) {
+        if (anchor.name == where.anchor) {
+            ScrollToPlace(::GetDlgItem(window_, kPage), anchor.at);
+            break;
+        }
+    }
+}
+
+void HelpWindow::Report(const std::string& file) const {
+    const wchar_t* report = _wgetenv(L"QUOM_HELP_REPORT");
+    if (report == nullptr || !rich_) return;
+    const HWND view = ::GetDlgItem(window_, kPage);
+    const auto format_at = [view](LONG begin, LONG end) {
+        CHARRANGE range{begin, end};
+        ::SendMessageW(view, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+        CHARFORMAT2W format = {};
+        format.cbSize = sizeof format;
+        ::SendMessageW(view, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+        return format;
+    };
+    std::string lines = "page " + file + "\n";
+    for (const TextSpan& span : document_.spans) {
+        if (span.heading == 0) continue;
+        const CHARFORMAT2W heading = format_at(static_cast<LONG>(page_.offsets[span.begin]),
+                                               static_cast<LONG>(page_.offsets[span.end]));
+        lines += "heading " + std::to_string((heading.dwEffects & CFE_BOLD) != 0) + " " +
+                 std::to_string(heading.yHeight) + "\n";
+        break;
+    }
+    // The body: the first letter no span or link covers.
+    const auto covered = [this](std::size_t i) {
+        return std::any_of(document_.spans.begin(), document_.spans.end(),
+                           [i](const TextSpan& s) { return i >= s.begin && i < s.end; }) ||
+               std::any_of(document_.links.begin(), document_.links.end(),
+                           [i](const TextLink& k) { return i >= k.begin && i < k.end; });
+    };
+    std::size_t plain = 0;
+    while (plain + 1 < document_.text.size() &&
+           (covered(plain) || std::isalpha(static_cast<unsigned char>(document_.text[plain])) == 0))
+        ++plain;
+    const CHARFORMAT2W body = format_at(static_cast<LONG>(page_.offsets[plain]),
+                                        static_cast<LONG>(page_.offsets[plain]) + 1);
+    lines += "body " + std::to_string((body.dwEffects & CFE_BOLD) != 0) + " " +
+             std::to_string(body.yHeight) + "\n";
+    for (const PageLink& link : page_.links) {
+        if (SplitTarget(link.target).file.empty()) continue;
+        POINTL at = {};
+        ::SendMessageW(view, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&at),
+                       (link.begin + link.end) / 2);
+        POINT screen{at.x, at.y + 6};
+        ::ClientToScreen(view, &screen);
+        lines += "link " + std::to_string(screen.x) + " " + std::to_string(screen.y) + " " +
+                 link.target + "\n";
+        break;
+    }
+    ::SendMessageW(view, EM_SETSEL, 0, 0);
+    ScrollToPlace(view, 0);
+    // Whole or not at all: written beside and then put in place.
+    const fs::path path(report);
+    fs::path part = path;
+    part += L".part";
+    std::ofstream(part, std::ios::binary) << lines;
+    ::MoveFileExW(part.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
 void HelpWindow::UpdateButtons() {

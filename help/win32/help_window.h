@@ -1,6 +1,7 @@
 // help.exe's window on Windows: the manual's contents and a search on the left, the
-// page shown as plain text on the right, with back and forward, and a button that
-// opens the page in the person's browser. The manual is the same files as on Linux,
+// page drawn as a document on the right (headings, lists, links that are followed in
+// the window), with back and forward, and a button that opens the page in the person's
+// browser. The manual is the same files as on Linux,
 // read by the shared manual index.
 #pragma once
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "manual_index.h"
+#include "rich_page.h"
 
 namespace quom {
 
@@ -36,6 +38,12 @@ class HelpWindow {
     // Shows a page of the manual by file name, with the first place of word selected
     // when one is given; remembered for Back unless it comes from Back or Forward.
     void Show(const std::string& file, const std::string& word = {}, bool remember = true);
+    // Follows a link of the page shown: another page, a place in one, or a site.
+    void Follow(const std::string& target);
+    // For the window's test (QUOM_HELP_REPORT names a file): the page shown, how its
+    // first heading and its body are drawn, and where on the screen a link to another
+    // page lies.
+    void Report(const std::string& file) const;
     void Search();
     void OpenInBrowser();
     void UpdateButtons();
@@ -47,6 +55,9 @@ class HelpWindow {
     std::size_t at_ = 0;  // the page of history_ shown
     HWND window_ = nullptr;
     HFONT font_ = nullptr;
+    bool rich_ = false;  // the page is a RichEdit control
+    ManualDocument document_;
+    RichPage page_;
 };
 
 }  // namespace quom

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "manual_document.h"
 #include "manual_index.h"
 #include "test_folders.h"
 
