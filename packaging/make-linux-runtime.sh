@@ -19,7 +19,8 @@
 #   midi/       FluidSynth and the libraries only it needs, the General MIDI font, and
 #               their licences/
 #   kit/        the libraries only the PROGRAMs (the kit's other programs) load, and
-#               their licences/
+#               their licences/; in kit/icu/ the whole ICU data, as lib/ has it cut
+#               to what pages use
 # A package carries midi/ only when one of its pages plays MIDI, and kit/ only when it
 # is the kit.
 #
@@ -27,7 +28,7 @@
 #
 # strips FILE, a kit program put into the kit package, and sets its run path to the
 # runtime folder beside it (top: quom) or one folder up (below: compiler/comp.exe,
-# help/help.exe); the kit's programs load lib/, kit/ and midi/.
+# help/help.exe); the kit's programs load kit/icu/, lib/, kit/ and midi/.
 set -euo pipefail
 
 travel() {
@@ -37,10 +38,14 @@ travel() {
 
 if [ "${1:-}" = "--travel" ]; then
   case $3 in
-    top) travel "$2" '$ORIGIN/quom-runtime/lib:$ORIGIN/quom-runtime/kit:$ORIGIN/quom-runtime/midi' ;;
-    below) travel "$2" '$ORIGIN/../quom-runtime/lib:$ORIGIN/../quom-runtime/kit:$ORIGIN/../quom-runtime/midi' ;;
+    top) travel "$2" '$ORIGIN/quom-runtime/kit/icu:$ORIGIN/quom-runtime/lib:$ORIGIN/quom-runtime/kit:$ORIGIN/quom-runtime/midi' ;;
+    below) travel "$2" '$ORIGIN/../quom-runtime/kit/icu:$ORIGIN/../quom-runtime/lib:$ORIGIN/../quom-runtime/kit:$ORIGIN/../quom-runtime/midi' ;;
     *) echo "make-linux-runtime: --travel FILE top|below" >&2; exit 2 ;;
   esac
+  # The whole ICU data (kit/icu/), loaded by the program itself: the libraries' own run
+  # paths would find the cut one in lib/.
+  icu_data=$(ldd "$2" | awk '$1 ~ /^libicudata\.so\./ { print $1; exit }')
+  if [ -n "$icu_data" ]; then patchelf --add-needed "$icu_data" "$2"; fi
   exit 0
 fi
 
@@ -128,6 +133,21 @@ done
 
 mapfile -t libraries < <(bundled_libraries "$player" "${plugin_paths[@]}")
 for library in "${libraries[@]}"; do copy_library "$library" "$out/lib" '$ORIGIN'; done
+
+# ICU's data, cut to what the kit's pages use (icu-data-keep.txt says why each item
+# stays), is 12 MB less in every package. The kit's own programs keep the whole data
+# in kit/icu/, which their run path names first and which they load themselves
+# (--travel), so ICU's common library finds it loaded before it looks in lib/.
+for library in "${libraries[@]}"; do
+  case $(basename "$library") in
+    libicudata.so.*)
+      mkdir -p "$out/kit/icu"
+      mv "$out/lib/$(basename "$library")" "$out/kit/icu/"
+      "$(dirname "$0")/cut-icu-data.sh" "$library" "$(dirname "$0")/icu-data-keep.txt" "$out/lib"
+      travel "$out/lib/$(basename "$library")" '$ORIGIN'
+      ;;
+  esac
+done
 
 # The kit's faces, from Debian's fonts-liberation2, the one version every program of
 # the kit draws with. Every package carries the captions' face; comp.exe packs the

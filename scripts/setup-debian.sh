@@ -18,7 +18,7 @@ packages=(
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 libz-mingw-w64-dev
   xvfb xauth x11-utils imagemagick xdotool
   emf2svg librsvg2-bin
-  patchelf dpkg-dev debootstrap wget lintian
+  patchelf dpkg-dev debootstrap wget lintian icu-devtools libicu-dev locales
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
   wine wine64 qemu-user-static
 )
