@@ -76,7 +76,9 @@ fi
 declare -A names=([system]="kit/run.exe (system libraries)"
                   [runtime]="runtime folder (as a package extracts it)" [other]="$other")
 
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" >/dev/null 2>&1 &
+# -noreset: by default the server resets when its last client leaves, and a player
+# started just after the one before it was killed cannot connect while it does.
+Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset 5>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$work/display")

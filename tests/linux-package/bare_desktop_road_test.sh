@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The player's whole road on the bare Debian 12 desktop with the ICU data page packages
-# carry (cut to a few items), against the same road with the whole ICU data: a package
-# of the road pages (bare_desktop_pages' third folder: code page 1252 captions, the
-# time and the date, every statement a bare desktop can carry out, a Message box, a
-# second page, Exit) is unpacked twice, one copy given the whole data, and each copy's
-# player walks the road under the C.UTF-8, tr_TR.UTF-8 and ja_JP.UTF-8 locales. The
-# screen must be the same, pixel for pixel, at the first page, the Message box and the
-# second page, and the statements' files must be there.
+# carry (cut to a few items) and the stand-ins of the libraries the player never calls,
+# against the same road with the whole ICU data: a package of the road pages
+# (bare_desktop_pages' third folder: code page 1252 captions, the time and the date,
+# every statement a bare desktop can carry out, a Message box, a second page, Exit) is
+# unpacked twice, one copy given the whole data, and each copy's player walks the road
+# under the C.UTF-8, tr_TR.UTF-8 and ja_JP.UTF-8 locales. The screen must be the same,
+# pixel for pixel, at the first page, the Message box and the second page, and the
+# statements' files must be there.
 #
 #   bare_desktop_road_test.sh BUILD_DIR SOURCE_DIR
 #
@@ -17,13 +18,13 @@ build=$(realpath "$1")
 source_dir=$(realpath "$2")
 . "$source_dir/tests/linux-package/bare_desktop.sh"
 enter_namespace "$@"
-need_tools Xvfb xdotool import convert chroot unzip localedef
+need_tools Xvfb xdotool import convert python3 readelf chroot unzip localedef
 [ -d /usr/share/i18n/locales ] || fail "the locales' sources are missing (locales, scripts/setup-debian.sh)"
 lower=$(bare_root)
 
 cmake --build "$build" --target comp_exe linux_runtime bare_desktop_pages >/dev/null
 comp=$build/kit/compiler/comp.exe
-whole_icu=$(ls "$build"/kit/quom-runtime/kit/icu/libicudata.so.*)
+whole_icu=$(ls "$build"/kit/quom-runtime/kit/whole/libicudata.so.*)
 
 make_work_folder quom-bare-road
 make_desktop "$lower"
@@ -45,6 +46,21 @@ cut_icu=$root/cut/quom-runtime/lib/$(basename "$whole_icu")
 cp "$whole_icu" "$root/whole/quom-runtime/lib/"
 echo "ICU data: $(stat -c %s "$cut_icu") bytes cut, $(stat -c %s "$whole_icu") whole"
 
+# The libraries the player never calls are stand-ins there, which end the program
+# naming themselves when called: the road below runs with them in place.
+for name in libmd4c.so.0 libb2.so.1 libOpenGL.so.0 libicui18n.so.72; do
+  stand_in=$root/cut/quom-runtime/lib/$name
+  [ -f "$stand_in" ] || fail "the package lacks $name"
+  [ "$(stat -c %s "$stand_in")" -lt 65536 ] || fail "the package carries the real $name"
+  function=$(readelf --dyn-syms -W "$stand_in" | awk '$4 == "FUNC" && $7 != "UND" { print $8; exit }')
+  status=0
+  python3 -c 'import ctypes, sys; getattr(ctypes.CDLL(sys.argv[1]), sys.argv[2])()' \
+    "$stand_in" "$function" 2>"$work/stand-in.log" || status=$?
+  [ $status -eq 70 ] && grep -q "$name was left out.*$function was called" "$work/stand-in.log" ||
+    fail "$name's stand-in did not end the program naming itself when $function was called ($status)"
+done
+echo "stand-ins: libmd4c, libb2, libOpenGL and libicui18n end the program when called"
+
 # The bare root has only C.UTF-8; the others are made from this machine's sources.
 for locale in tr_TR ja_JP; do
   localedef -i "$locale" -f UTF-8 "$root/usr/lib/locale/$locale.utf8"
@@ -62,6 +78,15 @@ steady_shot() {
     sleep 0.1
   done
   fail "the screen did not settle"
+}
+# Waits up to 2 s for COMMAND to succeed.
+wait_for_briefly() {
+  local i
+  for i in $(seq 20); do
+    if eval "$1"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
 }
 windows_of() {
   DISPLAY=$display xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l
@@ -92,8 +117,15 @@ road() {
   DISPLAY=$display xdotool windowfocus --sync "$box" key Return
   wait_for '[ "$(pixels_of "#00FF00")" -ge 40000 ]' || fail "$icu $lang: the second page is not shown"
   steady_shot "$shots-second.ppm"
-  DISPLAY=$display xdotool mousemove --window "$window" 100 140 click 1
-  wait_for '! kill -0 "$pid" 2>/dev/null' || fail "$icu $lang: Exit did not end the player"
+  # A click just after the box closed is sometimes lost on the way to the page; the
+  # button is clicked again until the player ends.
+  local tries=0
+  while kill -0 "$pid" 2>/dev/null && [ "$(ps -o stat= -p "$pid")" != Z ]; do
+    [ $tries -lt 20 ] || { cat "$work/road.log"; fail "$icu $lang: Exit did not end the player"; }
+    DISPLAY=$display xdotool mousemove --window "$window" 100 140 click 1 2>/dev/null || true
+    tries=$((tries + 1))
+    wait_for_briefly '! kill -0 "$pid" 2>/dev/null || [ "$(ps -o stat= -p "$pid")" = Z ]' || true
+  done
   wait "$pid" 2>/dev/null || true
 }
 # The clock's line (V_Time, with seconds) ticks between the roads, so it is blacked out
