@@ -45,4 +45,5 @@ icupkg -d "$work/items" -x "$work/keep.lst" "$package" >&2
 (cd "$work/items" && pkgdata -q -m dll -e "icudt$major" -L icudata -r "$version" -s . \
    -d "$work/out" -T "$work/tmp" -p "icudt${major}l" "$work/keep.lst" >/dev/null)
 mkdir -p "$out_dir"
-cp -L "$work/out/libicudata.so.$version" "$out_dir/$soname"
+# (0644, as the copied libraries: a shared library is not a program)
+install -m 0644 "$work/out/libicudata.so.$version" "$out_dir/$soname"

@@ -59,4 +59,5 @@ HEADER
 "$cc" -shared -fPIC -O0 -fno-builtin -fvisibility=hidden -w -o "$work/$soname" \
   -Wl,-soname,"$soname" "$work/stand_in.c"
 mkdir -p "$out_dir"
-cp "$work/$soname" "$out_dir/$soname"
+# (0644, as the copied libraries: a shared library is not a program)
+install -m 0644 "$work/$soname" "$out_dir/$soname"
