@@ -24,7 +24,8 @@ lower=$(bare_root)
 
 cmake --build "$build" --target comp_exe linux_runtime bare_desktop_pages >/dev/null
 comp=$build/kit/compiler/comp.exe
-whole_icu=$(ls "$build"/kit/quom-runtime/kit/whole/libicudata.so.*)
+whole_icu=$(ls "$build"/kit/quom-runtime/kit/whole/libicudata.so.* 2>/dev/null) ||
+  fail "the runtime keeps no whole ICU data for the kit (kit/whole/)"
 
 make_work_folder quom-bare-road
 make_desktop "$lower"
