@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Linux package's cost: the size of a one-page package (no Midi) and of the same
-# page with a Midi statement, their largest parts, the newest glibc symbol version the
-# travelling programs need (the oldest glibc they run on), and the player's start time
-# (until its window is mapped) from the runtime folder against the kit's own run.exe,
-# which loads the build machine's system libraries.
+# page with a Midi statement, every part of the first as packed (deflated), the newest
+# glibc symbol version the travelling programs need (the oldest glibc they run on), and
+# the player's start time (until its window is mapped) from the runtime folder against
+# the kit's own run.exe, which loads the build machine's system libraries.
 #
 #   bench/linux_package_bench.sh [BUILD_DIR] [OTHER_RUN_EXE]
 #
@@ -45,10 +45,11 @@ for package in page midi; do
   bytes=$(stat -c %s "$work/$package.package")
   printf '%s package: %d bytes (%s MiB)\n' "$package" "$bytes" "$(mib "$bytes")"
 done
-echo "largest parts of the one-page package (deflated bytes, name):"
+echo "every part of the one-page package, largest first (deflated bytes, name):"
 # (unzip warns of the stub before the zip, and says so in its status)
-{ unzip -v "$work/page.package" 2>/dev/null || true; } | awk '$1 ~ /^[0-9]+$/ && NF >= 8 { print $3, $8 }' |
-  sort -n -r | sed -n '1,12p' | awk '{ printf "  %10d  %s\n", $1, $2 }'
+{ unzip -v "$work/page.package" 2>/dev/null || true; } | awk '$1 ~ /^[0-9]+$/ && NF >= 8 && $8 !~ /\/$/ { print $3, $8 }' |
+  sort -n -r | awk '{ printf "  %10d  %s\n", $1, $2; sum += $1 }
+                    END { printf "  %10d  (all parts; the rest is the stub and the zip directory)\n", sum }'
 echo "the Midi part adds: $(( $(stat -c %s "$work/midi.package") - $(stat -c %s "$work/page.package") )) bytes"
 
 newest=$(find "$runtime" -type f \( -name '*.so*' -o -name run.exe \) -exec objdump -T {} + 2>/dev/null |
@@ -75,7 +76,9 @@ fi
 declare -A names=([system]="kit/run.exe (system libraries)"
                   [runtime]="runtime folder (as a package extracts it)" [other]="$other")
 
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" >/dev/null 2>&1 &
+# -noreset: by default the server resets when its last client leaves, and a player
+# started just after the one before it was killed cannot connect while it does.
+Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset 5>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$work/display")

@@ -19,7 +19,8 @@
 #   midi/       FluidSynth and the libraries only it needs, the General MIDI font, and
 #               their licences/
 #   kit/        the libraries only the PROGRAMs (the kit's other programs) load, and
-#               their licences/
+#               their licences/; in kit/whole/ the whole ICU data, as lib/ has it
+#               cut to what pages use, and the real libraries lib/ has stand-ins for
 # A package carries midi/ only when one of its pages plays MIDI, and kit/ only when it
 # is the kit.
 #
@@ -27,8 +28,14 @@
 #
 # strips FILE, a kit program put into the kit package, and sets its run path to the
 # runtime folder beside it (top: quom) or one folder up (below: compiler/comp.exe,
-# help/help.exe); the kit's programs load lib/, kit/ and midi/.
+# help/help.exe); the kit's programs load kit/whole/, lib/, kit/ and midi/.
 set -euo pipefail
+
+# Qt's libraries link these, and the player never calls them (packaging/README.md says
+# how each was found so): lib/ has a stand-in of the same name for each
+# (make-stand-in.sh), which ends the program naming itself if ever called; the real
+# ones are in kit/whole/ for the kit's own programs.
+left_out=(libmd4c.so.0 libb2.so.1 libOpenGL.so.0 libicui18n.so.72)
 
 travel() {
   strip --strip-unneeded "$1"
@@ -37,10 +44,17 @@ travel() {
 
 if [ "${1:-}" = "--travel" ]; then
   case $3 in
-    top) travel "$2" '$ORIGIN/quom-runtime/lib:$ORIGIN/quom-runtime/kit:$ORIGIN/quom-runtime/midi' ;;
-    below) travel "$2" '$ORIGIN/../quom-runtime/lib:$ORIGIN/../quom-runtime/kit:$ORIGIN/../quom-runtime/midi' ;;
+    top) travel "$2" '$ORIGIN/quom-runtime/kit/whole:$ORIGIN/quom-runtime/lib:$ORIGIN/quom-runtime/kit:$ORIGIN/quom-runtime/midi' ;;
+    below) travel "$2" '$ORIGIN/../quom-runtime/kit/whole:$ORIGIN/../quom-runtime/lib:$ORIGIN/../quom-runtime/kit:$ORIGIN/../quom-runtime/midi' ;;
     *) echo "make-linux-runtime: --travel FILE top|below" >&2; exit 2 ;;
   esac
+  # The whole ICU data and the real libraries of kit/whole/, loaded by the program
+  # itself: the libraries' own run paths would find the cut data and the stand-ins in
+  # lib/, but a library already loaded is not looked for again.
+  for name in $(ldd "$2" | awk '{ print $1 }'); do
+    case " ${left_out[*]} " in *" $name "*) patchelf --add-needed "$name" "$2"; continue ;; esac
+    case $name in libicudata.so.*) patchelf --add-needed "$name" "$2" ;; esac
+  done
   exit 0
 fi
 
@@ -129,6 +143,56 @@ done
 mapfile -t libraries < <(bundled_libraries "$player" "${plugin_paths[@]}")
 for library in "${libraries[@]}"; do copy_library "$library" "$out/lib" '$ORIGIN'; done
 
+# ICU's data, cut to what the kit's pages use (icu-data-keep.txt says why each item
+# stays), is 12 MB less in every package. The kit's own programs keep the whole data
+# in kit/whole/.
+mkdir -p "$out/kit/whole"
+for library in "${libraries[@]}"; do
+  case $(basename "$library") in
+    libicudata.so.*)
+      mv "$out/lib/$(basename "$library")" "$out/kit/whole/"
+      "$(dirname "$0")/cut-icu-data.sh" "$library" "$(dirname "$0")/icu-data-keep.txt" "$out/lib"
+      travel "$out/lib/$(basename "$library")" '$ORIGIN'
+      ;;
+  esac
+done
+
+# The stand-ins, exporting what the runtime's libraries import of the real ones; the
+# real ones go to kit/whole/.
+for name in "${left_out[@]}"; do
+  [ -e "$out/lib/$name" ] || continue
+  users=()
+  for file in "$out"/lib/* "$out"/plugins/*/*.so; do
+    readelf -dW "$file" | grep -q "(NEEDED).*\[$name\]" && users+=("$file")
+  done
+  mv "$out/lib/$name" "$out/kit/whole/$name"
+  "$(dirname "$0")/make-stand-in.sh" "$out/kit/whole/$name" "$out/lib" "${users[@]}"
+  travel "$out/lib/$name" '$ORIGIN'
+  patchelf --set-rpath '$ORIGIN:$ORIGIN/../../lib' "$out/kit/whole/$name"
+done
+# What only the real ones loaded (libb2's OpenMP library, which FluidSynth loads too:
+# midi/ then carries it) goes with them.
+declare -A needed=()
+for name in $(readelf -dW "$player" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p') \
+            $(ldd "$out"/lib/* "$out"/plugins/*/*.so | awk '$2 == "=>" { print $1 }'); do
+  needed[$name]=1
+done
+for file in "$out"/lib/*; do
+  name=$(basename "$file")
+  if [ -z "${needed[$name]:-}" ]; then
+    mv "$file" "$out/kit/whole/$name"
+    patchelf --set-rpath '$ORIGIN:$ORIGIN/../../lib' "$out/kit/whole/$name"
+  fi
+done
+# The licences of what lib/ carries; kit/whole/'s go with the kit's part.
+whole_files=()
+lib_files=()
+for library in "${libraries[@]}"; do
+  name=$(basename "$library")
+  if [ -e "$out/kit/whole/$name" ]; then whole_files+=("$library"); else lib_files+=("$library"); fi
+done
+# (the cut ICU data is ICU's too, and licences/icu stays for ICU's common library)
+
 # The kit's faces, from Debian's fonts-liberation2, the one version every program of
 # the kit draws with. Every package carries the captions' face; comp.exe packs the
 # faces of metafiles' texts (fonts/metafile) only with pages that have metafiles.
@@ -145,7 +209,7 @@ for family in Serif Sans Mono; do
   done
 done
 
-copy_licences "$out/licences" "${libraries[@]}" "${plugin_paths[@]}" "${fonts[0]}"
+copy_licences "$out/licences" "${lib_files[@]}" "${plugin_paths[@]}" "${fonts[0]}"
 
 # FluidSynth and what it loads beyond lib/; found through the player's run path, and
 # its own reaching lib/ for the rest.
@@ -162,10 +226,12 @@ copy_licences "$out/midi/licences" "${midi_files[@]}"
 kit_files=()
 for library in $(bundled_libraries "${programs[@]}"); do
   # (comp.exe's web target links FluidSynth too: it is found in midi/.)
-  [ -e "$out/lib/$(basename "$library")" ] || [ -e "$out/midi/$(basename "$library")" ] && continue
+  [ -e "$out/lib/$(basename "$library")" ] || [ -e "$out/midi/$(basename "$library")" ] ||
+    [ -e "$out/kit/whole/$(basename "$library")" ] && continue
   copy_library "$library" "$out/kit" '$ORIGIN:$ORIGIN/../lib:$ORIGIN/../midi'
   kit_files+=("$library")
 done
+kit_files+=("${whole_files[@]}")
 if [ ${#kit_files[@]} -gt 0 ]; then copy_licences "$out/kit/licences" "${kit_files[@]}"; fi
 
 cp "$player" "$out/run.exe"

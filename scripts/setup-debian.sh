@@ -20,6 +20,7 @@ editor_packages=(
   libvorbis-dev libfontconfig-dev
   libgtest-dev libgmock-dev
   zlib1g-dev libdeflate-dev
+  icu-devtools libicu-dev
   python3
   fonts-dejavu-core fonts-liberation2
 )
@@ -39,7 +40,7 @@ test_packages=(
   time bc
   xvfb xauth x11-utils imagemagick xdotool
   emf2svg
-  patchelf dpkg-dev debootstrap wget lintian
+  patchelf dpkg-dev debootstrap wget lintian locales
   fonts-dejavu-extra
   wine wine64 qemu-user-static
 )

@@ -76,16 +76,17 @@ start_display() {
   display=:$(cat "$work/display")
 }
 
-# Runs a command line in the desktop root as its root user would, with the display.
+# Runs a command line in the desktop root as its root user would, with the display, in
+# the locale desktop_lang names (C.UTF-8 when unset).
 in_desktop() {
   chroot "$root" /usr/bin/env -i DISPLAY="$display" HOME=/root PATH=/usr/bin:/bin \
-    LANG=C.UTF-8 /bin/sh -c "$1"
+    LANG="${desktop_lang:-C.UTF-8}" /bin/sh -c "$1"
 }
 # The same for a program started in the background (desktop_program "exec PROGRAM" &):
 # the background job becomes the program itself, so $! is its process id.
 desktop_program() {
   exec chroot "$root" /usr/bin/env -i DISPLAY="$display" HOME=/root PATH=/usr/bin:/bin \
-    LANG=C.UTF-8 /bin/sh -c "$1"
+    LANG="${desktop_lang:-C.UTF-8}" /bin/sh -c "$1"
 }
 
 # Waits up to 90 s (a loaded machine extracting a large package) for a window whose

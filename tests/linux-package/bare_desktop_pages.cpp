@@ -1,9 +1,12 @@
 // Writes the pages the bare-desktop test packs: first.qmx shows a red picture and a
 // button whose click plays beep.wav, makes the folder "made" and starts second.qmx,
 // a green page. MIDI_FOLDER gets the same first page with a Midi statement and its
-// tune, for the package that must carry the synthesizer.
+// tune, for the package that must carry the synthesizer. ROAD_FOLDER, when given, gets
+// the player's road: a first page with captions in code page 1252 accents, the time
+// and the date, and a button whose action runs the statements a bare desktop can
+// carry out, ending in a Message box and the green second page, whose button exits.
 //
-// usage: bare_desktop_pages FOLDER MIDI_FOLDER
+// usage: bare_desktop_pages FOLDER MIDI_FOLDER [ROAD_FOLDER]
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -98,11 +101,37 @@ quom::Page FirstPage(const std::string& action) {
     return page;
 }
 
+// Every statement but the CD drive's (no drive in the test), Minimize (the window must
+// stay to be looked at) and MIDI (the other package's).
+constexpr const char* kRoadAction =
+    "Beep();Wav(beep.wav);WaitWav(beep.wav);Mkdir(made);Copy1(beep.wav);Copy2(made/copy.wav);"
+    "CopyDone();Copy1(made/copy.wav);Copy2(made/moved.wav);RenameDone();Copy1(beep.wav);"
+    "Copy2(made/gone.wav);CopyDone();Delete(made/gone.wav);"
+    "Shell(touch shelled);Wait(50);Message(Gr\xFC\xDF"
+    "e aus K\xF6ln: caf\xE9, \x80 5, \x8C\x9C\xFF);"
+    "StartPage(second.qmx);";
+
+quom::Page RoadPage() {
+    quom::Page page = FirstPage(kRoadAction);
+    const char* captions[] = {
+        "Caf\xE9 na\xEFve, Gr\xFC\xDF"
+        "e, \xC5ngstr\xF6m \x80 \x85 \x93\x94",
+        "V_Time", "V_Date", "istanbul IRMAK i\xDFI"};
+    int top = 20;
+    for (int id = 1; id <= 4; ++id, top += 24) {
+        quom::PageItem& label = page.Item(quom::ItemKind::Label, id);
+        label.left = 160;
+        label.top = top;
+        label.caption = captions[id - 1];
+    }
+    return page;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fputs("usage: bare_desktop_pages FOLDER MIDI_FOLDER\n", stderr);
+    if (argc != 3 && argc != 4) {
+        std::fputs("usage: bare_desktop_pages FOLDER MIDI_FOLDER [ROAD_FOLDER]\n", stderr);
         return 2;
     }
     const std::string folder = argv[1], midi_folder = argv[2];
@@ -115,11 +144,24 @@ int main(int argc, char** argv) {
     label.left = 20;
     label.top = 20;
     label.caption = "The second page";
+    quom::Page road_second = second;
+    quom::PageItem& exit = road_second.Item(quom::ItemKind::Button, 1);
+    exit.left = kButtonLeft;
+    exit.top = kButtonTop;
+    exit.width = kButtonWidth;
+    exit.height = kButtonHeight;
+    exit.caption = "Exit";
+    exit.action = "Exit();";
+    const std::string road_folder = argc == 4 ? argv[3] : "";
     try {
         quom::WritePageFile(FirstPage("Wav(beep.wav);Mkdir(made);StartPage(second.qmx);"),
                             folder + "/first.qmx");
         quom::WritePageFile(second, folder + "/second.qmx");
         quom::WritePageFile(FirstPage("Midi(tune.mid);"), midi_folder + "/first.qmx");
+        if (!road_folder.empty()) {
+            quom::WritePageFile(RoadPage(), road_folder + "/first.qmx");
+            quom::WritePageFile(road_second, road_folder + "/second.qmx");
+        }
     } catch (const quom::QuomError& e) {
         std::fprintf(stderr, "bare_desktop_pages: %s\n", e.what());
         return 1;
@@ -128,5 +170,9 @@ int main(int argc, char** argv) {
     Write(folder + "/beep.wav", CountingWave());
     Write(midi_folder + "/red.bmp", RedBitmap());
     Write(midi_folder + "/tune.mid", OneNoteTune());
+    if (!road_folder.empty()) {
+        Write(road_folder + "/red.bmp", RedBitmap());
+        Write(road_folder + "/beep.wav", CountingWave());
+    }
     return 0;
 }
