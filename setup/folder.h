@@ -69,4 +69,8 @@ class Folder {
 // not to be made).
 bool IsMissing(const std::string& error);
 
+// A hidden name beside name for a file being written; each call gives another. The
+// file is still created exclusively under it: the name only makes a clash unlikely.
+std::string TemporaryName(const std::string& name);
+
 }  // namespace quom::setup

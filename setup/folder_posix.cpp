@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <random>
 
 #include "folder.h"
 
@@ -69,15 +68,6 @@ std::string OpenIn(int parent, const std::string& name, const fs::path& path, bo
     }
     *out = fd;
     return {};
-}
-
-// A name for a file beside name that no file has yet (O_EXCL makes sure).
-std::string TemporaryName(const std::string& name) {
-    static std::mt19937_64 random{std::random_device{}()};
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string suffix;
-    for (int i = 0; i < 8; ++i) suffix += digits[random() % 36];
-    return "." + name + ".setup-" + suffix;
 }
 
 bool WriteAll(int fd, const char* data, std::size_t size) {

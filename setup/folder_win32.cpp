@@ -7,7 +7,6 @@
 #include <aclapi.h>
 #include <windows.h>
 
-#include <random>
 #include <vector>
 
 #include "folder.h"
@@ -109,14 +108,6 @@ std::string OpenHandle(const fs::path& path, bool follow, HANDLE* out) {
     }
     *out = handle;
     return {};
-}
-
-std::string TemporaryName(const std::string& name) {
-    static std::mt19937_64 random{std::random_device{}()};
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string suffix;
-    for (int i = 0; i < 8; ++i) suffix += digits[random() % 36];
-    return name + ".setup-" + suffix;
 }
 
 bool WriteAll(HANDLE file, const char* data, std::size_t size) {

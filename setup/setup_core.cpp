@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <sstream>
 
@@ -14,6 +15,14 @@
 
 namespace quom::setup {
 namespace fs = std::filesystem;
+
+std::string TemporaryName(const std::string& name) {
+    static std::mt19937_64 random{std::random_device{}()};
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string suffix;
+    for (int i = 0; i < 8; ++i) suffix += digits[random() % 36];
+    return "." + name + ".setup-" + suffix;
+}
 
 namespace {
 
