@@ -2,12 +2,12 @@
 //
 // The decoder reads the entry through one input buffer that is refilled from
 // ArchiveFile (decrypting as it goes) and writes into an output buffer that is at the
-// same time the sliding window: every 32 KiB of new output go to OutputFile and into
-// EntryCrc in one piece. The buffer holds several such pieces; when it is full, its
-// last 32 KiB (all a distance can reach) move to its front and writing goes on behind
-// them. So every match reads from one straight run of memory, and a copy may write a few
-// bytes past its end without touching the history. Everything the decoder needs is
-// allocated once per entry; nothing is allocated per block or per symbol.
+// same time the sliding window. When the buffer is full, its new output goes to
+// OutputFile and into EntryCrc in one piece, its last 32 KiB (all a distance can reach)
+// move to its front, and writing goes on behind them: large writes, and a move of 32 KiB
+// for every 224 KiB of output. So every match reads from one straight run of memory,
+// and a copy may write a few bytes past its end without touching the history. Everything the
+// decoder needs is allocated once per entry; nothing is allocated per block or per symbol.
 #include "SFXinflt.h"
 
 #include <bit>
@@ -40,8 +40,8 @@ namespace {
 
 // ---- Sizes -----------------------------------------------------------------------------
 
-constexpr std::uint32_t kWindowSize = 32768;  // Deflate's largest distance; one output piece
-constexpr std::uint32_t kBufferSize = 4 * kWindowSize;  // output buffer, before its slack
+constexpr std::uint32_t kWindowSize = 32768;            // Deflate's largest distance
+constexpr std::uint32_t kBufferSize = 8 * kWindowSize;  // output buffer, before its slack
 constexpr std::uint32_t kInputSize = 32768;             // largest single read from the archive
 constexpr std::uint32_t kMaxMatch = 258;                // longest length/distance copy
 constexpr std::uint32_t kMaxCodeBits = 15;              // longest Huffman code of Deflate
@@ -78,7 +78,7 @@ constexpr std::uint32_t kPrecodeTableSize = 1u << kPrecodeRootBits;
 
 // The match copy writes whole 8-byte words and may run up to 7 bytes past the match (or
 // 24 bytes past its start); a symbol starts below kBufferSize, so the buffer needs this
-// much room behind it. Bytes written there are moved to the front with the history.
+// much room behind it.
 constexpr std::uint32_t kWindowSlack = 272;
 static_assert(kWindowSlack >= kMaxMatch + 7 && kWindowSlack >= 24 + 5);
 
@@ -149,8 +149,11 @@ bool BuildTable(std::uint32_t* table, std::uint32_t capacity, unsigned rootBits,
         if (!allowed) return false;
     }
 
+    // A complete code fills every slot; only the codes allowed above to be incomplete
+    // leave slots that must decode as kInvalid.
     const std::uint32_t rootSize = 1u << rootBits;
-    for (std::uint32_t i = 0; i < rootSize; ++i) table[i] = kInvalid | 1;
+    if (unused > 0)
+        for (std::uint32_t i = 0; i < rootSize; ++i) table[i] = kInvalid | 1;
 
     // Symbols in canonical order: by code length, then by symbol value.
     std::uint16_t offset[kMaxCodeBits + 2] = {};
@@ -250,8 +253,11 @@ std::uint64_t LoadLe64(const std::uint8_t* p) {
 void Store64(std::uint8_t* p, std::uint64_t v) {
     std::memcpy(p, &v, sizeof v);
 }
+// Through a register, so that the 8 bytes read may overlap the 8 written.
 void Copy8(std::uint8_t* dst, const std::uint8_t* src) {
-    std::memcpy(dst, src, 8);
+    std::uint64_t v;
+    std::memcpy(&v, src, sizeof v);
+    std::memcpy(dst, &v, sizeof v);
 }
 
 // Hands n bytes of output to OutputFile and the CRC. False, with nothing written, when
@@ -334,18 +340,16 @@ bool Truncated(const Decoder& d) {
     return Overread(d) * 8 > d.bitCount;
 }
 
-// Writes the next 32 KiB piece of output. When the buffer is used up, its last 32 KiB
-// and whatever was written past it move to the front.
+// Writes the output not yet written once the buffer is used up (pos >= kBufferSize),
+// up to kBufferSize, and moves the last 32 KiB before it, with whatever was written
+// past it, to the front. So each piece but the last is a whole buffer less its history.
 bool FlushWindow(Decoder& d) {
-    if (Truncated(d) || !PutOutput(d.window + d.flushed, kWindowSize)) return false;
-    d.flushed += kWindowSize;
-    if (d.flushed == kBufferSize) {
-        constexpr std::uint32_t kKeep = kBufferSize - kWindowSize;
-        static_assert(kWindowSize + kWindowSlack <= kKeep);  // the move does not overlap
-        std::memcpy(d.window, d.window + kKeep, d.pos - kKeep);
-        d.pos -= kKeep;
-        d.flushed = kWindowSize;
-    }
+    if (Truncated(d) || !PutOutput(d.window + d.flushed, kBufferSize - d.flushed)) return false;
+    constexpr std::uint32_t kKeep = kBufferSize - kWindowSize;
+    static_assert(kWindowSize + kWindowSlack <= kKeep);  // the move does not overlap
+    std::memcpy(d.window, d.window + kKeep, d.pos - kKeep);
+    d.pos -= kKeep;
+    d.flushed = kWindowSize;
     return true;
 }
 
@@ -377,19 +381,22 @@ inline void CopyMatch(std::uint8_t* dst, std::uint32_t dist, std::uint32_t len) 
             dst += 8;
         } while (dst < end);
     } else {
-        // Periods 2..7: lay down the pattern byte by byte up to a multiple of the period
-        // that is at least 8 bytes long; from there whole words repeat it.
+        // Periods 2..7: lay down the pattern up to a multiple of the period that is at
+        // least 8 bytes long, a word at a time, each word right in its first dist bytes
+        // (the next word starts there); from there whole words repeat it.
         static constexpr std::uint8_t kStride[8] = {0, 0, 8, 9, 8, 10, 12, 14};
         const std::uint32_t stride = kStride[dist];
-        std::uint8_t* const seeded = dst + (len < stride ? len : stride);
-        do *dst++ = *src++;
-        while (dst < seeded);
+        std::uint8_t* const seeded = dst + stride;
+        do {
+            Copy8(dst, dst - dist);
+            dst += dist;
+        } while (dst < seeded);
         for (; dst < end; dst += 8) Copy8(dst, dst - stride);
     }
 }
 
-// Decodes literal/length and distance symbols until the end of the block, until a piece
-// of output is complete, or until the input buffer runs low while the entry has more
+// Decodes literal/length and distance symbols until the end of the block, until the
+// output buffer is full, or until the input buffer runs low while the entry has more
 // data.
 // The hot state lives in locals here: the window stores could otherwise alias it. The
 // loop is compiled twice (DecodeSymbolsPlain, DecodeSymbolsBmi2): its shifts by a
@@ -410,7 +417,7 @@ inline void CopyMatch(std::uint8_t* dst, std::uint32_t dist, std::uint32_t len) 
     const bool moreInput = Remaining > 0;
     const std::uintptr_t inLimit =
         reinterpret_cast<std::uintptr_t>(d.inEnd) - 8 + (moreInput ? 0 : 8 + kMaxOverread);
-    std::uint8_t* const pieceEnd = d.window + d.flushed + kWindowSize;
+    std::uint8_t* const bufferEnd = d.window + kBufferSize;
     constexpr std::uint64_t litlenMask = (1u << kLitlenRootBits) - 1;
     constexpr std::uint64_t distMask = (1u << kDistRootBits) - 1;
 
@@ -461,7 +468,7 @@ inline void CopyMatch(std::uint8_t* dst, std::uint32_t dist, std::uint32_t len) 
                 return true;
             };
             take_literal() && take_literal() && take_literal();
-            if (__builtin_expect(out >= pieceEnd, 0)) {
+            if (__builtin_expect(out >= bufferEnd, 0)) {
                 stop = Stop::WindowFull;
                 break;
             }
@@ -503,7 +510,7 @@ inline void CopyMatch(std::uint8_t* dst, std::uint32_t dist, std::uint32_t len) 
         entry = litlenTable[bits & litlenMask];
         CopyMatch(out, dist, length);
         out += length;
-        if (__builtin_expect(out >= pieceEnd, 0)) {
+        if (__builtin_expect(out >= bufferEnd, 0)) {
             stop = Stop::WindowFull;
             break;
         }
@@ -643,7 +650,7 @@ bool DynamicBlock(Decoder& d) {
     // Whole bytes still in the bit buffer come first.
     for (; len > 0 && d.bitCount >= 8; --len) {
         d.window[d.pos++] = static_cast<std::uint8_t>(TakeBits(d, 8));
-        if (d.pos == d.flushed + kWindowSize && !FlushWindow(d)) return false;
+        if (d.pos == kBufferSize && !FlushWindow(d)) return false;
     }
     if (len == 0) return true;
     d.bitBuffer = 0;  // drop the copies of bytes that are now taken straight from `in`
@@ -651,12 +658,12 @@ bool DynamicBlock(Decoder& d) {
         if (d.in >= d.inEnd && !TopUp(d)) return false;  // the data ends inside the block
         std::uint32_t n = static_cast<std::uint32_t>(d.inEnd - d.in);
         if (n > len) n = len;
-        if (n > d.flushed + kWindowSize - d.pos) n = d.flushed + kWindowSize - d.pos;
+        if (n > kBufferSize - d.pos) n = kBufferSize - d.pos;
         std::memcpy(d.window + d.pos, d.in, n);
         d.in += n;
         d.pos += n;
         len -= n;
-        if (d.pos == d.flushed + kWindowSize && !FlushWindow(d)) return false;
+        if (d.pos == kBufferSize && !FlushWindow(d)) return false;
     }
     return true;
 }

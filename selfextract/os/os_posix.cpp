@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "os.h"
 
@@ -34,7 +35,35 @@ std::int32_t ReadFile(FileHandle file, void* buffer, std::uint32_t size) {
     return static_cast<std::int32_t>(done);
 }
 
+namespace {
+
+// The entry file CreateUniqueFileIn made last, until its first bytes are written.
+int unseenFile = -1;
+
+// A program comes out of a zip archive without its permission bits (the local headers
+// carry none, and archives made on Windows none at all), so a package's programs (the
+// player, an editor and its tools beside it) could not run. An entry file whose first
+// bytes (the first write of an entry holds at least four of them unless the whole file
+// is shorter) are an ELF header, a program of this system, is made runnable by whoever
+// may read it, as unzip does for programs. Done on the open file, as it is written:
+// reopening each file to look would cost an entry four more system calls.
+void MakeRunnableIfElf(int fd, const void* first, std::uint32_t size) {
+    static const char kElfMagic[4] = {0x7F, 'E', 'L', 'F'};
+    struct stat st;
+    if (size < sizeof kElfMagic || std::memcmp(first, kElfMagic, sizeof kElfMagic) != 0 ||
+        ::fstat(fd, &st) != 0)
+        return;
+    const mode_t mode = st.st_mode & 0777;
+    ::fchmod(fd, mode | ((mode & 0444) >> 2));
+}
+
+}  // namespace
+
 bool WriteFile(FileHandle file, const void* buffer, std::uint32_t size) {
+    if (static_cast<int>(file) == unseenFile) {
+        unseenFile = -1;
+        MakeRunnableIfElf(static_cast<int>(file), buffer, size);
+    }
     const std::uint8_t* in = static_cast<const std::uint8_t*>(buffer);
     std::uint32_t done = 0;
     while (done < size) {
@@ -261,6 +290,7 @@ FileHandle CreateUniqueFileIn(FolderHandle folder, char* name, std::uint32_t siz
             tempFolder = static_cast<int>(folder);
             CopyText(tempName, name, sizeof tempName);
             tempPending = 1;
+            unseenFile = fd;
             return fd;
         }
         if (errno != EEXIST) break;
@@ -269,30 +299,8 @@ FileHandle CreateUniqueFileIn(FolderHandle folder, char* name, std::uint32_t siz
     return kNoFile;
 }
 
-// A program comes out of a zip archive without its permission bits (the local headers
-// carry none, and archives made on Windows none at all), so a package's programs (the
-// player, an editor and its tools beside it) could not run. An ELF file, a program of
-// this system, opened as fd is made runnable by whoever may read it, as unzip does for
-// programs; fd is closed.
-namespace {
-bool MakeRunnableIfElf(int fd) {
-    static const char kElfMagic[4] = {0x7F, 'E', 'L', 'F'};
-    if (fd < 0) return false;
-    struct stat st;
-    char magic[sizeof kElfMagic];
-    const bool elf = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                     ::read(fd, magic, sizeof magic) == static_cast<ssize_t>(sizeof magic) &&
-                     std::memcmp(magic, kElfMagic, sizeof magic) == 0;
-    const mode_t mode = st.st_mode & 0777;
-    const bool made = elf && ::fchmod(fd, mode | ((mode & 0444) >> 2)) == 0;
-    ::close(fd);
-    return made;
-}
-}  // namespace
-
 bool MoveIntoPlaceIn(FolderHandle folder, const char* source, const char* target) {
     const int fd = static_cast<int>(folder);
-    MakeRunnableIfElf(::openat(fd, source, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     const bool moved = ::renameat(fd, source, fd, target) == 0;
     if (moved) ForgetTemp(folder, source);
     return moved;
@@ -303,17 +311,33 @@ bool RemoveFileIn(FolderHandle folder, const char* name) {
     return ::unlinkat(static_cast<int>(folder), name, 0) == 0;
 }
 
+namespace {
+
+// Days from 1970-01-01 to a date of the Gregorian calendar from 1 March 0 on; a day
+// past the month's end counts on into the next month, as mktime takes it.
+long DaysSince1970(unsigned year, unsigned month, unsigned day) {
+    if (month <= 2) --year;  // the year counted from March: leap days come last
+    const unsigned era = year / 400, yearOfEra = year % 400;
+    const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return static_cast<long>(era) * 146097 + static_cast<long>(dayOfEra) - 719468;
+}
+
+}  // namespace
+
+// The local time's offset comes from localtime_r: mktime would look at the time zone
+// file again for each entry (a stat of /etc/localtime per file).
 bool SetLastWriteTime(FileHandle file, const LocalTime& time) {
-    struct tm local = {};
-    local.tm_year = time.year - 1900;
-    local.tm_mon = time.month - 1;
-    local.tm_mday = time.day;
-    local.tm_hour = time.hour;
-    local.tm_min = time.minute;
-    local.tm_sec = time.second;
-    local.tm_isdst = -1;
-    time_t when = ::mktime(&local);
-    if (when == static_cast<time_t>(-1)) return false;
+    const time_t asUtc = DaysSince1970(time.year, time.month, time.day) * 86400 + time.hour * 3600 +
+                         time.minute * 60 + time.second;
+    // The offset at the time taken as UTC, then at the time it gives: the second look
+    // settles a date near a change of daylight saving time.
+    time_t when = asUtc;
+    for (int pass = 0; pass < 2; ++pass) {
+        struct tm local;
+        if (::localtime_r(&when, &local) == nullptr) return false;
+        when = asUtc - local.tm_gmtoff;
+    }
     struct timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
     return ::futimens(static_cast<int>(file), times) == 0;
 }
