@@ -835,12 +835,16 @@ class MemoryDialog final : public DialogHost {
         if (c == nullptr || index < 0 || index >= c->count) return -1;
         return c->items[index].selected ? 1 : 0;
     }
+    // One item, or every item for index -1. The walk deselects each entry it has dealt
+    // with, so one item must not cost a pass over the list.
     void ListSelect(int id, int index, bool selected) override {
         Control* c = Find(id);
         if (c == nullptr) return;
-        for (int i = 0; i < c->count; ++i) {
-            if (index == -1 || i == index) c->items[i].selected = selected;
+        if (index != -1) {
+            if (index >= 0 && index < c->count) c->items[index].selected = selected;
+            return;
         }
+        for (int i = 0; i < c->count; ++i) c->items[i].selected = selected;
     }
     int ListSelectedCount(int id) override {
         Control* c = Find(id);
