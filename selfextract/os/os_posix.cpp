@@ -311,30 +311,22 @@ bool RemoveFileIn(FolderHandle folder, const char* name) {
     return ::unlinkat(static_cast<int>(folder), name, 0) == 0;
 }
 
-namespace {
-
-// Days from 1970-01-01 to a date of the Gregorian calendar from 1 March 0 on; a day
-// past the month's end counts on into the next month, as mktime takes it.
-long DaysSince1970(unsigned year, unsigned month, unsigned day) {
-    if (month <= 2) --year;  // the year counted from March: leap days come last
-    const unsigned era = year / 400, yearOfEra = year % 400;
-    const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return static_cast<long>(era) * 146097 + static_cast<long>(dayOfEra) - 719468;
-}
-
-}  // namespace
-
 // The local time's offset comes from localtime_r: mktime would look at the time zone
 // file again for each entry (a stat of /etc/localtime per file).
 bool SetLastWriteTime(FileHandle file, const LocalTime& time) {
-    const time_t asUtc = DaysSince1970(time.year, time.month, time.day) * 86400 + time.hour * 3600 +
-                         time.minute * 60 + time.second;
-    // The offset at the time taken as UTC, then at the time it gives: the second look
-    // settles a date near a change of daylight saving time.
+    struct tm local = {};
+    local.tm_year = time.year - 1900;
+    local.tm_mon = time.month - 1;
+    local.tm_mday = time.day;
+    local.tm_hour = time.hour;
+    local.tm_min = time.minute;
+    local.tm_sec = time.second;
+    const time_t asUtc = ::timegm(&local);
+    if (asUtc == static_cast<time_t>(-1)) return false;
+    // The offset at the time taken as UTC, then at the time that gives: the second look
+    // settles a time near a change of daylight saving time.
     time_t when = asUtc;
     for (int pass = 0; pass < 2; ++pass) {
-        struct tm local;
         if (::localtime_r(&when, &local) == nullptr) return false;
         when = asUtc - local.tm_gmtoff;
     }
