@@ -13,6 +13,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "SFXgbls.h"
 #include "SFXmisc.h"
@@ -25,6 +26,9 @@
 #endif
 
 bool InflateWithBmi2 = ProcessorHasBmi2();
+#ifdef TOVO_INFLATE_NARROW_LOOP
+bool InflateWithNarrowBits = false;
+#endif
 
 bool ProcessorHasBmi2() {
 #ifdef TOVO_INFLATE_BMI2
@@ -220,8 +224,9 @@ bool BuildTable(std::uint32_t* table, std::uint32_t capacity, unsigned rootBits,
 // the bit buffer still holds) is truncated data.
 constexpr unsigned kMaxOverread = 8;
 // The word-wise refill may run while `in` is up to kMaxOverread bytes past inEnd, and
-// loads 8 bytes there.
-constexpr unsigned kInputPad = kMaxOverread + 8;
+// loads 8 bytes there; the 32-bit symbol loop refills twice more within a
+// length/distance pair, taking up to 3 bytes each time.
+constexpr unsigned kInputPad = kMaxOverread + 16;
 
 enum class Stop { EndOfBlock, NeedInput, WindowFull, BadData };
 
@@ -399,11 +404,24 @@ inline void CopyMatch(std::uint8_t* dst, std::uint32_t dist, std::uint32_t len) 
 // output buffer is full, or until the input buffer runs low while the entry has more
 // data.
 // The hot state lives in locals here: the window stores could otherwise alias it. The
-// loop is compiled twice (DecodeSymbolsPlain, DecodeSymbolsBmi2): its shifts by a
-// table entry's bit count are one instruction each with BMI2.
+// bits are held in a machine word (Bits): 64 bits on 64-bit processors, 32 on 32-bit
+// ones, which would otherwise shift register pairs. The loop is compiled twice on
+// x86-64 (DecodeSymbolsPlain, DecodeSymbolsBmi2): its shifts by a table entry's bit
+// count are one instruction each with BMI2.
+template <typename Bits>
 [[gnu::always_inline]] inline Stop DecodeSymbols(Decoder& d, const std::uint32_t* litlenTable,
                                                  const std::uint32_t* distTable) {
-    std::uint64_t bits = d.bitBuffer;
+    // A refill makes at least kFresh bits valid: 56 of 64, 24 of 32. 56 hold a whole
+    // length/distance pair (15 + 5 + 15 + 13 = 48 bits) or a run of literals; 24 hold
+    // one literal, or a length (20 bits), or a distance whose code the first level
+    // resolves (8 + 13 bits), or the rest of one that it does not (7 + 13 bits).
+    constexpr bool kWide = sizeof(Bits) == 8;
+    constexpr unsigned kWordBits = 8 * sizeof(Bits);
+    constexpr unsigned kFresh = kWordBits - 8;
+    static_assert(sizeof(Bits) == 8 || sizeof(Bits) == 4);
+    // Entering with at most kWordBits - 1 bits: the 32-bit loop runs alone in its build,
+    // and it and the block headers leave fewer than 32 bits in the buffer.
+    Bits bits = static_cast<Bits>(d.bitBuffer);
     // Only the low byte of count is the bit count: a whole table entry is subtracted
     // from it, whose low byte is the bits to drop, and the borrow runs into the bits
     // above, which nothing reads.
@@ -411,33 +429,40 @@ inline void CopyMatch(std::uint8_t* dst, std::uint32_t dist, std::uint32_t len) 
     const std::uint8_t* in = d.in;
     // The output position as a pointer, so that the loop keeps one register for it.
     std::uint8_t* out = d.window + d.pos;
-    // While the entry has more data, stop where a refill could need bytes behind inEnd;
+    // While the entry has more data, stop where a refill could need bytes behind inEnd
+    // (the 32-bit loop's refills within a pair take up to 6 bytes more without a stop);
     // at its end, read on into the zero pad until kMaxOverread bytes are gone.
-    // (Compared as addresses: inEnd - 8 may lie before the buffer.)
+    // (Compared as addresses: inEnd - 16 may lie before the buffer.)
+    constexpr unsigned kPairRefills = kWide ? 0 : 8;
     const bool moreInput = Remaining > 0;
-    const std::uintptr_t inLimit =
-        reinterpret_cast<std::uintptr_t>(d.inEnd) - 8 + (moreInput ? 0 : 8 + kMaxOverread);
+    const std::uintptr_t inLimit = reinterpret_cast<std::uintptr_t>(d.inEnd) - 8 - kPairRefills +
+                                   (moreInput ? 0 : 8 + kPairRefills + kMaxOverread);
     std::uint8_t* const bufferEnd = d.window + kBufferSize;
-    constexpr std::uint64_t litlenMask = (1u << kLitlenRootBits) - 1;
-    constexpr std::uint64_t distMask = (1u << kDistRootBits) - 1;
+    constexpr std::uint32_t litlenMask = (1u << kLitlenRootBits) - 1;
+    constexpr std::uint32_t distMask = (1u << kDistRootBits) - 1;
 
-    // Refill to at least 56 bits, enough for a whole length/distance pair
-    // (15 + 5 + 15 + 13 = 48 bits) or for a run of literals. The refill leaves the low
-    // bits as they are, so a table entry looked up before it stays valid.
+    // The refill leaves the low bits as they are, so a table entry looked up before it
+    // stays valid. Between symbols it stops where the input runs low; within a pair
+    // (32-bit only) it may not, as the pair is half taken, and needs not: see inLimit.
+#define TOVO_REFILL()                                                         \
+    do {                                                                      \
+        bits |= static_cast<Bits>(LoadLe64(in)) << (count & (kWordBits - 1)); \
+        in += sizeof(Bits) - 1 - ((count >> 3) & (sizeof(Bits) - 1));         \
+        count |= kFresh;                                                      \
+    } while (false)
 #define TOVO_REFILL_OR_STOP()                                   \
     do {                                                        \
         if (reinterpret_cast<std::uintptr_t>(in) > inLimit) {   \
             stop = moreInput ? Stop::NeedInput : Stop::BadData; \
             goto done;                                          \
         }                                                       \
-        bits |= LoadLe64(in) << (count & 63);                   \
-        in += 7 - ((count >> 3) & 7);                           \
-        count |= 56;                                            \
+        TOVO_REFILL();                                          \
     } while (false)
 
-    // After a refill all 64 bits of the buffer are stream bits (or zero pad), though
-    // count says 56..63: the word load fills the buffer to its top. A look-up may peek at
-    // those bits before the next refill, as long as the peeked bits lie below bit 64.
+    // After a refill all bits of the buffer are stream bits (or zero pad), though count
+    // says kFresh or a few more: the word load fills the buffer to its top. A look-up
+    // may peek at those bits before the next refill, as long as the peeked bits lie
+    // within the word.
     Stop stop;
     // The first-level entry of the next symbol, looked up while the buffer still held
     // the bits since the last refill.
@@ -450,24 +475,27 @@ inline void CopyMatch(std::uint8_t* dst, std::uint32_t dist, std::uint32_t len) 
             count -= entry;
             entry = litlenTable[(entry >> 16) + (bits & ((1u << ((entry >> 8) & 0xF)) - 1))];
         }
-        std::uint64_t saved = bits;
+        Bits saved = bits;
         bits >>= entry & kDropMask;
         count -= entry;
         if (entry & kLiteral) {
             *out++ = static_cast<std::uint8_t>(entry >> 16);
-            // Up to three more literals that the first level resolves (11 bits each),
-            // and the look-up of the symbol after them: 15 + 3 * 11 + 11 = 59 bits, all
-            // of them in the buffer since the refill.
+            // The look-up of the next symbol: 15 + 11 bits. With 64 bits, up to three
+            // more literals that the first level resolves (11 bits each) and the look-up
+            // after them: 15 + 3 * 11 + 11 = 59 bits, all of them in the buffer since
+            // the refill.
             entry = litlenTable[bits & litlenMask];
-            auto take_literal = [&] {
-                if (!(entry & kLiteral)) return false;
-                bits >>= entry & kDropMask;
-                count -= entry;
-                *out++ = static_cast<std::uint8_t>(entry >> 16);
-                entry = litlenTable[bits & litlenMask];
-                return true;
-            };
-            take_literal() && take_literal() && take_literal();
+            if constexpr (kWide) {
+                auto take_literal = [&] {
+                    if (!(entry & kLiteral)) return false;
+                    bits >>= entry & kDropMask;
+                    count -= entry;
+                    *out++ = static_cast<std::uint8_t>(entry >> 16);
+                    entry = litlenTable[bits & litlenMask];
+                    return true;
+                };
+                take_literal() && take_literal() && take_literal();
+            }
             if (__builtin_expect(out >= bufferEnd, 0)) {
                 stop = Stop::WindowFull;
                 break;
@@ -481,13 +509,15 @@ inline void CopyMatch(std::uint8_t* dst, std::uint32_t dist, std::uint32_t len) 
         }
         const std::uint32_t length =
             (entry >> 16) +
-            static_cast<std::uint32_t>((saved & ((1ull << (entry & kDropMask)) - 1)) >>
+            static_cast<std::uint32_t>((saved & ((Bits(1) << (entry & kDropMask)) - 1)) >>
                                        ((entry >> 8) & 0xF));
 
+        if constexpr (!kWide) TOVO_REFILL();
         entry = distTable[bits & distMask];
         if (entry & kSubtable) {
             bits >>= entry & kDropMask;
             count -= entry;
+            if constexpr (!kWide) TOVO_REFILL();
             entry = distTable[(entry >> 16) + (bits & ((1u << ((entry >> 8) & 0xF)) - 1))];
         }
         saved = bits;
@@ -499,14 +529,15 @@ inline void CopyMatch(std::uint8_t* dst, std::uint32_t dist, std::uint32_t len) 
         }
         const std::uint32_t dist =
             (entry >> 16) +
-            static_cast<std::uint32_t>((saved & ((1ull << (entry & kDropMask)) - 1)) >>
+            static_cast<std::uint32_t>((saved & ((Bits(1) << (entry & kDropMask)) - 1)) >>
                                        ((entry >> 8) & 0xF));
         if (__builtin_expect(dist > static_cast<std::uint32_t>(out - d.window), 0)) {
             stop = Stop::BadData;  // reaches before the entry's first byte
             break;
         }
-        // Look up the next symbol before the copy, so the two overlap: the pair took at
-        // most 20 + 28 = 48 bits since the refill, and 48 + 11 <= 64.
+        // Look up the next symbol before the copy, so the two overlap: with 64 bits the
+        // pair took at most 20 + 28 = 48 bits since the refill, and 48 + 11 <= 64; with
+        // 32, the distance at most 21 since its refill, and 21 + 11 <= 32.
         entry = litlenTable[bits & litlenMask];
         CopyMatch(out, dist, length);
         out += length;
@@ -517,6 +548,7 @@ inline void CopyMatch(std::uint8_t* dst, std::uint32_t dist, std::uint32_t len) 
         TOVO_REFILL_OR_STOP();
     }
 #undef TOVO_REFILL_OR_STOP
+#undef TOVO_REFILL
 done:
     d.bitBuffer = bits;
     d.bitCount = count & 0xFF;
@@ -525,24 +557,38 @@ done:
     return stop;
 }
 
+// The machine word of this processor.
+using WordBits = std::conditional_t<sizeof(void*) >= 8, std::uint64_t, std::uint32_t>;
+
 Stop DecodeSymbolsPlain(Decoder& d, const std::uint32_t* litlenTable,
                         const std::uint32_t* distTable) {
-    return DecodeSymbols(d, litlenTable, distTable);
+    return DecodeSymbols<WordBits>(d, litlenTable, distTable);
 }
 
 #ifdef TOVO_INFLATE_BMI2
 [[gnu::target("bmi2")]] Stop DecodeSymbolsBmi2(Decoder& d, const std::uint32_t* litlenTable,
                                                const std::uint32_t* distTable) {
-    return DecodeSymbols(d, litlenTable, distTable);
+    return DecodeSymbols<std::uint64_t>(d, litlenTable, distTable);
+}
+#endif
+
+#ifdef TOVO_INFLATE_NARROW_LOOP
+// The 32-bit processors' loop, compiled into 64-bit builds of the tests.
+Stop DecodeSymbolsNarrow(Decoder& d, const std::uint32_t* litlenTable,
+                         const std::uint32_t* distTable) {
+    return DecodeSymbols<std::uint32_t>(d, litlenTable, distTable);
 }
 #endif
 
 bool HuffmanBlock(Decoder& d, const std::uint32_t* litlenTable, const std::uint32_t* distTable) {
 #ifdef TOVO_INFLATE_BMI2
-    Stop (*const decode)(Decoder&, const std::uint32_t*, const std::uint32_t*) =
+    Stop (*decode)(Decoder&, const std::uint32_t*, const std::uint32_t*) =
         InflateWithBmi2 ? DecodeSymbolsBmi2 : DecodeSymbolsPlain;
 #else
-    Stop (*const decode)(Decoder&, const std::uint32_t*, const std::uint32_t*) = DecodeSymbolsPlain;
+    Stop (*decode)(Decoder&, const std::uint32_t*, const std::uint32_t*) = DecodeSymbolsPlain;
+#endif
+#ifdef TOVO_INFLATE_NARROW_LOOP
+    if (InflateWithNarrowBits) decode = DecodeSymbolsNarrow;
 #endif
     for (;;) {
         switch (decode(d, litlenTable, distTable)) {

@@ -31,6 +31,7 @@ void CollectPieces(int fd, EntryRun* run) {
 bool UseSymbolLoop(SymbolLoop loop) {
     if (loop == SymbolLoop::Bmi2 && !ProcessorHasBmi2()) return false;
     InflateWithBmi2 = loop == SymbolLoop::Bmi2;
+    InflateWithNarrowBits = loop == SymbolLoop::Narrow;
     return true;
 }
 
