@@ -81,10 +81,10 @@ constexpr std::uint32_t kFixedDistTableSize = 1u << kDistRootBits;
 constexpr std::uint32_t kPrecodeTableSize = 1u << kPrecodeRootBits;
 
 // The match copy writes whole 8-byte words and may run up to 7 bytes past the match (or
-// 24 bytes past its start); a symbol starts below kBufferSize, so the buffer needs this
+// 40 bytes past its start); a symbol starts below kBufferSize, so the buffer needs this
 // much room behind it.
 constexpr std::uint32_t kWindowSlack = 272;
-static_assert(kWindowSlack >= kMaxMatch + 7 && kWindowSlack >= 24 + 5);
+static_assert(kWindowSlack >= kMaxMatch + 7 && kWindowSlack >= 40 + 5);
 
 // ---- Decode table entries ------------------------------------------------------------
 //
@@ -368,12 +368,15 @@ inline void CopyMatch(std::uint8_t* dst, std::uint32_t dist, std::uint32_t len) 
     if (dist >= 8) {
         // Each word read lies wholly before the word being written, so it already holds
         // its final bytes.
+        // Most matches are shorter than 40 bytes: five words without a branch.
         Copy8(dst, src);
         Copy8(dst + 8, src + 8);
         Copy8(dst + 16, src + 16);
-        if (len <= 24) return;
-        dst += 24;
-        src += 24;
+        Copy8(dst + 24, src + 24);
+        Copy8(dst + 32, src + 32);
+        if (len <= 40) return;
+        dst += 40;
+        src += 40;
         do {
             Copy8(dst, src);
             dst += 8;
@@ -398,6 +401,12 @@ inline void CopyMatch(std::uint8_t* dst, std::uint32_t dist, std::uint32_t len) 
         } while (dst < seeded);
         for (; dst < end; dst += 8) Copy8(dst, dst - stride);
     }
+}
+
+// The low bits of v that a table entry drops (its low byte, at most 28).
+template <typename Bits>
+[[gnu::always_inline]] inline Bits LowBits(Bits v, std::uint32_t entry) {
+    return v & ((Bits(1) << (entry & kDropMask)) - 1);
 }
 
 // Decodes literal/length and distance symbols until the end of the block, until the
@@ -509,8 +518,7 @@ template <typename Bits>
         }
         const std::uint32_t length =
             (entry >> 16) +
-            static_cast<std::uint32_t>((saved & ((Bits(1) << (entry & kDropMask)) - 1)) >>
-                                       ((entry >> 8) & 0xF));
+            static_cast<std::uint32_t>(LowBits(saved, entry) >> ((entry >> 8) & 0xF));
 
         if constexpr (!kWide) TOVO_REFILL();
         entry = distTable[bits & distMask];
@@ -529,8 +537,7 @@ template <typename Bits>
         }
         const std::uint32_t dist =
             (entry >> 16) +
-            static_cast<std::uint32_t>((saved & ((Bits(1) << (entry & kDropMask)) - 1)) >>
-                                       ((entry >> 8) & 0xF));
+            static_cast<std::uint32_t>(LowBits(saved, entry) >> ((entry >> 8) & 0xF));
         if (__builtin_expect(dist > static_cast<std::uint32_t>(out - d.window), 0)) {
             stop = Stop::BadData;  // reaches before the entry's first byte
             break;
