@@ -74,10 +74,6 @@ constexpr unsigned kPrecodeRootBits = 7;  // precode lengths are at most 7: one 
 // write outside a table.
 constexpr std::uint32_t kLitlenTableSize = 2342;
 constexpr std::uint32_t kDistTableSize = 402;
-// The fixed code (RFC 1951, 3.2.6) has codes of 7 to 9 bits and 32 five-bit distance
-// codes: both fit their root tables.
-constexpr std::uint32_t kFixedLitlenTableSize = 1u << kLitlenRootBits;
-constexpr std::uint32_t kFixedDistTableSize = 1u << kDistRootBits;
 constexpr std::uint32_t kPrecodeTableSize = 1u << kPrecodeRootBits;
 
 // The match copy writes whole 8-byte words and may run up to 7 bytes past the match (or
@@ -237,13 +233,10 @@ struct Decoder {
     const std::uint8_t* inEnd;  // end of the bytes read so far
     std::uint32_t pos;          // next write position in the buffer
     std::uint32_t flushed;      // output before this is written; history may start at 0
-    bool fixedBuilt;
     std::uint8_t input[kInputSize + kInputPad];
     std::uint8_t window[kBufferSize + kWindowSlack];
     std::uint32_t litlen[kLitlenTableSize];
     std::uint32_t dist[kDistTableSize];
-    std::uint32_t fixedLitlen[kFixedLitlenTableSize];
-    std::uint32_t fixedDist[kFixedDistTableSize];
     std::uint32_t precode[kPrecodeTableSize];
     std::uint8_t lens[kMaxLitlenCodes + kMaxDistCodes];
 };
@@ -418,8 +411,10 @@ template <typename Bits>
 // x86-64 (DecodeSymbolsPlain, DecodeSymbolsBmi2): its shifts by a table entry's bit
 // count are one instruction each with BMI2.
 template <typename Bits>
-[[gnu::always_inline]] inline Stop DecodeSymbols(Decoder& d, const std::uint32_t* litlenTable,
-                                                 const std::uint32_t* distTable) {
+[[gnu::always_inline]] inline Stop DecodeSymbols(Decoder& d) {
+    // The tables at their places in d: one register reaches them and the window.
+    const std::uint32_t* const litlenTable = d.litlen;
+    const std::uint32_t* const distTable = d.dist;
     // A refill makes at least kFresh bits valid: 56 of 64, 24 of 32. 56 hold a whole
     // length/distance pair (15 + 5 + 15 + 13 = 48 bits) or a run of literals; 24 hold
     // one literal, or a length (20 bits), or a distance whose code the first level
@@ -567,38 +562,35 @@ done:
 // The machine word of this processor.
 using WordBits = std::conditional_t<sizeof(void*) >= 8, std::uint64_t, std::uint32_t>;
 
-Stop DecodeSymbolsPlain(Decoder& d, const std::uint32_t* litlenTable,
-                        const std::uint32_t* distTable) {
-    return DecodeSymbols<WordBits>(d, litlenTable, distTable);
+Stop DecodeSymbolsPlain(Decoder& d) {
+    return DecodeSymbols<WordBits>(d);
 }
 
 #ifdef TOVO_INFLATE_BMI2
-[[gnu::target("bmi2")]] Stop DecodeSymbolsBmi2(Decoder& d, const std::uint32_t* litlenTable,
-                                               const std::uint32_t* distTable) {
-    return DecodeSymbols<std::uint64_t>(d, litlenTable, distTable);
+[[gnu::target("bmi2")]] Stop DecodeSymbolsBmi2(Decoder& d) {
+    return DecodeSymbols<std::uint64_t>(d);
 }
 #endif
 
 #ifdef TOVO_INFLATE_NARROW_LOOP
 // The 32-bit processors' loop, compiled into 64-bit builds of the tests.
-Stop DecodeSymbolsNarrow(Decoder& d, const std::uint32_t* litlenTable,
-                         const std::uint32_t* distTable) {
-    return DecodeSymbols<std::uint32_t>(d, litlenTable, distTable);
+Stop DecodeSymbolsNarrow(Decoder& d) {
+    return DecodeSymbols<std::uint32_t>(d);
 }
 #endif
 
-bool HuffmanBlock(Decoder& d, const std::uint32_t* litlenTable, const std::uint32_t* distTable) {
+// Decodes the symbols of a block whose tables are in d.litlen and d.dist.
+bool HuffmanBlock(Decoder& d) {
 #ifdef TOVO_INFLATE_BMI2
-    Stop (*decode)(Decoder&, const std::uint32_t*, const std::uint32_t*) =
-        InflateWithBmi2 ? DecodeSymbolsBmi2 : DecodeSymbolsPlain;
+    Stop (*decode)(Decoder&) = InflateWithBmi2 ? DecodeSymbolsBmi2 : DecodeSymbolsPlain;
 #else
-    Stop (*decode)(Decoder&, const std::uint32_t*, const std::uint32_t*) = DecodeSymbolsPlain;
+    Stop (*decode)(Decoder&) = DecodeSymbolsPlain;
 #endif
 #ifdef TOVO_INFLATE_NARROW_LOOP
     if (InflateWithNarrowBits) decode = DecodeSymbolsNarrow;
 #endif
     for (;;) {
-        switch (decode(d, litlenTable, distTable)) {
+        switch (decode(d)) {
             case Stop::EndOfBlock:
                 return true;
             case Stop::NeedInput:
@@ -613,24 +605,23 @@ bool HuffmanBlock(Decoder& d, const std::uint32_t* litlenTable, const std::uint3
     }
 }
 
+// The fixed code is built into the tables of dynamic blocks, for each block: it is
+// rarely used for more than one block of an entry, and the symbol loop then finds
+// every table at the same place.
 bool FixedBlock(Decoder& d) {
-    if (!d.fixedBuilt) {
-        // RFC 1951, 3.2.6.
-        std::uint8_t lens[288];
-        std::memset(lens, 8, 144);
-        std::memset(lens + 144, 9, 112);
-        std::memset(lens + 256, 7, 24);
-        std::memset(lens + 280, 8, 8);
-        std::uint8_t distLens[32];
-        std::memset(distLens, 5, sizeof distLens);
-        if (!BuildTable(d.fixedLitlen, kFixedLitlenTableSize, kLitlenRootBits, lens, 288,
-                        CodeKind::Litlen) ||
-            !BuildTable(d.fixedDist, kFixedDistTableSize, kDistRootBits, distLens, 32,
-                        CodeKind::Dist))
-            return false;
-        d.fixedBuilt = true;
-    }
-    return HuffmanBlock(d, d.fixedLitlen, d.fixedDist);
+    // RFC 1951, 3.2.6: codes of 7 to 9 bits and 32 five-bit distance codes, which fit
+    // the root tables.
+    std::uint8_t lens[288];
+    std::memset(lens, 8, 144);
+    std::memset(lens + 144, 9, 112);
+    std::memset(lens + 256, 7, 24);
+    std::memset(lens + 280, 8, 8);
+    std::uint8_t distLens[32];
+    std::memset(distLens, 5, sizeof distLens);
+    if (!BuildTable(d.litlen, kLitlenTableSize, kLitlenRootBits, lens, 288, CodeKind::Litlen) ||
+        !BuildTable(d.dist, kDistTableSize, kDistRootBits, distLens, 32, CodeKind::Dist))
+        return false;
+    return HuffmanBlock(d);
 }
 
 // Reads a dynamic block's code lengths (RFC 1951, 3.2.7) and builds its tables.
@@ -687,7 +678,7 @@ bool DynamicBlock(Decoder& d) {
         !BuildTable(d.dist, kDistTableSize, kDistRootBits, d.lens + litlenCodes, distCodes,
                     CodeKind::Dist))
         return false;
-    return HuffmanBlock(d, d.litlen, d.dist);
+    return HuffmanBlock(d);
 }
 
 // A stored block: LEN and NLEN from the next byte boundary, then LEN bytes as they are.
@@ -760,7 +751,6 @@ void InflateEntry() {
     d->in = d->inEnd = d->input;
     std::memset(d->input, 0, kInputPad);
     d->pos = d->flushed = 0;
-    d->fixedBuilt = false;
     if (DecodeEntry(*d) && d->pos > d->flushed)
         PutOutput(d->window + d->flushed, d->pos - d->flushed);
     std::free(d);
