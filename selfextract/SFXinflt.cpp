@@ -125,6 +125,11 @@ std::uint32_t SymbolResult(CodeKind kind, unsigned sym) {
     return ((((4u + (code & 3)) << extra) + 3) << 16) | extra;
 }
 
+// Copies table[0, 2^from) behind itself until it fills table[0, 2^to).
+[[gnu::noinline]] void DoubleTable(std::uint32_t* table, unsigned from, unsigned to) {
+    for (; from < to; ++from) std::memcpy(table + (1u << from), table, 4u << from);
+}
+
 // Builds the decode table of the canonical Huffman code whose code lengths are
 // lens[0..count). Refuses over-full codes and incomplete ones, except a code without
 // any symbol and a code of a single one-bit symbol (a distance code may be either);
@@ -149,12 +154,6 @@ bool BuildTable(std::uint32_t* table, std::uint32_t capacity, unsigned rootBits,
         if (!allowed) return false;
     }
 
-    // A complete code fills every slot; only the codes allowed above to be incomplete
-    // leave slots that must decode as kInvalid.
-    const std::uint32_t rootSize = 1u << rootBits;
-    if (unused > 0)
-        for (std::uint32_t i = 0; i < rootSize; ++i) table[i] = kInvalid | 1;
-
     // Symbols in canonical order: by code length, then by symbol value.
     std::uint16_t offset[kMaxCodeBits + 2] = {};
     for (unsigned len = 1; len <= kMaxCodeBits; ++len)
@@ -165,18 +164,39 @@ bool BuildTable(std::uint32_t* table, std::uint32_t capacity, unsigned rootBits,
 
     // huff is the current code with its bits reversed: Deflate sends codes starting
     // from their most significant bit, and the bit buffer is read from its lowest bit.
+    // The next code of the same or a greater length: add 1 from the top.
     std::uint32_t huff = 0;
-    std::uint32_t next = rootSize;  // first free slot behind the root table
+    auto advance = [&huff](unsigned len) {
+        std::uint32_t step = 1u << (len - 1);
+        while (huff & step) step >>= 1;
+        huff = step != 0 ? (huff & (step - 1)) + step : 0;
+    };
+
+    // The root table is filled a length at a time: the codes of length len take one
+    // slot each among the first 2^len, which then stand for every code up to that
+    // length (kInvalid where an incomplete code leaves a gap); copied behind themselves
+    // they are the slots of the next length, up to the root's width. Longer codes
+    // continue in second-level tables behind the root, once it is whole.
+    table[0] = table[1] = kInvalid | 1;
+    unsigned filled = 1;  // table[0, 2^filled) holds every code up to this length
+    auto grow = [&](unsigned len) {
+        if (filled < len) {
+            DoubleTable(table, filled, len);
+            filled = len;
+        }
+    };
+    const std::uint32_t rootMask = (1u << rootBits) - 1;
+    std::uint32_t next = rootMask + 1;  // first free slot behind the root table
     std::uint32_t subLow = ~0u, subBase = 0, subBits = 0;
-    const std::uint32_t rootMask = rootSize - 1;
     for (unsigned i = 0; i < codes; ++i) {
         const unsigned sym = sorted[i];
         const unsigned len = lens[sym];
         const std::uint32_t result = SymbolResult(kind, sym);
         if (len <= rootBits) {
-            const std::uint32_t entry = result + (len << 8) + len;
-            for (std::uint32_t j = huff; j < rootSize; j += 1u << len) table[j] = entry;
+            grow(len);
+            table[huff] = result + (len << 8) + len;
         } else {
+            grow(rootBits);
             if ((huff & rootMask) != subLow) {
                 // A new second-level table, just wide enough for the codes that share
                 // this root prefix (the remaining codes fill it completely).
@@ -200,11 +220,9 @@ bool BuildTable(std::uint32_t* table, std::uint32_t capacity, unsigned rootBits,
                 table[subBase + j] = entry;
         }
         --lengthCount[len];
-        // Next code of the same or a greater length, reversed: add 1 from the top.
-        std::uint32_t step = 1u << (len - 1);
-        while (huff & step) step >>= 1;
-        huff = step != 0 ? (huff & (step - 1)) + step : 0;
+        advance(len);
     }
+    grow(rootBits);
     return true;
 }
 
