@@ -13,7 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${OUT_DIR:-build/inflate-bench-m32}
 mkdir -p "$out"
-cxx=(g++ -m32 -march=pentiumpro -std=c++20 -DNDEBUG -Wall -Wextra)
+cxx=(g++ -m32 -march=pentiumpro -fno-pie -no-pie -std=c++20 -DNDEBUG -Wall -Wextra)
 stub=(-g0 -fno-exceptions -fno-rtti -fno-threadsafe-statics -ffunction-sections
   -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-ident -Os)
 objects=()

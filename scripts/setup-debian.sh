@@ -11,7 +11,7 @@ packages=(
   libasound2-dev libfluidsynth-dev timgm6mb-soundfont
   libvorbis-dev libfontconfig-dev chromium python3-websocket
   libgtest-dev libgmock-dev
-  zlib1g-dev libdeflate-dev
+  zlib1g-dev libdeflate-dev gcc-multilib g++-multilib
   zip unzip 7zip
   python3 time bc
   g++-mingw-w64-i686 binutils-mingw-w64-i686
@@ -23,7 +23,9 @@ packages=(
   wine wine64 qemu-user-static
 )
 # Wine's 32-bit half, from the i386 architecture: the Windows stub is a 32-bit program.
-packages_i386=(wine32:i386)
+# zlib and libdeflate for the decoder benchmark of its 32-bit code
+# (bench/inflate_bench_m32.sh).
+packages_i386=(wine32:i386 zlib1g-dev:i386 libdeflate-dev:i386)
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
