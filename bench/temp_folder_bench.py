@@ -52,6 +52,10 @@ def wait_for(condition, what, timeout=120):
     sys.exit("waited %d s in vain for %s" % (timeout, what))
 
 
+# The package has no caption: its player's window is titled by its first page.
+PLAYER_TITLE = r"^first\.qmx$"
+
+
 def play_once(command, env, window_env):
     """Starts the package, clicks Exit on its player's page and waits until the player's
     window is gone."""
@@ -59,12 +63,12 @@ def play_once(command, env, window_env):
         subprocess.run(command, env=env, stdin=subprocess.DEVNULL, stdout=quiet, stderr=quiet,
                        timeout=600, check=True)
     window = wait_for(lambda: xdotool(window_env, "search", "--onlyvisible", "--name",
-                                      "Quom Player"), "the player's window")[0]
+                                      PLAYER_TITLE), "the player's window")[0]
     time.sleep(0.5)
     # The Exit button spans 20 to 60 on the page; Wine draws the window's caption inside
     # its X window, which moves the page some 20 pixels down.
     xdotool(window_env, "mousemove", "--window", window, "100", "50", "click", "1")
-    wait_for(lambda: not xdotool(window_env, "search", "--onlyvisible", "--name", "Quom Player"),
+    wait_for(lambda: not xdotool(window_env, "search", "--onlyvisible", "--name", PLAYER_TITLE),
              "the player's end")
 
 

@@ -4,7 +4,7 @@
 #
 #   windows/i686        the programs the kit ships, 32-bit and built for size:
 #                       tovo-win32.exe (the Windows stub, exactly 39,424 bytes), run.exe,
-#                       quom.exe, comp.exe, help.exe
+#                       quom.exe, comp.exe, help.exe, setup.exe
 #   windows/i686-tests  the 32-bit tests and test tools (GoogleTest needs the compiler's
 #                       posix threads, which the shipped programs do without)
 #   windows/x86_64      the same programs and their tests built for 64-bit Windows, which
@@ -17,6 +17,7 @@
 #   TOVO_WIN32_STUB, QUOM_WIN32_PLAYER, QUOM_WIN32_EDITOR   the shipped stub, player and
 #                                        editor
 #   QUOM_WIN32_COMPILER, QUOM_WIN32_HELP the shipped comp.exe and help.exe
+#   QUOM_WIN32_SETUP                     the shipped setup.exe
 #   QUOM_WINDOWS_SHIPPED                 the target that builds them
 #   TOVO_WIN32_TESTS, QUOM_WIN32_CORE_TESTS, QUOM_WIN32_EDITOR_CORE_TESTS   the stub's,
 #                                        the player core's and the editor core's 32-bit
@@ -27,7 +28,10 @@
 #   QUOM_WIN64_PLAYER, QUOM_WIN64_EDITOR, QUOM_WIN64_CORE_TESTS,
 #   QUOM_WIN64_EDITOR_CORE_TESTS, QUOM_WIN64_TEST_TOOLS   the same, by name
 #   QUOM_WIN64_COMPILER                  the 64-bit comp.exe
-if(CMAKE_CROSSCOMPILING OR QUOM_FUZZ)
+# scripts/start.sh turns them off: the Linux kit alone, built in minutes.
+option(QUOM_WINDOWS_BUILDS "Build the Windows programs where the cross compilers are installed"
+       ON)
+if(CMAKE_CROSSCOMPILING OR QUOM_FUZZ OR NOT QUOM_WINDOWS_BUILDS)
     return()
 endif()
 find_program(QUOM_MINGW32_CXX NAMES i686-w64-mingw32-g++-win32 i686-w64-mingw32-g++)
@@ -60,13 +64,14 @@ function(quom_windows_build name)
 endfunction()
 
 quom_windows_build(i686 ARCH i686 BUILD_TYPE MinSizeRel
-    PRODUCTS tovo-win32.exe run.exe quom.exe comp.exe help.exe)
+    PRODUCTS tovo-win32.exe run.exe quom.exe comp.exe help.exe setup.exe)
 set_property(GLOBAL PROPERTY QUOM_WINDOWS_SHIPPED quom_windows_i686)
 set_property(GLOBAL PROPERTY TOVO_WIN32_STUB ${CMAKE_BINARY_DIR}/windows/i686/tovo-win32.exe)
 set_property(GLOBAL PROPERTY QUOM_WIN32_PLAYER ${CMAKE_BINARY_DIR}/windows/i686/run.exe)
 set_property(GLOBAL PROPERTY QUOM_WIN32_EDITOR ${CMAKE_BINARY_DIR}/windows/i686/quom.exe)
 set_property(GLOBAL PROPERTY QUOM_WIN32_COMPILER ${CMAKE_BINARY_DIR}/windows/i686/comp.exe)
 set_property(GLOBAL PROPERTY QUOM_WIN32_HELP ${CMAKE_BINARY_DIR}/windows/i686/help.exe)
+set_property(GLOBAL PROPERTY QUOM_WIN32_SETUP ${CMAKE_BINARY_DIR}/windows/i686/setup.exe)
 
 # The Windows tests run once, in the build without sanitizers.
 if(QUOM_SANITIZE OR NOT quom_have_gtest)

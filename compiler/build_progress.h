@@ -22,5 +22,6 @@ using ProgressReport = std::function<void(const BuildProgress&)>;
 // The stages the targets name.
 inline constexpr const char* kCheckingStage = "Checking the pages";
 inline constexpr const char* kPackingStage = "Packing";
+inline constexpr const char* kSigningStage = "Signing";
 
 }  // namespace quom

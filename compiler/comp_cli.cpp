@@ -1,6 +1,7 @@
 #include "comp_cli.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "package_file.h"
@@ -47,7 +48,39 @@ const char kUsage[] =
     "                     the kit's quom-runtime); --runtime none packs the player alone\n"
     "  --whole-runtime    linux: every part of the runtime, MIDI and the kit's own\n"
     "                     libraries (for the kit package); otherwise MIDI only for Midi\n"
-    "                     pages\n";
+    "                     pages\n"
+    "  --sign-with CERT   windows: sign the package with this certificate (PEM, or\n"
+    "                     PKCS#12 .p12/.pfx), by osslsigncode on Linux\n"
+    "  --sign-key KEY     the PEM private key, when CERT does not hold it\n"
+    "  --sign-password-env NAME\n"
+    "                     the environment variable holding the key's password;\n"
+    "                     without it a locked key's password is asked on the terminal\n";
+
+// Takes the signing key's password from the environment variable named, or asks for
+// it on the terminal when the key is locked. Why it cannot be had, or empty.
+std::string SigningPassword(SigningOptions* signing) {
+    if (!signing->Wanted()) return {};
+    if (!signing->password_variable.empty()) {
+        const char* password = std::getenv(signing->password_variable.c_str());
+        if (password == nullptr)
+            return "the environment variable " + signing->password_variable +
+                   " that should hold the signing password is not set";
+        signing->password = password;
+        return {};
+    }
+    // A file that is not there is reported with the other options.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(signing->certificate, ec) ||
+        !SigningNeedsPassword(*signing)) {
+        return {};
+    }
+    if (!AskPasswordOnTerminal("Password of " + signing->certificate.string() + ": ",
+                               &signing->password)) {
+        return "the signing key is locked by a password: name an environment variable "
+               "holding it with --sign-password-env NAME";
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -115,7 +148,10 @@ int RunCommandLine(const std::vector<std::string>& args, const fs::path& program
                          : arg == "--stub"                  ? &options.stub
                          : arg == "--player"                ? &options.player
                          : arg == "--runtime"               ? &options.runtime
+                         : arg == "--sign-with"             ? &options.signing.certificate
+                         : arg == "--sign-key"              ? &options.signing.key
                                                             : nullptr;
+        if (arg == "--sign-password-env") text = &options.signing.password_variable;
         if (text == nullptr && path == nullptr)
             return fail("unknown option " + arg + " (see --help)");
         if (i + 1 >= args.size()) return fail(arg + " needs a value");
@@ -131,6 +167,9 @@ int RunCommandLine(const std::vector<std::string>& args, const fs::path& program
     const CompileTarget* target = ChosenTarget(targets, args);
     if (target == nullptr)
         return fail("unknown target " + target_name + " (" + TargetNames(targets) + ")");
+
+    if (const std::string problem = SigningPassword(&options.signing); !problem.empty())
+        return fail(problem);
 
     ProgressLine line(terminal);
     const TargetResult result = target->build(

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <system_error>
 
 #include "output_place.h"
 #include "package_file.h"
@@ -16,6 +20,42 @@ namespace quom {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The player window's title, as a file to pack beside the player: the caption, else the
+// chosen first page's name (the page itself is packed as firstpag.qmx too). Written to
+// the temporary folder for the build, and removed when the build is over.
+class TitleFile {
+  public:
+    explicit TitleFile(const CompileOptions& options) {
+        std::random_device random;
+        path_ = fs::temp_directory_path(ec_) / ("quom-title-" + std::to_string(random()));
+        if (ec_) return;
+        const std::string title = options.caption.empty()
+                                      ? PathText(TextPath(options.first_page).filename())
+                                      : options.caption;
+        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+        out << title << '\n';
+        out.close();
+        if (!out) ec_ = std::make_error_code(std::errc::io_error);
+    }
+    ~TitleFile() {
+        std::error_code ignored;
+        fs::remove(path_, ignored);
+    }
+    TitleFile(const TitleFile&) = delete;
+    TitleFile& operator=(const TitleFile&) = delete;
+
+    const fs::path& path() const { return path_; }
+    // "" when written, else why not.
+    std::string Problem() const {
+        return ec_ ? "cannot write the window's title to " + path_.string() + ": " + ec_.message()
+                   : std::string();
+    }
+
+  private:
+    fs::path path_;
+    std::error_code ec_;
+};
 
 // The record of the kit's packages: overwrite without asking, no overwrite choice and
 // no "Finished." message, so that the player simply appears; the spare field as the
@@ -120,6 +160,34 @@ bool WindowsNamesRefused(const std::vector<std::string>& names, CompileSummary* 
     return true;
 }
 
+// A new name beside file for a file that takes its place later.
+fs::path BesideName(const fs::path& file, const char* what) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(std::random_device()()));
+    return file.parent_path() / ("." + file.filename().string() + "." + what + "-" + suffix);
+}
+
+// Signs the package written as written and moves it to output; both files beside it go
+// whatever happens, so a failed signing leaves no package under output's name.
+bool SignIntoPlace(const fs::path& written, const CompileOptions& options, std::string* error) {
+    const fs::path signed_file = BesideName(options.output, "signed");
+    bool done = SignWindowsProgram(written, signed_file, options.signing, error);
+    std::error_code ec;
+    // The signing tool makes a file of its own; the package keeps the modes it was
+    // written with.
+    if (done) fs::permissions(signed_file, fs::status(written, ec).permissions(), ec);
+    fs::remove(written, ec);
+    if (done) {
+        fs::rename(signed_file, options.output, ec);
+        done = !ec;
+        if (ec)
+            *error = "cannot move the signed package to " + options.output.string() + ": " +
+                     ec.message();
+    }
+    if (!done) fs::remove(signed_file, ec);
+    return done;
+}
+
 std::string MissingList(const PageCheck& check) {
     std::string text;
     for (const std::string& line : check.unreadable) text += line + "\n";
@@ -170,12 +238,15 @@ std::string CheckCompileOptions(const CompileOptions& options) {
                    " bytes long; a package holds at most 255";
         }
     }
+    if (options.signing.Wanted()) return SigningProblem(options.signing);
     return {};
 }
 
 bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std::string* error,
                     const ProgressReport& progress) {
     *error = CheckCompileOptions(options);
+    if (error->empty() && options.signing.Wanted() && options.target != PackageTarget::Windows)
+        *error = "only Windows packages are signed (--target windows)";
     if (!error->empty()) return false;
     if (progress) progress({kCheckingStage, {}, 0, 0, 0, 0});
     std::error_code ec;
@@ -191,7 +262,8 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
     if (windows_names) {
         std::vector<std::string> names;
         for (const tovo_pack::ZipSource& s : found) {
-            if (!IsNameOf(s.name, kPlayerProgram, true) && !IsNameOf(s.name, kFirstPageName, true))
+            if (!IsNameOf(s.name, kPlayerProgram, true) &&
+                !IsNameOf(s.name, kFirstPageName, true) && !IsNameOf(s.name, kTitleFileName, true))
                 names.push_back(s.name);
         }
         if (WindowsNamesRefused(names, summary, error)) return false;
@@ -211,8 +283,10 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
     }
 
     for (tovo_pack::ZipSource& s : found) {
-        // The kit's player and the chosen first page take these names.
-        if (IsNameOf(s.name, kPlayerProgram, windows_names)) continue;
+        // The kit's player, its title and the chosen first page take these names.
+        if (IsNameOf(s.name, kPlayerProgram, windows_names) ||
+            IsNameOf(s.name, kTitleFileName, windows_names))
+            continue;
         // The package's own runtime stands where an earlier one lay (a folder a
         // package was extracted into).
         if (PacksRuntime(options) && RuntimeName(s.name)) continue;
@@ -224,12 +298,17 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
     }
     tovo_pack::ZipSource firstPage{kFirstPageName, first, false, {}, fs::canonical(root, ec)};
     tovo_pack::ZipSource player{kPlayerProgram, options.player, false, {}, {}};
+    const TitleFile title_file(options);
+    tovo_pack::ZipSource title{kTitleFileName, title_file.path(), false, {}, {}};
+    if (*error = title_file.Problem(); !error->empty()) return false;
     if (!tovo_pack::CheckPackableFile(first, root, &firstPage.identity, error) ||
-        !tovo_pack::CheckPackableFile(options.player, {}, &player.identity, error)) {
+        !tovo_pack::CheckPackableFile(options.player, {}, &player.identity, error) ||
+        !tovo_pack::CheckPackableFile(title_file.path(), {}, &title.identity, error)) {
         return false;
     }
     sources.push_back(std::move(firstPage));
     sources.push_back(std::move(player));
+    sources.push_back(std::move(title));
     if (PacksRuntime(options) && !AddRuntime(options, summary->check, &sources, error)) {
         return false;
     }
@@ -264,9 +343,16 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
                          : kPackageCommand;
     record.startupMessage = options.message;
     record.padding = kPackagePadding;
-    if (!tovo_pack::WritePackageOf(options.output, stub, record, sources, zip_options, error,
+    // A package to sign is written beside the output and takes its place once signed.
+    const bool signing = options.signing.Wanted();
+    const fs::path package = signing ? BesideName(options.output, "unsigned") : options.output;
+    if (!tovo_pack::WritePackageOf(package, stub, record, sources, zip_options, error,
                                    PackingProgress(sources, names, progress)))
         return false;
+    if (signing) {
+        if (progress) progress({kSigningStage, {}, 0, 0, 0, 0});
+        if (!SignIntoPlace(package, options, error)) return false;
+    }
 
     summary->output = fs::absolute(options.output, ec);
     summary->bytes = fs::file_size(options.output, ec);

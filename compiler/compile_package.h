@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "build_progress.h"
+#include "package_signing.h"
 #include "package_target.h"
 #include "page_check.h"
 #include "player_interface.h"
@@ -53,6 +54,7 @@ struct CompileOptions {
     std::string folder = kTemporaryFolder;        // where the package extracts
     PackageTarget target = PackageTarget::Linux;  // the system the package plays on
     std::filesystem::path program_folder;         // comp.exe's, where the defaults lie
+    SigningOptions signing;                       // windows: the signature, if any
 };
 
 struct CompileSummary {

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -47,12 +48,15 @@ CompilerWindow::CompilerWindow(const CompileOptions& defaults, const PersonPlace
       message_(new QLineEdit),
       extraction_(new QLineEdit(QString::fromStdString(defaults.folder))),
       output_(new QLineEdit),
+      certificate_(new QLineEdit),
+      key_(new QLineEdit),
       report_(new QPlainTextEdit),
       progress_(new QProgressBar),
       build_(new QPushButton(tr("&Build"))) {
     setWindowTitle(kTitle);
     auto* browse_folder = new QPushButton(tr("Browse..."));
     auto* browse_output = new QPushButton(tr("Browse..."));
+    auto* browse_certificate = new QPushButton(tr("Browse..."));
     auto* check = new QPushButton(tr("C&heck"));
     auto* close = new QPushButton(tr("&Close"));
     target_->setObjectName(QStringLiteral("target"));
@@ -64,6 +68,13 @@ CompilerWindow::CompilerWindow(const CompileOptions& defaults, const PersonPlace
     message_->setObjectName(QStringLiteral("message"));
     extraction_->setObjectName(QStringLiteral("extraction"));
     output_->setObjectName(QStringLiteral("output"));
+    certificate_->setObjectName(QStringLiteral("signWith"));
+    key_->setObjectName(QStringLiteral("signKey"));
+    certificate_->setPlaceholderText(tr("no signature"));
+    certificate_->setToolTip(
+        tr("A certificate to sign a Windows package with (PEM, or PKCS#12 .p12/.pfx), by "
+           "osslsigncode; Windows then names its publisher"));
+    key_->setPlaceholderText(tr("the key, when the certificate file holds none"));
     report_->setObjectName(QStringLiteral("report"));
     progress_->setObjectName(QStringLiteral("progress"));
     caption_->setMaxLength(255);
@@ -86,6 +97,8 @@ CompilerWindow::CompilerWindow(const CompileOptions& defaults, const PersonPlace
     form->addRow(tr("Extraction folder:"), extraction_);
     output_label_ = new QLabel;
     form->addRow(output_label_, WithButton(output_, browse_output));
+    form->addRow(tr("Sign with..."), WithButton(certificate_, browse_certificate));
+    form->addRow(QString(), key_);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(progress_, 1);
     buttons->addWidget(check);
@@ -100,13 +113,26 @@ CompilerWindow::CompilerWindow(const CompileOptions& defaults, const PersonPlace
 
     connect(browse_folder, &QPushButton::clicked, this, &CompilerWindow::PickFolder);
     connect(browse_output, &QPushButton::clicked, this, &CompilerWindow::PickOutput);
+    connect(browse_certificate, &QPushButton::clicked, this, &CompilerWindow::PickCertificate);
     connect(folder_, &QLineEdit::editingFinished, this, &CompilerWindow::FolderChanged);
     connect(target_, &QComboBox::currentIndexChanged, this, &CompilerWindow::TargetChanged);
     connect(check, &QPushButton::clicked, this, &CompilerWindow::Check);
     connect(build_, &QPushButton::clicked, this, &CompilerWindow::Build);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     FolderChanged();
+    TargetChanged();
     resize(560, 420);
+}
+
+void CompilerWindow::StartFrom(const std::filesystem::path& memory_file) {
+    memory_file_ = memory_file;
+    const StartValues start =
+        StartingValues(ReadCompileMemory(memory_file), Target().extension, places_);
+    folder_->setText(QDir::cleanPath(FromPath(start.pages)));
+    FolderChanged();
+    const int first = first_page_->findText(QString::fromStdString(start.first_page));
+    if (first >= 0) first_page_->setCurrentIndex(first);
+    output_->setText(FromPath(start.output));
 }
 
 void CompilerWindow::PickFolder() {
@@ -120,6 +146,13 @@ void CompilerWindow::PickFolder() {
 void CompilerWindow::PickOutput() {
     const QString file = QFileDialog::getSaveFileName(this, tr("Package file"), output_->text());
     if (!file.isEmpty()) output_->setText(file);
+}
+
+void CompilerWindow::PickCertificate() {
+    const QString file = QFileDialog::getOpenFileName(
+        this, tr("Sign with"), certificate_->text(),
+        tr("Certificates (*.pem *.crt *.cer *.p12 *.pfx);;All files (*)"));
+    if (!file.isEmpty()) certificate_->setText(file);
 }
 
 // A new folder brings its pages into the first-page list (firstpag.qmx first when it
@@ -145,6 +178,9 @@ const CompileTarget& CompilerWindow::Target() const {
 void CompilerWindow::TargetChanged() {
     const CompileTarget& target = Target();
     for (QLineEdit* edit : {message_, extraction_}) edit->setEnabled(target.packs_player);
+    // Only Windows packages carry a signature.
+    const bool signs = target.name == WindowsPackageTarget().name;
+    for (QLineEdit* edit : {certificate_, key_}) edit->setEnabled(signs);
     ShowTargetTexts();
     const QFileInfo output(output_->text());
     if (!output_->text().isEmpty()) {
@@ -176,6 +212,10 @@ CompileOptions CompilerWindow::Options() const {
     options.message = message_->text().toStdString();
     options.folder = extraction_->text().toStdString();
     options.output = ToPath(output_->text());
+    if (certificate_->isEnabled()) {
+        options.signing.certificate = ToPath(certificate_->text());
+        options.signing.key = ToPath(key_->text());
+    }
     return options;
 }
 
@@ -223,7 +263,16 @@ void CompilerWindow::Build() {
         QMessageBox::warning(this, kTitle, QString::fromStdString(NotBuiltSeeList(Target())));
         return;
     }
-    const CompileOptions options = Options();
+    CompileOptions options = Options();
+    if (options.signing.Wanted() && SigningNeedsPassword(options.signing)) {
+        bool given = false;
+        options.signing.password =
+            QInputDialog::getText(this, kTitle,
+                                  tr("Password of %1:").arg(FromPath(options.signing.certificate)),
+                                  QLineEdit::Password, QString(), &given)
+                .toStdString();
+        if (!given) return;
+    }
     if (QFileInfo::exists(output_->text()) &&
         QMessageBox::question(this, kTitle,
                               QString::fromStdString(ReplaceQuestion(options.output.string()))) !=
@@ -247,6 +296,8 @@ void CompilerWindow::Build() {
                              QString::fromStdString(NotBuiltMessage(Target(), result.text)));
         return;
     }
+    if (!memory_file_.empty())
+        WriteCompileMemory(memory_file_, {options.pages, options.first_page, options.output});
     const QString text = QString::fromStdString(result.text);
     Report(report_->toPlainText() + u'\n' + tr("Built: ") + text);
     QMessageBox::information(this, kTitle,

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <filesystem>
 #include <vector>
 
 #include "compile_package.h"
@@ -32,6 +33,10 @@ class CompilerWindow final : public QWidget {
                    const QString& start_folder,
                    std::vector<CompileTarget> targets = {LinuxPackageTarget()});
 
+    // Starts at what memory_file remembers (StartingValues), and remembers there what
+    // each build is made of. Without it the window neither reads nor writes a memory.
+    void StartFrom(const std::filesystem::path& memory_file);
+
     // Checks the pages and lists the problems; true when a package can be built.
     bool Check();
     // Checks and builds; the summary, or the reason nothing was built, is shown.
@@ -40,6 +45,7 @@ class CompilerWindow final : public QWidget {
   private:
     void PickFolder();
     void PickOutput();
+    void PickCertificate();
     void FolderChanged();
     void TargetChanged();
     const CompileTarget& Target() const;
@@ -50,6 +56,7 @@ class CompilerWindow final : public QWidget {
 
     CompileOptions defaults_;
     PersonPlaces places_;
+    std::filesystem::path memory_file_;
     std::vector<CompileTarget> targets_;
     QComboBox* target_;
     QLineEdit* folder_;
@@ -60,6 +67,8 @@ class CompilerWindow final : public QWidget {
     QLineEdit* message_;
     QLineEdit* extraction_;
     QLineEdit* output_;
+    QLineEdit* certificate_;
+    QLineEdit* key_;
     QPlainTextEdit* report_;
     QProgressBar* progress_;
     QPushButton* build_;

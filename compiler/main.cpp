@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     const quom::PersonPlaces places = quom::PlacesOf(here);
     quom::CompilerWindow window(quom::DefaultCompileOptions(here), places,
                                 quom::FromPath(quom::StartPagesFolder(places)), targets);
+    window.StartFrom(quom::CompileMemoryFile());
     window.show();
     return app.exec();
 }

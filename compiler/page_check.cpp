@@ -9,6 +9,7 @@
 #include "line_reader.h"
 #include "page.h"
 #include "page_file.h"
+#include "path_text.h"
 #include "picture.h"
 #include "quom_error.h"
 #include "system_places.h"
@@ -156,12 +157,23 @@ class PageChecker {
                  true);
         } else if (!fs::is_regular_file(place.path, ec)) {
             Need(line, statement, name, "is missing");
+            if (statement != "StartPage") check_->missing.back().why += PutSound(place);
         } else if (statement != "StartPage") {
             // A sound the player would refuse or play as silence is a broken show.
             const std::string problem = statement == "Midi" ? MidiProblem(place.path, player_)
                                                             : WaveProblem(place.path, player_);
             if (!problem.empty()) Need(line, statement, name, "cannot be played: " + problem);
         }
+    }
+
+    // A missing sound is most often one not yet copied beside the pages: the message
+    // says where the player looks for it, in the show's folder the package is made of.
+    // UTF-8, as the path is the system's.
+    std::string PutSound(const Place& place) const {
+        const fs::path below = place.path.parent_path().lexically_relative(root_);
+        std::string text = ": put the file into the show's folder";
+        if (!below.empty() && below != ".") text += ", in " + PathText(below);
+        return text;
     }
 
     // The player starts the named file, or else reads the argument as a command line

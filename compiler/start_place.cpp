@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "page_file.h"
+#include "path_text.h"
 #include "program_folder.h"
 #include "system_folders.h"
 #include "system_places.h"
@@ -50,14 +51,21 @@ bool IsTestFolder(const fs::path& folder, const PersonPlaces& places) {
 // A folder the file may be proposed in.
 bool Suits(const fs::path& folder, const fs::path& pages, const PersonPlaces& places) {
     std::error_code ec;
-    return !folder.empty() && fs::is_directory(folder, ec) && CanWriteInto(folder) &&
-           !IsOrLiesIn(folder, places.kit) && !IsOrLiesIn(folder, pages);
+    const auto can_write = places.can_write ? places.can_write : CanWriteInto;
+    return !folder.empty() && fs::is_directory(folder, ec) && can_write(folder) &&
+           !IsOrLiesIn(folder, places.kit) && !IsOrLiesIn(folder, pages) &&
+           !(places.documents.has_relative_path() &&
+             fs::equivalent(folder, Resolved(places.documents).parent_path(), ec));
+}
+
+fs::path WithExtension(fs::path file, std::string_view extension) {
+    return file.replace_extension(fs::path(std::string(extension)));
 }
 
 }  // namespace
 
 PersonPlaces PlacesOf(const fs::path& compiler_folder) {
-    return {ProgramFolderOf(compiler_folder), DocumentsFolder()};
+    return {ProgramFolderOf(compiler_folder), DocumentsFolder(), CanWriteInto};
 }
 
 fs::path StartPagesFolder(const PersonPlaces& places) {
@@ -75,11 +83,27 @@ fs::path ProposedOutput(const fs::path& pages, std::string_view extension,
     std::vector<fs::path> candidates;
     if (!test) candidates.push_back(folder.parent_path());
     candidates.push_back(places.documents);
-    candidates.push_back(Resolved(places.documents).parent_path());
     for (const fs::path& candidate : candidates) {
         if (Suits(candidate, folder, places)) return candidate / name;
     }
     return places.documents / name;
+}
+
+StartValues StartingValues(const CompileMemory& memory, std::string_view extension,
+                           const PersonPlaces& places) {
+    std::error_code ec;
+    if (memory.pages.empty() || !fs::is_directory(memory.pages, ec)) {
+        const fs::path pages = StartPagesFolder(places);
+        return {pages, {}, ProposedOutput(pages, extension, places)};
+    }
+    StartValues values{memory.pages, {}, ProposedOutput(memory.pages, extension, places)};
+    if (!memory.first_page.empty() &&
+        fs::is_regular_file(memory.pages / TextPath(memory.first_page), ec)) {
+        values.first_page = memory.first_page;
+    }
+    if (memory.output.has_filename() && Suits(memory.output.parent_path(), memory.pages, places))
+        values.output = WithExtension(memory.output, extension);
+    return values;
 }
 
 }  // namespace quom

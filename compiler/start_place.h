@@ -1,10 +1,15 @@
 // Where comp.exe's window starts, one rule for every system: the editor passes nothing
-// to comp.exe and keeps no settings, so the folder of pages is found where the editor
-// leaves pages, and the file built is proposed where the person can find and write it.
+// to comp.exe, so it starts where it last built, or else finds the folder of pages
+// where the editor leaves pages, and proposes the file built where the person can find
+// and write it.
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <string_view>
+
+#include "compile_memory.h"
 
 namespace quom {
 
@@ -14,6 +19,8 @@ struct PersonPlaces {
     std::filesystem::path kit;
     // The person's documents folder (home on Linux).
     std::filesystem::path documents;
+    // Whether the person may make files in a folder: the system's answer, or a table's.
+    std::function<bool(const std::filesystem::path&)> can_write;
 };
 
 // The kit of comp.exe in compiler_folder, and this person's documents folder.
@@ -28,8 +35,22 @@ std::filesystem::path StartPagesFolder(const PersonPlaces& places);
 // extension (".package", ".exe", ".html"): beside the folder, in the documents folder
 // for the Test folder (named "pages", as "temp" tells nothing), and never in the kit's
 // own folder, inside the folder of pages, or in a folder the person cannot write; then
-// the documents folder, or its parent when the folder of pages is the documents folder.
+// the documents folder (never its parent, the folder of every person's home on Linux).
 std::filesystem::path ProposedOutput(const std::filesystem::path& pages, std::string_view extension,
                                      const PersonPlaces& places);
+
+// What the window shows first.
+struct StartValues {
+    std::filesystem::path pages;
+    std::string first_page;  // empty: the first of the folder's choices
+    std::filesystem::path output;
+};
+
+// The remembered folder of pages while it is there, with its first page while that
+// page is there and its file (with extension) while its folder may still be written;
+// else the folder StartPagesFolder finds; each value not remembered as ProposedOutput
+// and the first of the choices give it.
+StartValues StartingValues(const CompileMemory& memory, std::string_view extension,
+                           const PersonPlaces& places);
 
 }  // namespace quom

@@ -21,6 +21,14 @@ fs::path DocumentsFolder() {
     return fs::path(home);
 }
 
+fs::path UserSettingsFolder() {
+    // A relative $XDG_CONFIG_HOME is no folder of the person's: it is ignored.
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config != nullptr && config[0] == '/') return fs::path(config);
+    const fs::path home = DocumentsFolder();
+    return home.empty() ? home : home / ".config";
+}
+
 std::vector<fs::path> SearchPathFolders() {
     const char* path = std::getenv("PATH");
     std::stringstream folders(path ? path : "");

@@ -41,6 +41,11 @@ fs::path DocumentsFolder() {
     return fs::path(folder);
 }
 
+fs::path UserSettingsFolder() {
+    const std::wstring folder = Variable(L"APPDATA");
+    return folder.empty() ? fs::path() : fs::path(folder);
+}
+
 std::vector<fs::path> SearchPathFolders() {
     std::vector<fs::path> found;
     for (const std::wstring& folder : Split(Variable(L"PATH"))) found.emplace_back(folder);

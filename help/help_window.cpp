@@ -17,12 +17,25 @@ namespace quom {
 namespace {
 
 constexpr int kFileRole = Qt::UserRole;
+constexpr int kFoundRole = Qt::UserRole + 1;
+
+// The manual's pages with the text of this system only (ForSystem).
+class ManualBrowser final : public QTextBrowser {
+  public:
+    QVariant loadResource(int type, const QUrl& name) override {
+        QVariant loaded = QTextBrowser::loadResource(type, name);
+        if (type != QTextDocument::HtmlResource) return loaded;
+        const QByteArray html = loaded.typeId() == QMetaType::QString ? loaded.toString().toUtf8()
+                                                                      : loaded.toByteArray();
+        return QString::fromStdString(ForSystem(html.toStdString(), ThisSystem()));
+    }
+};
 
 }  // namespace
 
 HelpWindow::HelpWindow(const QString& manual_folder)
     : manual_(ReadManual(manual_folder.toStdString())),
-      browser_(new QTextBrowser),
+      browser_(new ManualBrowser),
       tabs_(new QTabWidget),
       contents_(new QListWidget),
       query_(new QLineEdit),
@@ -107,6 +120,7 @@ void HelpWindow::Search(const QString& words) {
     for (const ManualHit& hit : hits) {
         auto* item = new QListWidgetItem(QString::fromStdString(hit.title), hits_);
         item->setData(kFileRole, QString::fromStdString(hit.file));
+        item->setData(kFoundRole, QString::fromStdString(hit.found));
         item->setToolTip(QString::fromStdString(hit.excerpt));
     }
     statusBar()->showMessage(hits.empty()       ? tr("No page holds \"%1\".").arg(words)
@@ -122,13 +136,14 @@ void HelpWindow::ContentsClicked(QListWidgetItem* item) {
     Show(item->data(kFileRole).toString());
 }
 
-// The page is shown with the first place of the first word selected.
+// The page is shown with the first place of what was found selected: the phrase, or
+// the word (SearchManual).
 void HelpWindow::HitClicked(QListWidgetItem* item) {
     Show(item->data(kFileRole).toString());
-    const QStringList words = query_->text().simplified().split(u' ', Qt::SkipEmptyParts);
-    if (words.isEmpty()) return;
+    const QString found = item->data(kFoundRole).toString();
+    if (found.isEmpty()) return;
     browser_->moveCursor(QTextCursor::Start);
-    browser_->find(words.first());
+    browser_->find(found);
 }
 
 // The contents list follows the page shown, also after back and forward and links.

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace quom {
 
@@ -280,7 +281,58 @@ std::size_t FindWord(std::string_view text, std::string_view word) {
     return at == std::u32string::npos ? std::string_view::npos : folded.starts[at];
 }
 
-std::vector<ManualPage> ReadManual(const fs::path& folder) {
+namespace {
+
+// The name of the tag that starts at html[at] ('<'), lower case; empty for a closing
+// tag, a comment or no tag.
+std::string TagName(std::string_view html, std::size_t at) {
+    std::string name;
+    for (std::size_t i = at + 1;
+         i < html.size() && std::isalnum(static_cast<unsigned char>(html[i])); ++i)
+        name += static_cast<char>(std::tolower(static_cast<unsigned char>(html[i])));
+    return name;
+}
+
+// Where the element whose start tag named name begins at html[at] ends: after its
+// closing tag, elements of the same name inside it counted; the end of html without one.
+std::size_t ElementEnd(std::string_view html, std::size_t at, const std::string& name) {
+    int depth = 0;
+    for (std::size_t i = at; i < html.size(); i = html.find('<', i + 1)) {
+        if (i == std::string_view::npos) break;
+        if (TagName(html, i) == name) ++depth;
+        const bool closing = i + 1 < html.size() && html[i + 1] == '/';
+        if (closing && TagName(html, i + 1) == name && --depth == 0) {
+            const std::size_t end = html.find('>', i);
+            return end == std::string_view::npos ? html.size() : end + 1;
+        }
+    }
+    return html.size();
+}
+
+}  // namespace
+
+std::string ForSystem(std::string_view html, ManualSystem system) {
+    const std::string other = system == ManualSystem::Linux ? "windows" : "linux";
+    std::string kept;
+    std::size_t from = 0;
+    for (std::size_t at = html.find('<'); at != std::string_view::npos;
+         at = html.find('<', at + 1)) {
+        const std::size_t tag_end = html.find('>', at);
+        if (tag_end == std::string_view::npos) break;
+        const std::string_view tag = html.substr(at, tag_end - at);
+        const std::string name = TagName(html, at);
+        if (name.empty() || (tag.find("class=\"" + other + "\"") == std::string_view::npos &&
+                             tag.find("class='" + other + "'") == std::string_view::npos))
+            continue;
+        kept.append(html.substr(from, at - from));
+        from = ElementEnd(html, at, name);
+        at = from - 1;
+    }
+    kept.append(html.substr(std::min(from, html.size())));
+    return kept;
+}
+
+std::vector<ManualPage> ReadManual(const fs::path& folder, ManualSystem system) {
     const std::string index = ReadText(folder / kManualFirstPage);
     if (index.empty()) return {};
     std::vector<std::string> order{kManualFirstPage};
@@ -301,41 +353,91 @@ std::vector<ManualPage> ReadManual(const fs::path& folder) {
     order.insert(order.end(), rest.begin(), rest.end());
     std::vector<ManualPage> pages;
     for (const std::string& file : order) {
-        const std::string html = ReadText(folder / file);
+        const std::string html = ForSystem(ReadText(folder / file), system);
         pages.push_back({file, TitleOf(html, file), PlainText(html)});
     }
     return pages;
 }
 
+namespace {
+
+std::size_t Occurrences(const std::u32string& text, const std::u32string& what) {
+    std::size_t count = 0;
+    for (std::size_t i = text.find(what); i != std::u32string::npos;
+         i = text.find(what, i + what.size()))
+        ++count;
+    return count;
+}
+
+// 120 characters of the page's own text (not the folded one) around at.
+std::string Excerpt(const ManualPage& page, const Folded& text, std::size_t at) {
+    const std::size_t from = at > 40 ? at - 40 : 0;
+    const std::size_t begin = text.starts[from];
+    const std::size_t stop = text.starts[std::min(from + 120, text.text.size())];
+    std::string excerpt = page.text.substr(begin, stop - begin);
+    if (from > 0) excerpt.insert(0, "...");
+    if (from + 120 < text.text.size()) excerpt += "...";
+    return excerpt;
+}
+
+// How page matches the words (folded) and their phrase, or nothing when it holds none.
+std::optional<ManualHit> Match(const ManualPage& page, const std::vector<std::string>& words,
+                               const std::vector<std::u32string>& folded,
+                               const std::u32string& phrase) {
+    const Folded text = Fold(page.text);
+    ManualHit hit{page.file, page.title, {}, 0, HitMatch::SomeWords, 0, {}};
+    std::size_t at = std::u32string::npos;
+    for (std::size_t i = 0; i < folded.size(); ++i) {
+        const std::size_t place = text.text.find(folded[i]);
+        if (place == std::u32string::npos) continue;
+        if (hit.words_found++ == 0) {
+            at = place;
+            hit.found = words[i];
+            hit.count = static_cast<int>(Occurrences(text.text, folded[i]));
+        }
+    }
+    if (hit.words_found == 0) return std::nullopt;
+    if (hit.words_found == static_cast<int>(folded.size())) {
+        hit.match = HitMatch::AllWords;
+        // The first word of the query leads, even where another comes first in the text.
+        at = text.text.find(folded.front());
+        hit.found = words.front();
+        hit.count = static_cast<int>(Occurrences(text.text, folded.front()));
+        if (const std::size_t place = text.text.find(phrase); place != std::u32string::npos) {
+            hit.match = HitMatch::Phrase;
+            at = place;
+            hit.found = JoinedWords(words);
+            hit.count = static_cast<int>(Occurrences(text.text, phrase));
+        }
+    }
+    hit.excerpt = Excerpt(page, text, at);
+    return hit;
+}
+
+}  // namespace
+
+std::string JoinedWords(const std::vector<std::string>& words) {
+    std::string joined;
+    for (const std::string& word : words) joined += (joined.empty() ? "" : " ") + word;
+    return joined;
+}
+
 std::vector<ManualHit> SearchManual(const std::vector<ManualPage>& manual, std::string_view query) {
     const std::vector<std::string> words = QueryWords(query);
     if (words.empty()) return {};
-    std::vector<std::u32string> folded_words;
-    for (const std::string& word : words) folded_words.push_back(Fold(word).text);
+    std::vector<std::u32string> folded;
+    for (const std::string& word : words) folded.push_back(Fold(word).text);
+    const std::u32string phrase = Fold(JoinedWords(words)).text;
     std::vector<ManualHit> hits;
     for (const ManualPage& page : manual) {
-        const Folded text = Fold(page.text);
-        const bool all = std::all_of(
-            folded_words.begin(), folded_words.end(),
-            [&](const std::u32string& w) { return text.text.find(w) != std::u32string::npos; });
-        if (!all) continue;
-        const std::u32string& first = folded_words.front();
-        const std::size_t at = text.text.find(first);
-        const std::size_t from = at > 40 ? at - 40 : 0;
-        // 120 characters of the page's own text, not the folded one.
-        const std::size_t begin = text.starts[from];
-        const std::size_t stop = text.starts[std::min(from + 120, text.text.size())];
-        std::string excerpt = page.text.substr(begin, stop - begin);
-        if (from > 0) excerpt.insert(0, "...");
-        if (from + 120 < text.text.size()) excerpt += "...";
-        int count = 0;
-        for (std::size_t i = text.text.find(first); i != std::u32string::npos;
-             i = text.text.find(first, i + first.size()))
-            ++count;
-        hits.push_back({page.file, page.title, excerpt, count});
+        if (std::optional<ManualHit> hit = Match(page, words, folded, phrase))
+            hits.push_back(std::move(*hit));
     }
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const ManualHit& a, const ManualHit& b) { return a.count > b.count; });
+    std::stable_sort(hits.begin(), hits.end(), [](const ManualHit& a, const ManualHit& b) {
+        if (a.match != b.match) return a.match < b.match;
+        if (a.words_found != b.words_found) return a.words_found > b.words_found;
+        return a.count > b.count;
+    });
     return hits;
 }
 

@@ -22,6 +22,7 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -103,8 +104,9 @@ class Session:
         self.build = os.path.abspath(build)
         self.kit = os.path.join(self.build, "kit")
         self.work = work
-        self.home = os.path.join(work, "home")
-        self.show = os.path.join(self.home, "show")
+        # A person's home and show, as the compiler's picture names them.
+        self.home = os.path.join(work, "home", "ann")
+        self.show = os.path.join(self.home, "Garden tour")
         runtime = os.path.join(work, "runtime")
         os.makedirs(self.home)
         os.makedirs(runtime, 0o700)
@@ -133,8 +135,9 @@ class Session:
         self.xvfb.terminate()
         self.xvfb.wait()
 
-    def start(self, program, *args, cwd=None):
-        process = subprocess.Popen([program, *args], cwd=cwd or self.work, env=self.env,
+    def start(self, program, *args, cwd=None, env=None):
+        process = subprocess.Popen([program, *args], cwd=cwd or self.work,
+                                   env=dict(self.env, **(env or {})),
                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
         self.programs.append(process)
@@ -305,7 +308,7 @@ def shot_id_dialog(session):
 def shot_player(session):
     player = session.start(os.path.join(session.kit, "run.exe"), "intro.qmx", cwd=session.show)
     try:
-        return session.grab_window(session.window("Quom Player"))
+        return session.grab_window(session.window("intro.qmx"))
     finally:
         session.stop(player)
 
@@ -344,6 +347,30 @@ def shot_help(session):
         session.stop(helper)
 
 
+# ---- the kit's setup ---------------------------------------------------------------------
+def shot_setup_page(session):
+    """The kit package's setup page, as the kit package's build writes it."""
+    stage = os.path.join(session.work, "setup-page")
+    os.makedirs(stage)
+    subprocess.run([os.path.join(session.build, "packaging", "kit_setup_page"),
+                    os.path.join(stage, "firstpag.qmx"), "quom"], check=True)
+    player = session.start(os.path.join(session.kit, "run.exe"),
+                           os.path.join(stage, "firstpag.qmx"), cwd=stage)
+    try:
+        return session.grab_window(session.window("Quom Player"))
+    finally:
+        session.stop(player)
+
+
+def shot_setup(session):
+    """The setup's window as it opens, for a person whose home folder is /home/you."""
+    setup = session.start(os.path.join(session.kit, "quom-setup"), env={"HOME": "/home/you"})
+    try:
+        return session.grab_window(session.window("Quom kit setup"))
+    finally:
+        session.stop(setup)
+
+
 SHOTS = [
     ("editor.png", shot_editor),
     ("editor-chooser.png", shot_chooser),
@@ -353,6 +380,8 @@ SHOTS = [
     ("player.png", shot_player),
     ("compiler.png", shot_compiler),
     ("help.png", shot_help),
+    ("setup-page.png", shot_setup_page),
+    ("setup.png", shot_setup),
 ]
 
 
@@ -365,13 +394,15 @@ def main():
     for tool in ("Xvfb", "xdotool", "import", "convert"):
         if shutil.which(tool) is None:
             sys.exit("screenshots: %s is missing (scripts/setup-debian.sh installs it)" % tool)
-    for program in ("quom", "run.exe", "compiler/comp.exe", "help/help.exe"):
-        if not os.access(os.path.join(args.build, "kit", program), os.X_OK):
-            sys.exit("screenshots: %s/kit/%s is not built" % (args.build, program))
+    for program in ("kit/quom", "kit/run.exe", "kit/compiler/comp.exe", "kit/help/help.exe",
+                    "kit/quom-setup", "packaging/kit_setup_page"):
+        if not os.access(os.path.join(args.build, program), os.X_OK):
+            sys.exit("screenshots: %s/%s is not built" % (args.build, program))
     chosen = [(n, f) for n, f in SHOTS if args.only is None or n in args.only]
-    # In the build tree, so that the folder comp.exe's window names is the same at
-    # every run; kept until the next run, to look at.
-    work = os.path.join(os.path.abspath(args.build), "screenshots")
+    # A fixed folder, so that the folder comp.exe's window names is the same at every
+    # run and tells nothing of the machine's build tree; kept until the next run, to
+    # look at.
+    work = os.path.join(tempfile.gettempdir(), "quom-screenshots")
     shutil.rmtree(work, ignore_errors=True)
     session = Session(args.build, work)
     try:

@@ -1,31 +1,61 @@
 #!/usr/bin/env bash
-# Installs every Debian package this repository needs to build, test, fuzz and
-# benchmark, and lets this machine run 32-bit Windows programs under Wine. Safe to run
-# again: it installs nothing when all is present.
+# Installs the Debian packages this repository needs. Safe to run again: it installs
+# nothing when all is present.
+#
+#   setup-debian.sh            everything: to build, test, fuzz and benchmark, and lets
+#                              this machine run 32-bit Windows programs under Wine
+#   setup-debian.sh --editor   only what building the Linux kit needs: the editor and
+#                              its sibling programs (scripts/start.sh)
+#   setup-debian.sh --windows  that, and the cross compilers of the Windows kit
+#                              (scripts/windows-kit.sh)
 set -euo pipefail
 
-packages=(
+# The Linux kit: the compiler and CMake, Qt, the player's sound and MIDI, the web
+# target's Ogg and fonts, zlib; GoogleTest and libdeflate, which configuring the tree
+# needs; the faces pages are drawn in.
+editor_packages=(
   build-essential cmake ninja-build pkg-config git
-  clang lld libclang-rt-dev clang-format
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libasound2-dev libfluidsynth-dev timgm6mb-soundfont
-  libvorbis-dev libfontconfig-dev chromium python3-websocket
+  libvorbis-dev libfontconfig-dev
   libgtest-dev libgmock-dev
-  zlib1g-dev libdeflate-dev gcc-multilib g++-multilib
-  zip unzip 7zip
-  python3 time bc
+  zlib1g-dev libdeflate-dev
+  python3
+  fonts-dejavu-core fonts-liberation2
+)
+# The Windows kit: the mingw-w64 cross compilers, zlib for them, and rsvg-convert for
+# the Windows editor's pictures.
+windows_packages=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 libz-mingw-w64-dev
+  librsvg2-bin
+)
+# The tests, the fuzzers and the benchmarks: clang, the browser, the display and window
+# tools, Wine, the bare-desktop tools.
+test_packages=(
+  clang lld libclang-rt-dev clang-format
+  chromium python3-websocket
+  zip unzip 7zip openssl osslsigncode
+  time bc gcc-multilib g++-multilib
   xvfb xauth x11-utils imagemagick xdotool
-  emf2svg librsvg2-bin
+  emf2svg
   patchelf dpkg-dev debootstrap wget lintian
-  fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
+  fonts-dejavu-extra
   wine wine64 qemu-user-static
 )
+
+mode=${1:-all}
+case "$mode" in
+  all) packages=("${editor_packages[@]}" "${windows_packages[@]}" "${test_packages[@]}") ;;
+  --editor) packages=("${editor_packages[@]}") ;;
+  --windows) packages=("${editor_packages[@]}" "${windows_packages[@]}") ;;
+  *) echo "usage: setup-debian.sh [--editor | --windows]" >&2; exit 2 ;;
+esac
 # Wine's 32-bit half, from the i386 architecture: the Windows stub is a 32-bit program.
 # zlib and libdeflate for the decoder benchmark of its 32-bit code
 # (bench/inflate_bench_m32.sh).
-packages_i386=(wine32:i386 zlib1g-dev:i386 libdeflate-dev:i386)
+packages_i386=()
+if [ "$mode" = all ]; then packages_i386=(wine32:i386 zlib1g-dev:i386 libdeflate-dev:i386); fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -78,7 +108,8 @@ enable_32bit_programs() {
 }
 
 missing=($(missing_of "${packages[@]}"))
-missing_i386=($(missing_of "${packages_i386[@]}"))
+missing_i386=()
+if [ ${#packages_i386[@]} -gt 0 ]; then missing_i386=($(missing_of "${packages_i386[@]}")); fi
 if [ ${#missing[@]} -gt 0 ] || [ ${#missing_i386[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]} ${missing_i386[*]}"
   if [ ${#missing_i386[@]} -gt 0 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
@@ -89,10 +120,10 @@ if [ ${#missing[@]} -gt 0 ] || [ ${#missing_i386[@]} -gt 0 ]; then
     $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
   fi
   # The emulator first: the install scripts of i386 packages run 32-bit programs.
-  enable_32bit_programs
+  if [ "$mode" = all ]; then enable_32bit_programs; fi
   if [ ${#missing_i386[@]} -gt 0 ]; then
     $SUDO apt-get install -y -qq --no-install-recommends "${missing_i386[@]}"
   fi
-else
+elif [ "$mode" = all ]; then
   enable_32bit_programs
 fi

@@ -7,7 +7,8 @@ bash scripts/setup-debian.sh
 jobs=$(nproc)
 for preset in default asan; do
   echo "== build: $preset"
-  cmake --preset "$preset" >/dev/null
+  # The Windows programs too, which scripts/start.sh leaves out.
+  cmake --preset "$preset" -DQUOM_WINDOWS_BUILDS=ON >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
 done
 # The end-to-end tests drive real windows (Xvfb, Wine, a chroot, Chromium) on a loaded

@@ -105,15 +105,18 @@ ConfigResult ReadConfig() {
 }
 
 bool FindEndRecord(bool exact, std::uint64_t* position, std::uint8_t record[kEndRecordSize]) {
-    const std::uint64_t fileSize = os::FileSize(ArchiveFile);
+    const std::uint64_t resume = Seek(0, os::SeekOrigin::Current);
+    // A signed package counts without its signature, which a signing tool appends.
+    std::uint32_t slack;
+    const std::uint64_t fileSize = os::SizeWithoutSignature(ArchiveFile, &slack);
     if (fileSize == os::kBadPosition || fileSize < ArchiveStart) return false;
     const std::uint64_t archiveSize = fileSize - ArchiveStart;
     const std::uint32_t tail =
         archiveSize > kLargestTail ? kLargestTail : static_cast<std::uint32_t>(archiveSize);
     if (tail <= kEndRecordSize) return false;
 
-    const std::uint64_t resume = Seek(0, os::SeekOrigin::Current);
-    const std::uint64_t windowStart = Seek(-static_cast<std::int64_t>(tail), os::SeekOrigin::End);
+    const std::uint64_t windowStart =
+        Seek(static_cast<std::int64_t>(fileSize - tail), os::SeekOrigin::Begin);
     std::uint8_t* window = static_cast<std::uint8_t*>(std::malloc(tail));
     if (window == nullptr) return false;
     const std::int32_t got =
@@ -124,6 +127,10 @@ bool FindEndRecord(bool exact, std::uint64_t* position, std::uint8_t record[kEnd
     // unless exact, the last one whose comment ends inside it (bytes were appended).
     std::uint32_t found = 0xFFFFFFFF;
     if (got == static_cast<std::int32_t>(tail)) {
+        // The archive may end before the zero bytes a signing tool puts before the
+        // signature.
+        std::uint32_t padding = 0;
+        while (padding < slack && window[tail - 1 - padding] == 0) ++padding;
         for (std::uint32_t i = 0; i <= tail - kEndRecordSize; ++i) {
             const std::uint8_t* p = window + i;
             if (p[0] != 'P' || p[1] != 'K' || p[2] != endMarkMinusOne[0] + 1 ||
@@ -131,7 +138,7 @@ bool FindEndRecord(bool exact, std::uint64_t* position, std::uint8_t record[kEnd
                 continue;
             }
             const std::uint64_t end = windowStart + i + kEndRecordSize + (p[20] | p[21] << 8);
-            if (end == fileSize) {
+            if (fileSize - end <= padding) {
                 found = i;
                 break;
             }

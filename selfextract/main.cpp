@@ -10,5 +10,9 @@ int main(int argc, char** argv) {
     // reports it and removes its temporary file, instead of ending in the middle.
     std::signal(SIGXFSZ, SIG_IGN);
     if (!ReadArguments(argc, argv)) return kExitFailure;
-    return RunStub();
+    const int status = RunStub();
+    // A run that failed, or whose command did not start, leaves no copy of the package in
+    // the shared temporary folder: no player will come to remove it.
+    if (status != kExitSuccess) os::RemoveTempFolder();
+    return status;
 }

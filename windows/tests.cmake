@@ -31,15 +31,17 @@ set(core_tests_dir ${tests_dir}/player/core)
 add_executable(player_core_win_tests
     ${core_tests_dir}/statement_cases_test.cpp
     ${core_tests_dir}/action_paths_test.cpp
-    ${core_tests_dir}/windows_share_names_test.cpp)
+    ${core_tests_dir}/windows_share_names_test.cpp
+    ${core_tests_dir}/player_title_test.cpp)
 target_compile_definitions(player_core_win_tests PRIVATE
     QUOM_STATEMENT_CASES="Z:${tests_dir}/player/statement_cases.json")
 target_link_libraries(player_core_win_tests PRIVATE quom_player_core gtest_main)
 target_link_options(player_core_win_tests PRIVATE -static)
 
 # The editor core's tables where the temporary folder, the current folder, the program
-# folder's rules and the event editor's scratch file are Windows' own; and the Windows
-# editor's page texts, what its windows hand the core.
+# folder's rules and the event editor's scratch file are Windows' own; the Windows
+# editor's page texts, what its windows hand the core; and where comp.exe's window
+# starts, from the editor's Test folder, with Windows' folders.
 set(editor_core_tests_dir ${tests_dir}/editor/core)
 set(editor_widgets_dir ${QUOM_SOURCE_DIR}/editor/shell/win32/widgets)
 add_executable(editor_core_win_tests
@@ -49,10 +51,12 @@ add_executable(editor_core_win_tests
     ${editor_core_tests_dir}/properties_test.cpp
     ${editor_core_tests_dir}/selection_test.cpp
     ${tests_dir}/editor/win32/page_text_win32_test.cpp
-    ${editor_widgets_dir}/page_text_win32.cpp)
-target_include_directories(editor_core_win_tests PRIVATE ${editor_widgets_dir})
+    ${editor_widgets_dir}/page_text_win32.cpp
+    ${tests_dir}/compiler/start_place_test.cpp)
+target_include_directories(editor_core_win_tests PRIVATE ${editor_widgets_dir}
+                                                  ${editor_core_tests_dir})
 target_link_libraries(editor_core_win_tests PRIVATE quom_editor_core quom_windows_shared
-                                                    gtest_main)
+                                                    quom_compiler gtest_main)
 target_link_options(editor_core_win_tests PRIVATE -static)
 
 # Tools of the tests of every Windows program (tests/windows): a DLL that leaves a
@@ -69,7 +73,8 @@ target_link_options(dll_search_probe PRIVATE -municode -static -s)
 
 # The GDI drawing of a page: metafiles played from the budget, a bomb and the real
 # pictures beside the source tree (../shared/metafiles, skipped where it is missing).
-add_executable(pageview_win32_tests ${tests_dir}/pageview/win32/metafile_payment_test.cpp)
+add_executable(pageview_win32_tests ${tests_dir}/pageview/win32/metafile_payment_test.cpp
+    ${tests_dir}/pageview/win32/clock_text_test.cpp)
 target_compile_definitions(pageview_win32_tests PRIVATE
     QUOM_METAFILE_CORPUS="Z:${QUOM_SOURCE_DIR}/../shared/metafiles/emf")
 target_link_libraries(pageview_win32_tests PRIVATE quom_pageview_win32 gtest_main)

@@ -20,6 +20,9 @@ struct EmbeddedMedia {
     tovo_pack::FileIdentity identity;  // the file found when the show was collected
     std::filesystem::path within;      // the canonical folder it must still lie in
     std::uint64_t size = 0;            // of bytes, or of the file
+    // The file as the pages name it, relative to the folder, and the page that first
+    // plays it: what a refusal for size names.
+    std::string name, page;
 };
 
 // The media of a file of the folder of pages (root), checked as the packages check

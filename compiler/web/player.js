@@ -117,10 +117,23 @@
     if (Math.abs(spacing) > 0.01 && Math.abs(spacing) < item.px) e.style.letterSpacing = spacing + 'px';
   }
 
+  // A clock label's text, by the rule every player follows: in the browser's language,
+  // the time with seconds (its medium form) and the short date with the year in four
+  // digits, with plain blanks.
+  const clockForms = {
+    time: new Intl.DateTimeFormat(undefined, {timeStyle: 'medium'}),
+    date: new Intl.DateTimeFormat(undefined, {dateStyle: 'short'}),
+  };
+  function clockText(kind, when) {
+    const parts = clockForms[kind].formatToParts(when);
+    const text = parts.map((part) => (part.type === 'year' ? String(when.getFullYear()) : part.value));
+    return text.join('').replace(/[\u00a0\u2009\u202f]/g, ' ');
+  }
+
   function tickClocks() {
     const now = new Date();
     for (const clock of clocks) {
-      const text = clock.item.clock === 'time' ? now.toLocaleTimeString() : now.toLocaleDateString();
+      const text = clockText(clock.item.clock, now);
       if (clock.element.textContent === text) continue;
       clock.element.textContent = text;
       clock.element.style.width = textWidth(text, clock.item.px) + kLabelBorders + 'px';
@@ -413,6 +426,7 @@
     events: events,
     busy: () => running,
     shownPage: () => (ended ? null : show.pages[shown].key),
+    clockText: clockText,
   };
 
   const start = () => {

@@ -327,6 +327,8 @@ class ShowBuilder {
                 throw QuomError(page_key_ + ": " + item_name_ + ": " + key + " " + audio.error);
             media = MediaOfBytes("audio/ogg", audio.ogg);
         }
+        media.name = key;
+        media.page = page_key_;
         list.push_back(std::move(media));
         return index[key] = static_cast<int>(list.size()) - 1;
     }

@@ -34,6 +34,21 @@ std::string CheckOptions(const WebOptions& options) {
     return {};
 }
 
+// "; the largest is sounds/big.wav, on intro.qmx, 200.0 MB": the sound or music that
+// weighs most in the file (MIDI as the Ogg it is played into), so the person knows
+// which to make smaller first.
+std::string LargestMediaText(const ShowMedia& media) {
+    const EmbeddedMedia* largest = nullptr;
+    for (const auto* list : {&media.sounds, &media.music}) {
+        for (const EmbeddedMedia& one : *list) {
+            if (largest == nullptr || one.size > largest->size) largest = &one;
+        }
+    }
+    if (largest == nullptr) return {};
+    return "; the largest is " + largest->name + ", on " + largest->page + ", " +
+           SizeText(largest->size);
+}
+
 }  // namespace
 
 bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* error,
@@ -83,8 +98,10 @@ bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* e
         summary->too_large = true;
         *error = "no HTML file written: it would be " + SizeText(size) +
                  " long, and browsers load at most " + SizeText(kLargestWebFile) +
-                 " of one safely; its sounds and music make it so large: make them shorter " +
-                 "or smaller (MIDI instead of WAV, fewer channels or a lower sample rate)";
+                 " of one safely; its sounds and music make it so large" +
+                 LargestMediaText(data.media) +
+                 ": make them shorter or smaller (MIDI instead of WAV, fewer channels or a " +
+                 "lower sample rate)";
         return false;
     }
     tell(kWritingStage, 0, size);

@@ -39,6 +39,10 @@ CompilerDialog::CompilerDialog(const CompileOptions& defaults, const PersonPlace
       start_folder_(start_folder),
       targets_(std::move(targets)) {}
 
+void CompilerDialog::StartFrom(const fs::path& memory_file) {
+    memory_file_ = memory_file;
+}
+
 void CompilerDialog::Run(HINSTANCE instance) {
     ::DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_COMPILER), nullptr, Procedure,
                       reinterpret_cast<LPARAM>(this));
@@ -80,6 +84,17 @@ void CompilerDialog::Initialise() {
     SetText(IDC_EXTRACTION, defaults_.folder);
     ::SendDlgItemMessageW(dialog_, IDC_PROGRESS, PBM_SETRANGE32, 0, kProgressSteps);
     FolderChanged();
+    if (memory_file_.empty()) return;
+    const StartValues start =
+        StartingValues(ReadCompileMemory(memory_file_), Target().extension, places_);
+    SetText(IDC_FOLDER, PathUtf8(start.pages.lexically_normal()));
+    FolderChanged();
+    const HWND first = ::GetDlgItem(dialog_, IDC_FIRST_PAGE);
+    const LRESULT page =
+        ::SendMessageW(first, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                       reinterpret_cast<LPARAM>(WideFromUtf8(start.first_page).c_str()));
+    if (!start.first_page.empty() && page != CB_ERR) ::SendMessageW(first, CB_SETCURSEL, page, 0);
+    SetText(IDC_OUTPUT, PathUtf8(start.output));
 }
 
 void CompilerDialog::Command(int id, int code) {
@@ -294,6 +309,8 @@ void CompilerDialog::Build() {
         Box(NotBuiltMessage(Target(), result.text), MB_OK | MB_ICONWARNING);
         return;
     }
+    if (!memory_file_.empty())
+        WriteCompileMemory(memory_file_, {options.pages, options.first_page, options.output});
     Report(report_ + "\nBuilt: " + result.text);
     Box(BuiltMessage(Target(), result.text), MB_OK | MB_ICONINFORMATION);
 }

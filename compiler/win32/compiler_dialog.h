@@ -23,6 +23,10 @@ class CompilerDialog {
     CompilerDialog(const CompilerDialog&) = delete;
     CompilerDialog& operator=(const CompilerDialog&) = delete;
 
+    // Starts at what memory_file remembers (StartingValues), and remembers there what
+    // each build is made of. Called before Run.
+    void StartFrom(const std::filesystem::path& memory_file);
+
     // Shows the dialog until it is closed.
     void Run(HINSTANCE instance);
 
@@ -50,6 +54,7 @@ class CompilerDialog {
     CompileOptions defaults_;
     PersonPlaces places_;
     std::filesystem::path start_folder_;
+    std::filesystem::path memory_file_;
     std::vector<CompileTarget> targets_;
     HWND dialog_ = nullptr;
     std::string report_;         // what the list of what the pages need says

@@ -76,6 +76,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     const quom::PersonPlaces places = quom::PlacesOf(folder);
     quom::CompilerDialog dialog(quom::DefaultCompileOptions(folder), places,
                                 quom::StartPagesFolder(places), quom::WindowsKitTargets());
+    dialog.StartFrom(quom::CompileMemoryFile());
     dialog.Run(instance);
     if (SUCCEEDED(com)) ::CoUninitialize();
     return 0;

@@ -20,9 +20,18 @@ bool IsShownItem(const PageItem& item);
 // The page's shown items in the order they are drawn.
 std::vector<const PageItem*> ShownItems(const Page& page);
 
-// A label whose caption is exactly V_Time shows the current time with seconds, one
-// whose caption is exactly V_Date the current date, both in the system's short forms
-// and brought up to date every kClockTickMs. Buttons show such captions as they are.
+// A label whose caption is exactly V_Time shows the current time, one whose caption is
+// exactly V_Date the current date, brought up to date every kClockTickMs. Buttons show
+// such captions as they are. Every player writes them by one rule, each through its
+// system's own formatter, so that one show reads the same in each:
+// - the locale is the person's: the Linux player's from LC_ALL, LC_TIME or LANG, where
+//   C and POSIX (no language) read as en_US, as Windows and browsers read them; the
+//   Windows player's the user's locale; the web player's the browser's language;
+// - the time is the locale's short time form with seconds added where it has none
+//   (en_US 2:05:09 PM, de_DE 14:05:09);
+// - the date is the locale's short date form with the year in four digits (en_US
+//   12/4/2026, de_DE 04.12.2026);
+// - a no-break or narrow blank in them is written as a plain space.
 inline constexpr const char* kTimeCaption = "V_Time";
 inline constexpr const char* kDateCaption = "V_Date";
 inline constexpr int kClockTickMs = 500;

@@ -15,6 +15,10 @@ inline constexpr const char* kCompilerProgram = "comp.exe";
 // The page the player shows first, read from its current folder.
 inline constexpr const char* kFirstPageName = "firstpag.qmx";
 
+// The file beside the player that holds its window's title, one line of UTF-8: a
+// package's caption, which comp.exe writes (player_title.h).
+inline constexpr const char* kTitleFileName = "run.title";
+
 // run.exe --temporary-folder FOLDER: the folder a package's stub made in the temporary
 // folder for this run, which the player removes when the run is over (run_folder.h).
 inline constexpr const char* kTemporaryFolderOption = "--temporary-folder";

@@ -69,12 +69,19 @@ void EditorCore::PageCommand(const std::function<void()>& command) {
     host_.ShowPage(page_);
 }
 
+// New and Open keep the selection, but the panel and the holder must then show the
+// selected item of the page now held: otherwise the next keystroke in the caption box,
+// or an OK in the event editor, writes the former page's text into this one.
 void EditorCore::NewPage() {
     PageCommand([this] { page_.Reset(); });
+    ShowSelectedItem();
 }
 
 void EditorCore::OpenPage() {
-    PageCommand([this] { ReadPage(); });
+    bool page_touched = false;
+    PageCommand([this, &page_touched] { ReadPage(page_touched); });
+    // Also after a read that failed partway: what it read before the error stays.
+    if (page_touched) ShowSelectedItem();
 }
 
 void EditorCore::SavePage() {
@@ -101,12 +108,13 @@ void EditorCore::Exit() {
     host_.EndProgram();
 }
 
-void EditorCore::ReadPage() {
+void EditorCore::ReadPage(bool& page_touched) {
     const std::optional<fs::path> chosen = host_.ChooseFileToOpen(open_dialog_);
     if (!chosen) return;
     open_dialog_.file_name = *chosen;
     const fs::path file = Absolute(*chosen);
     EnterFolderOf(file);
+    page_touched = true;
     ReadPageFile(page_, file, file.parent_path());
 }
 

@@ -135,10 +135,15 @@ class EditorCore final : public EventEditorHandlers {
     // Runs a command under the error handler, then shows the whole page, whether the
     // command finished or not.
     void PageCommand(const std::function<void()>& command);
-    void ReadPage();
+    // Sets page_touched once the page may have changed, also when the read then fails.
+    void ReadPage(bool& page_touched);
     void WritePage();
     void WriteTestPage();
     void StartSiblingIn(const char* folder, const char* program);
+
+    // The panel and the action holder take the selected item's own texts, as far as its
+    // kind has them; nothing changes when no item is selected.
+    void ShowSelectedItem();
 
     void ChooseTool(Tool tool);
     void ShowIdDialog(ItemKind kind);

@@ -89,6 +89,12 @@ void EditorCore::SelectItem(std::string_view name) {
 }
 
 void EditorCore::RefreshPanel() {
+    ShowSelectedItem();
+    refresh_pending_ = false;
+    host_.StopRefreshTimer();
+}
+
+void EditorCore::ShowSelectedItem() {
     // A field that the selected kind lacks keeps what the item selected before it put
     // there.
     unsigned fields = 0;
@@ -112,8 +118,6 @@ void EditorCore::RefreshPanel() {
         }
     }
     if (fields != 0) host_.ShowPanel(panel_, fields);
-    refresh_pending_ = false;
-    host_.StopRefreshTimer();
 }
 
 }  // namespace quom

@@ -218,10 +218,10 @@ void HelpWindow::Command(int id, int code) {
         case kHits:
             if (code == LBN_SELCHANGE || code == LBN_DBLCLK) {
                 const LRESULT row = ::SendDlgItemMessageW(window_, kHits, LB_GETCURSEL, 0, 0);
-                const std::vector<std::string> words =
-                    QueryWords(ControlText(::GetDlgItem(window_, kQuery)));
-                if (row >= 0 && static_cast<std::size_t>(row) < hits_.size() && !words.empty())
-                    Show(hits_[static_cast<std::size_t>(row)].file, words.front());
+                if (row >= 0 && static_cast<std::size_t>(row) < hits_.size()) {
+                    const ManualHit& hit = hits_[static_cast<std::size_t>(row)];
+                    Show(hit.file, hit.found);
+                }
             }
             break;
         default:
@@ -238,7 +238,8 @@ void HelpWindow::Show(const std::string& file, const std::string& word, bool rem
         history_.push_back(file);
         at_ = history_.size() - 1;
     }
-    const std::string text = ReadableText(ReadFile(folder_ / TextPath(file)));
+    const std::string text =
+        ReadableText(ForSystem(ReadFile(folder_ / TextPath(file)), ThisSystem()));
     const HWND view = ::GetDlgItem(window_, kPage);
     ::SetWindowTextW(view, WideEditLines(text).c_str());
     // The contents list and the title follow the page shown.
@@ -260,7 +261,8 @@ void HelpWindow::Show(const std::string& file, const std::string& word, bool rem
     UpdateButtons();
 }
 
-// The pages holding every word, the one with most places first; the first is shown.
+// The pages holding the phrase, then every word, then some (SearchManual); the first is
+// shown with what was found in it selected.
 void HelpWindow::Search() {
     const std::string words = ControlText(::GetDlgItem(window_, kQuery));
     hits_ = SearchManual(manual_, words);
@@ -275,13 +277,24 @@ void HelpWindow::Search() {
     ::SetDlgItemTextW(window_, kStatus, WideFromUtf8(status).c_str());
     if (hits_.empty()) return;
     ::SendMessageW(list, LB_SETCURSEL, 0, 0);
-    Show(hits_.front().file, QueryWords(words).front());
+    Show(hits_.front().file, hits_.front().found);
 }
 
 void HelpWindow::OpenInBrowser() {
     if (history_.empty()) return;
     const fs::path page = folder_ / TextPath(history_[at_]);
-    ::ShellExecuteW(window_, L"open", page.c_str(), nullptr, folder_.c_str(), SW_SHOWNORMAL);
+    const auto result = reinterpret_cast<INT_PTR>(
+        ::ShellExecuteW(window_, L"open", page.c_str(), nullptr, folder_.c_str(), SW_SHOWNORMAL));
+    // 32 and below is a failure, which would otherwise pass without a sign.
+    if (result > 32) return;
+    const std::string why = result == SE_ERR_NOASSOC || result == SE_ERR_ASSOCINCOMPLETE
+                                ? "no program is set to open web pages"
+                                : "Windows gave error " + std::to_string(result);
+    ::MessageBoxW(window_,
+                  WideFromUtf8("The page could not be opened in a browser: " + why +
+                               ".\n\nIts file is " + PathText(page))
+                      .c_str(),
+                  L"Visual Quom++ Help", MB_OK | MB_ICONWARNING);
 }
 
 void HelpWindow::UpdateButtons() {

@@ -79,13 +79,31 @@ COLORREF ToColorRef(Colour colour) {
 std::wstring ShownCaption(const PageItem& item) {
     const ItemClock clock = ClockOf(item);
     if (clock == ItemClock::None) return WideFromPageText(item.caption);
+    SYSTEMTIME now{};
+    ::GetLocalTime(&now);
+    return ClockText(clock, LOCALE_NAME_USER_DEFAULT, now);
+}
+
+std::wstring ClockText(ItemClock clock, const wchar_t* locale, const SYSTEMTIME& when) {
     wchar_t text[128] = {};
     if (clock == ItemClock::Time) {
-        ::GetTimeFormatW(LOCALE_USER_DEFAULT, 0, nullptr, nullptr, text, 128);
+        // The time form (not the short one, which has no seconds).
+        ::GetTimeFormatEx(locale, 0, &when, nullptr, text, 128);
     } else {
-        ::GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, text, 128);
+        wchar_t form[80] = {};
+        ::GetLocaleInfoEx(locale, LOCALE_SSHORTDATE, form, 80);
+        std::wstring format = form;
+        if (format.find(L"yyyy") == std::wstring::npos) {
+            const std::size_t year = format.find(L"yy");
+            if (year != std::wstring::npos) format.replace(year, 2, L"yyyy");
+        }
+        ::GetDateFormatEx(locale, 0, &when, format.c_str(), text, 128, nullptr);
     }
-    return text;
+    std::wstring shown = text;
+    for (wchar_t& c : shown) {
+        if (c == L'\u00A0' || c == L'\u2009' || c == L'\u202F') c = L' ';
+    }
+    return shown;
 }
 
 RECT ItemPlace(HDC dc, const PageItem& item, ItemFonts& fonts) {

@@ -13,6 +13,7 @@
 
 #include "colour.h"
 #include "page.h"
+#include "page_showing.h"
 #include "picture_bitmaps.h"
 
 namespace quom {
@@ -34,9 +35,14 @@ class ItemFonts {
 // A page colour for GDI; a system colour is the system's.
 COLORREF ToColorRef(Colour colour);
 
-// What an item shows as its caption: a clock label the current time (with seconds) or
-// date in the system's short forms, any other item its caption.
+// What an item shows as its caption: a clock label the current time or date in the
+// user's locale (ClockText), any other item its caption.
 std::wstring ShownCaption(const PageItem& item);
+
+// The time or the date of when as a clock label shows it (page_showing.h), in the
+// locale of that name (LOCALE_NAME_USER_DEFAULT: the user's): the locale's time form
+// with seconds, or its short date form with the year in four digits.
+std::wstring ClockText(ItemClock clock, const wchar_t* locale, const SYSTEMTIME& when);
 
 // Where an item is drawn on the page: a picture at its picture's size, a button at its
 // size, a label at its caption's size in its font and the label border. The caption is

@@ -174,6 +174,8 @@ Answer SystemFileSystem::Delete(const fs::path& path) {
     return Answer::Ok();
 }
 
+#ifdef _WIN32
+// (POSIX: file_system_posix.cpp, which also judges whose folders it finds.)
 Answer SystemFileSystem::MakeFolder(const fs::path& path) {
     std::error_code error;
     if (fs::is_directory(path, error)) return Answer::Ok();
@@ -184,6 +186,7 @@ Answer SystemFileSystem::MakeFolder(const fs::path& path) {
     if (error) return Answer::Error("cannot create " + ShownPath(path) + ": " + error.message());
     return Answer::Ok();
 }
+#endif
 
 bool SystemFileSystem::IsFile(const fs::path& path) {
     std::error_code error;

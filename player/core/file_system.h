@@ -24,7 +24,10 @@ class FileSystem {
     virtual Answer Rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
     // Deletes one file (or link); a folder is refused.
     virtual Answer Delete(const std::filesystem::path& path) = 0;
-    // Creates the folder and any missing folders above it; a folder that exists is fine.
+    // Creates the folder and any missing folders above it; a folder that exists is fine
+    // when it is the user's (on POSIX: another user's folder, or a link another user
+    // made, on the way is refused, as one could have been planted to have the files put
+    // where that user chooses).
     virtual Answer MakeFolder(const std::filesystem::path& path) = 0;
 
     // Whether path is a plain file (through links), for the statements that read one.

@@ -9,13 +9,16 @@
 // the folder when it ends. Programs the player starts (Shell) inherit the lock, so a
 // folder they still run from stays; so does the folder of a player that was killed.
 // Either is removed by the next package run of the kit, which sweeps the folders of
-// this user whose marker nobody holds. Nothing else is ever removed: no link is
+// this user whose marker nobody holds, and those a run left without a marker (a stub or
+// player killed before it claimed or removed the folder) once they are old and unused.
+// Nothing else is ever removed: no link is
 // followed, and a player started without the option removes nothing.
 //
 // On Windows the stub extracts into the user's own temporary folder itself and makes no
 // such folders; there the player claims and sweeps nothing.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -81,10 +84,20 @@ class RunFolder {
     std::uint64_t device_ = 0, inode_ = 0;
 };
 
-// Removes the run folders of this user in root whose marker nobody holds: the folders of
-// earlier runs whose player was killed, or whose programs have ended since. A folder
-// without a marker (a stub still extracting, a player starting) is left alone. Returns
-// how many were removed.
+// How long a run folder without a marker stays untouched by the sweep. Such a folder is
+// left by a stub or player that was killed before it could remove it, but it is also
+// what a package without the player leaves its person (files extracted for them to
+// take), and a process of another user (root's), whose use of it cannot be seen, may
+// work in it: a day leaves the person a working day to take them, and still frees the
+// space (a kit's copy runs to a hundred megabytes) long before a system that clears its
+// temporary folder only when it starts would.
+inline constexpr std::chrono::hours kAbandonedAfter{24};
+
+// Removes the run folders of this user in root that nobody uses any more: those whose
+// marker nobody holds (the folders of earlier runs whose player was killed, or whose
+// programs have ended since), and those without a marker unchanged for kAbandonedAfter
+// in which no process of this user works. A young folder without a marker (a stub still
+// extracting, a player starting) is left alone. Returns how many were removed.
 int SweepStaleRunFolders(const std::filesystem::path& root);
 
 }  // namespace quom

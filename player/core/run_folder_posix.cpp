@@ -8,10 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <string>
 #include <vector>
 
+#include "folder_in_use.h"
+#include "posix_fd.h"
 #include "run_folder.h"
 
 namespace quom {
@@ -21,25 +25,6 @@ namespace {
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 // Deeper than any path the stub writes (260 characters).
 constexpr int kDeepestFolder = 200;
-
-class Fd {
-  public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-  private:
-    int fd_;
-};
 
 bool SameObject(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -85,9 +70,14 @@ std::vector<std::string> NamesIn(int folder) {
 }
 
 // Removes what folder holds: links as links, never what they lead to, and nothing on
-// another device (a folder mounted inside stays, and with it the folder).
+// another device (a folder mounted inside stays, and with it the folder). The marker
+// goes last: a removal cut short (the player killed) leaves a marked folder, which the
+// next sweep takes at once.
 void RemoveContents(int folder, dev_t device, int depth) {
-    for (const std::string& name : NamesIn(folder)) {
+    std::vector<std::string> names = NamesIn(folder);
+    std::stable_partition(names.begin(), names.end(),
+                          [](const std::string& name) { return name != kRunMarkerName; });
+    for (const std::string& name : names) {
         struct stat st;
         if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (!S_ISDIR(st.st_mode)) {
@@ -108,11 +98,28 @@ void RemoveContents(int folder, dev_t device, int depth) {
 // Removes the run folder name of root, open as folder, whose marker the caller holds
 // locked: only while the name still stands for that folder.
 bool RemoveRunFolder(int root, const std::string& name, int folder, const struct stat& opened) {
-    struct stat now;
+    struct stat now, temporary;
     if (::fstatat(root, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameObject(now, opened))
         return false;
+    // A file system mounted in the run folder's place is not the run's.
+    if (::fstat(root, &temporary) != 0 || temporary.st_dev != opened.st_dev) return false;
     RemoveContents(folder, opened.st_dev, 0);
     return ::unlinkat(root, name.c_str(), AT_REMOVEDIR) == 0;
+}
+
+// Whether the run folder name of root, open as folder, was left without a marker: by a
+// stub ended before it could remove it, or a player that never claimed it. Only after
+// kAbandonedAfter without a change to it, and when no process works in it: a stub still
+// extracting holds it open, a player starting runs in it.
+bool IsAbandoned(int root, const std::string& name, int folder, const struct stat& opened) {
+    struct stat marker;
+    if (::fstatat(folder, kRunMarkerName, &marker, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+        return false;
+    const auto changed = std::chrono::system_clock::from_time_t(opened.st_mtime);
+    if (std::chrono::system_clock::now() - changed < kAbandonedAfter) return false;
+    const std::string temporary = PathOfOpenFolder(root);
+    return !temporary.empty() &&
+           !AnotherProcessUses((temporary == "/" ? "" : temporary) + "/" + name);
 }
 
 // A new marker, locked, under a name of its own in folder, then put in place: a sweep
@@ -208,7 +215,9 @@ int SweepStaleRunFolders(const std::filesystem::path& root) {
         Fd folder(OpenOwnRunFolder(temporary.get(), name, &st));
         if (folder.get() < 0) continue;
         Fd lock(LockMarker(folder.get()));
-        if (lock.get() >= 0 && RemoveRunFolder(temporary.get(), name, folder.get(), st)) ++removed;
+        if ((lock.get() >= 0 || IsAbandoned(temporary.get(), name, folder.get(), st)) &&
+            RemoveRunFolder(temporary.get(), name, folder.get(), st))
+            ++removed;
     }
     return removed;
 }

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QtGlobal>
 
 namespace quom {
 
@@ -17,6 +18,18 @@ int signalled[2] = {-1, -1};
 void OnEndingSignal(int) {
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(signalled[1], &byte, 1);
+}
+
+QtMessageHandler previous_handler = nullptr;
+void (*fatal_last_words)() = nullptr;
+
+void OnMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (previous_handler != nullptr) previous_handler(type, context, text);
+    if (type == QtFatalMsg && fatal_last_words != nullptr) {
+        void (*last_words)() = fatal_last_words;
+        fatal_last_words = nullptr;  // once, whatever it says itself
+        last_words();
+    }
 }
 
 }  // namespace
@@ -40,6 +53,11 @@ void QuitOnEndingSignals() {
         action.sa_flags = SA_RESTART;
         ::sigaction(signal, &action, nullptr);
     }
+}
+
+void OnFatalMessage(void (*last_words)()) {
+    fatal_last_words = last_words;
+    if (previous_handler == nullptr) previous_handler = qInstallMessageHandler(OnMessage);
 }
 
 }  // namespace quom

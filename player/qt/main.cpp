@@ -13,7 +13,9 @@
 
 #include "ending_signals.h"
 #include "kit_fonts.h"
+#include "model_text.h"
 #include "player_interface.h"
+#include "player_title.h"
 #include "player_window.h"
 #include "run_folder.h"
 #include "system_devices.h"
@@ -26,6 +28,8 @@ int Play(const QString& page) {
     const auto midi = quom::MakeSystemMidi();
     const auto cd = quom::MakeSystemCdDrive();
     quom::PlayerWindow window(quom::Devices{*sound, *midi, *cd});
+    window.setWindowTitle(QString::fromStdString(quom::PlayerTitle(
+        quom::ToPath(QCoreApplication::applicationDirPath()), quom::ToPath(page))));
     const QString error = window.ShowPageFile(page);
     if (!error.isEmpty()) {
         std::fprintf(stderr, "run.exe: %s\n", error.toLocal8Bit().constData());
@@ -39,6 +43,18 @@ int Play(const QString& page) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // A package's run: its folder goes when the player ends, and the folders of earlier
+    // runs that nothing uses any more go once the page shows. The folder is claimed
+    // before Qt starts, which ends the player at once where no display can be opened:
+    // the fatal message then removes it (nobody else would).
+    static quom::RunFolder run_folder;
+    const std::string named_folder =
+        quom::ReadPlayerArguments(std::vector<std::string>(argv + 1, argv + argc)).temporary_folder;
+    if (!named_folder.empty()) {
+        run_folder.Claim(quom::TemporaryRoot(), named_folder);
+        quom::OnFatalMessage([] { run_folder.End(); });
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(quom::kPlayerTitle));
     quom::LoadKitFonts();
@@ -54,13 +70,8 @@ int main(int argc, char* argv[]) {
         return 2;
     }
 
-    // A package's run: its folder goes when the player ends, and the folders of earlier
-    // runs that nothing uses any more go once the page shows.
-    quom::RunFolder run_folder;
     if (!given.temporary_folder.empty()) {
-        const auto root = quom::TemporaryRoot();
-        run_folder.Claim(root, given.temporary_folder);
-        QTimer::singleShot(0, [root] { quom::SweepStaleRunFolders(root); });
+        QTimer::singleShot(0, [] { quom::SweepStaleRunFolders(quom::TemporaryRoot()); });
     }
     const int status =
         Play(given.page.empty() ? QString::fromLatin1(quom::kFirstPageName)

@@ -14,19 +14,41 @@
 
 namespace quom {
 
-QString ClockTime() {
-    const QLocale locale = QLocale::system();
+namespace {
+
+// The blanks some locales put in times and dates, written as plain spaces.
+QString PlainBlanks(QString text) {
+    for (const char16_t blank : {u'\u00A0', u'\u2009', u'\u202F'}) text.replace(blank, u' ');
+    return text;
+}
+
+}  // namespace
+
+QLocale ClockLocale() {
+    return ClockLocaleOf(QLocale::system());
+}
+
+QLocale ClockLocaleOf(const QLocale& locale) {
+    return locale.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                           : locale;
+}
+
+QString ClockTime(const QLocale& locale, const QTime& time) {
     QString format = locale.timeFormat(QLocale::ShortFormat);
     // A clock on a page ticks: add the seconds where the short form has none.
     if (!format.contains(u's')) {
         const qsizetype minutes = format.lastIndexOf(QStringLiteral("mm"));
         if (minutes >= 0) format.insert(minutes + 2, QStringLiteral(":ss"));
     }
-    return locale.toString(QTime::currentTime(), format);
+    return PlainBlanks(locale.toString(time, format));
 }
 
-QString ClockDate() {
-    return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+QString ClockDate(const QLocale& locale, const QDate& date) {
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    // The year in four digits, as Windows' short dates and browsers write it.
+    if (!format.contains(QStringLiteral("yyyy")))
+        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    return PlainBlanks(locale.toString(date, format));
 }
 
 PageView::PageView(std::unique_ptr<Page> page, QWidget* parent)
@@ -74,8 +96,9 @@ QWidget* PageView::ItemWidget(const QString& name) const {
 }
 
 void PageView::ShowClock() {
-    const QString time = ClockTime();
-    const QString date = ClockDate();
+    const QLocale locale = ClockLocale();
+    const QString time = ClockTime(locale, QTime::currentTime());
+    const QString date = ClockDate(locale, QDate::currentDate());
     for (ItemLabel* label : time_labels_) label->ShowText(time);
     for (ItemLabel* label : date_labels_) label->ShowText(date);
 }

@@ -6,6 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include <QDate>
+#include <QLocale>
+#include <QTime>
 #include <QTimer>
 #include <QWidget>
 
@@ -47,8 +50,12 @@ class PageView final : public QWidget {
     QTimer clock_;
 };
 
-// The current time with seconds and the current date, in the system's short forms.
-QString ClockTime();
-QString ClockDate();
+// The locale clocks are written in: the system's (ClockLocaleOf(QLocale::system())).
+QLocale ClockLocale();
+// locale, with C read as en_US.
+QLocale ClockLocaleOf(const QLocale& locale);
+// A time and a date as a V_Time and a V_Date label show them (page_showing.h).
+QString ClockTime(const QLocale& locale, const QTime& time);
+QString ClockDate(const QLocale& locale, const QDate& date);
 
 }  // namespace quom

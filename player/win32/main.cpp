@@ -12,6 +12,8 @@
 
 #include "page_window.h"
 #include "player_interface.h"
+#include "player_title.h"
+#include "program_file.h"
 #include "system_library.h"
 #include "win32_devices.h"
 #include "win32_text.h"
@@ -40,8 +42,11 @@ std::string Play(HINSTANCE instance, int show) {
     const auto cd = quom::MakeWin32CdDrive();
     window.Attach(quom::Devices{*sound, *midi, *cd});
 
-    const quom::Answer shown = window.ShowPage(PageToShow());
+    const std::filesystem::path page = PageToShow();
+    const quom::Answer shown = window.ShowPage(page);
     if (!shown.done()) return shown.detail;
+    const std::string title = quom::PlayerTitle(quom::RunningProgramFile().parent_path(), page);
+    ::SetWindowTextW(window.handle(), quom::WideFromUtf8(title).c_str());
     ::ShowWindow(window.handle(), show);
     ::UpdateWindow(window.handle());
     MSG message;

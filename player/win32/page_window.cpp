@@ -193,7 +193,10 @@ void PageWindow::Box(std::wstring text, UINT icon, std::function<void()> closed)
     // From the event loop, so that the statement that asked returns first; the box's own
     // loop keeps the window drawn, its clock and its sounds going.
     After(0, [this, text = std::move(text), icon, closed = std::move(closed)] {
-        const std::wstring title = WideFromUtf8(kPlayerTitle);
+        // Titled as the window is: by the show.
+        std::wstring title(static_cast<std::size_t>(::GetWindowTextLengthW(window_)) + 1, L'\0');
+        title.resize(static_cast<std::size_t>(
+            std::max(::GetWindowTextW(window_, title.data(), static_cast<int>(title.size())), 0)));
         ::MessageBoxW(window_, text.c_str(), title.c_str(), MB_OK | icon);
         closed();
     });

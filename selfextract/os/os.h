@@ -37,6 +37,13 @@ std::uint64_t SeekFile(FileHandle file, std::int64_t offset, SeekOrigin origin);
 // Size of an open file, or kBadPosition on failure.
 std::uint64_t FileSize(FileHandle file);
 
+// Size of the program's own open file without the signature a signing tool appended to
+// it: on Windows the certificate table that the PE header's security entry names, when
+// that table ends the file; otherwise, and on POSIX, the file size. *padding is how many
+// bytes before that size may be the zero bytes signing tools put before the table (it
+// starts at a multiple of 8): 7 with a signature, else 0. kBadPosition on failure.
+std::uint64_t SizeWithoutSignature(FileHandle file, std::uint32_t* padding);
+
 // Closes a handle; kNoFile is ignored. False when the system reports an error, which
 // for a file written may mean that its data did not all reach the disk.
 bool CloseFile(FileHandle file);
@@ -146,8 +153,17 @@ bool SetCurrentFolder(const char* path);
 // nothing. Where it is shared by every user (POSIX), a folder of its own made
 // inside it for this run (the same one for every call), so that nothing another user
 // placed there is taken for the package's files; it is removed at exit when it is
-// still empty.
+// still empty, and with everything in it when a signal ends the run before the command
+// has started.
 bool TempFolder(char* buffer, std::uint32_t size);
+
+#if !defined(_WIN32)
+// Removes the folder TempFolder made for this run with everything in it, unless the
+// command has been started from it (which then owns it): for a run that failed, or
+// whose command could not start, nobody else would. Never a folder the package or the
+// person named. (Windows makes no such folder.)
+void RemoveTempFolder();
+#endif
 
 // The system folder (Windows: where rundll32.exe lives) and the Windows folder (where
 // the Windows 95 family keeps rundll.exe), with a trailing separator, at most size - 1

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "os.h"
+#include "trusted_owner.h"
 
 namespace os {
 
@@ -87,6 +88,11 @@ std::uint64_t FileSize(FileHandle file) {
     struct stat st;
     if (::fstat(static_cast<int>(file), &st) != 0) return kBadPosition;
     return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::uint64_t SizeWithoutSignature(FileHandle file, std::uint32_t* padding) {
+    *padding = 0;
+    return FileSize(file);
 }
 
 bool CloseFile(FileHandle file) {
@@ -194,10 +200,35 @@ volatile sig_atomic_t tempPending = 0;
 int tempFolder = -1;
 char tempName[16];
 
+// Removes name from folder, and when it is a folder on device (0: wherever it is),
+// everything in it first: links as links, never what they lead to; a file system
+// mounted inside stays, and with it the folders above it. Only calls that are safe in
+// a signal handler.
+void RemoveIn(int folder, const char* name, dev_t device) {
+    if (::unlinkat(folder, name, 0) == 0) return;
+    const int below = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    struct stat st;
+    if (::fstat(below, &st) == 0 && (device == 0 || st.st_dev == device)) {
+        char listing[1024];
+        for (ssize_t n; (n = ::getdents64(below, listing, sizeof listing)) > 0;) {
+            for (char* at = listing; at < listing + n;) {
+                const dirent64* entry = reinterpret_cast<const dirent64*>(at);
+                at += entry->d_reclen;
+                const char* child = entry->d_name;
+                // Not "." or "..".
+                if (child[0] != '.' || child[1 + (child[1] == '.')] != '\0')
+                    RemoveIn(below, child, st.st_dev);
+            }
+        }
+    }
+    ::close(below);
+    ::unlinkat(folder, name, AT_REMOVEDIR);
+}
+
 void OnInterrupt(int signal) {
     if (echoOff) ::tcsetattr(0, TCSANOW, &savedTerminal);
     if (tempPending) ::unlinkat(tempFolder, tempName, 0);
-    if (privateTemp[0] != '\0') ::rmdir(privateTemp);
+    RemoveTempFolder();
     ::signal(signal, SIG_DFL);
     ::raise(signal);
 }
@@ -236,10 +267,10 @@ bool IsOwnFolder(FolderHandle folder, const char* path) {
     if (::fstat(static_cast<int>(folder), &opened) != 0 || ::lstat(path, &named) != 0) return false;
     // A link must be the user's (or root's), and lead to the folder that was opened.
     if (S_ISLNK(named.st_mode) &&
-        ((named.st_uid != user && named.st_uid != 0) || ::stat(path, &named) != 0)) {
+        (!IsTrustedOwner(named.st_uid, user) || ::stat(path, &named) != 0)) {
         return false;
     }
-    return (opened.st_uid == user || opened.st_uid == 0) && named.st_dev == opened.st_dev &&
+    return IsTrustedOwner(opened.st_uid, user) && named.st_dev == opened.st_dev &&
            named.st_ino == opened.st_ino;
 }
 
@@ -350,6 +381,10 @@ void RemovePrivateTempWhenEmpty() {
 
 }  // namespace
 
+void RemoveTempFolder() {
+    RemoveIn(AT_FDCWD, privateTemp, 0);
+}
+
 bool TempFolder(char* buffer, std::uint32_t size) {
     if (privateTemp[0] == '\0') {
         const char* dir = std::getenv("TMPDIR");
@@ -364,6 +399,7 @@ bool TempFolder(char* buffer, std::uint32_t size) {
         AppendText(folder, "/", sizeof folder);
         CopyText(privateTemp, folder, sizeof privateTemp);
         std::atexit(RemovePrivateTempWhenEmpty);
+        WatchInterrupts();
     }
     return CopyOut(buffer, size, privateTemp);
 }
@@ -504,6 +540,10 @@ bool Spawn(char* const argv[], const char* folder) {
         ::waitpid(child, nullptr, 0);
         return false;
     }
+    // The folder of the run is the command's from here on (the kit's player removes it);
+    // one the run did not extract into (--target) goes now, as it is empty.
+    ::rmdir(privateTemp);
+    privateTemp[0] = '\0';
     return true;
 }
 

@@ -10,6 +10,9 @@
 #include "../SFXmisc.h"
 #include "os.h"
 
+// The program's own image, its headers first (the linker's symbol).
+extern "C" const BYTE __ImageBase[];
+
 namespace os {
 
 namespace {
@@ -89,6 +92,22 @@ std::uint64_t FileSize(FileHandle file) {
     ::SetLastError(NO_ERROR);
     const DWORD low = ::GetFileSize(Native(file), &high);
     return Whole(low, high);
+}
+
+std::uint64_t SizeWithoutSignature(FileHandle file, std::uint32_t* padding) {
+    // The loader maps the program file's headers as they stand in the file: the DOS
+    // header says where the PE header stands, whose optional header (PE32, or PE32+ in a
+    // 64-bit build) ends with the data directory; its security entry gives the
+    // certificate table's file offset and size. Both are 32 bits, so a sum that wraps
+    // cannot match the size of a file that holds the stub.
+    const LONG at = reinterpret_cast<const IMAGE_DOS_HEADER*>(__ImageBase)->e_lfanew;
+    const IMAGE_DATA_DIRECTORY& table =
+        reinterpret_cast<const IMAGE_NT_HEADERS*>(__ImageBase + at)
+            ->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_SECURITY];
+    const std::uint64_t size = FileSize(file);
+    const bool signedFile = table.Size != 0 && table.VirtualAddress + table.Size == size;
+    *padding = signedFile ? 7 : 0;
+    return signedFile ? table.VirtualAddress : size;
 }
 
 bool CloseFile(FileHandle file) {

@@ -136,7 +136,7 @@ def main():
         if os.path.exists(out):
             with open(out, "rb") as f:
                 head = f.read(2)
-        if got_status != 0 or head != b"MZ" or b"4 files" not in said:
+        if got_status != 0 or head != b"MZ" or b"5 files" not in said:
             failures.append("no Windows package by default: status %d, %r %r"
                             % (got_status, got_text, said))
     finally:

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -126,7 +127,7 @@ TEST_F(CompilerTest, PackageOfLinkedPagesExtractsTheTreeAndStartsThePlayer) {
     const Outcome run =
         Compile({"--pages", pages_, "--first", "intro.qmx", "-o", package, "--caption", "Show"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("6 files"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("7 files"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find(package.string()), std::string::npos) << run.out;
     EXPECT_EQ(fs::status(package).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
 
@@ -138,6 +139,8 @@ TEST_F(CompilerTest, PackageOfLinkedPagesExtractsTheTreeAndStartsThePlayer) {
     for (const char* name : {"intro.qmx", "second.qmx", "sea.bmp", "sounds/ding.wav"})
         EXPECT_EQ(ReadWholeFile(out / name), ReadWholeFile(pages_ / name)) << name;
     EXPECT_EQ(ReadWholeFile(out / "run.exe"), ReadWholeFile(STAND_IN_PLAYER));
+    // The player's window is titled by the caption.
+    EXPECT_EQ(ReadWholeFile(out / "run.title"), "Show\n");
 }
 
 // Every program a package brings comes out runnable, not only its command: a kit
@@ -156,6 +159,8 @@ TEST_F(CompilerTest, ProgramsInThePackageComeOutRunnable) {
     const auto exec = fs::perms::owner_exec;
     EXPECT_EQ(fs::status(out / "tools" / "viewer").permissions() & exec, exec);
     EXPECT_EQ(fs::status(out / "sea.bmp").permissions() & exec, fs::perms::none);
+    // Without a caption, the player's window is titled by the chosen first page.
+    EXPECT_EQ(ReadWholeFile(out / "run.title"), "intro.qmx\n");
 }
 
 TEST_F(CompilerTest, RecordStartsThePlayerFromTheTemporaryFolder) {
@@ -513,13 +518,15 @@ TEST_F(CompilerTest, PagesNamingMissingFilesAreRefusedAndNamed) {
          "intro.qmx: Button1 action, StartPage: second.qmx is missing"},
         {"missing sound in a folder below",
          [](CompilerTest& t) { fs::remove(t.pages_ / "sounds" / "ding.wav"); },
-         "second.qmx: Button1 action, Wav: sounds\\ding.wav is missing"},
+         "second.qmx: Button1 action, Wav: sounds\\ding.wav is missing: put the file into the "
+         "show's folder, in sounds"},
         {"missing program",
          [](CompilerTest& t) { t.WritePage("second.qmx", "Shell(tools/viewer --big);"); },
          "second.qmx: Button1 action, Shell: tools/viewer --big is missing"},
         {"missing midi and wait-wave",
          [](CompilerTest& t) { t.WritePage("second.qmx", "Midi(a.mid);WaitWav();"); },
-         "second.qmx: Button1 action, Midi: a.mid is missing"},
+         "second.qmx: Button1 action, Midi: a.mid is missing: put the file into the show's "
+         "folder"},
         {"page that cannot be read",
          [](CompilerTest& t) { t.WriteFile(t.pages_ / "second.qmx", "not a page\r\n"); },
          "second.qmx, line 21 (Button1 left)"},
@@ -659,7 +666,7 @@ TEST_F(CompilerTest, ProgressIsShownOnATerminalOnly) {
             continue;
         }
         for (const char* part :
-             {"\rChecking the pages...", "\rPacking 0/6 [", "sounds/ding.wav", "run.exe", "] 100%"})
+             {"\rChecking the pages...", "\rPacking 0/7 [", "sounds/ding.wav", "run.exe", "] 100%"})
             EXPECT_NE(shown.find(part), std::string::npos) << part << "\n" << shown;
         // Each line narrower than the terminal, and the last one wiped.
         std::stringstream lines(shown);
@@ -762,6 +769,110 @@ TEST_F(CompilerTest, WrongUseIsReportedWithoutAPackage) {
         EXPECT_EQ(run.status, 2) << c.said;
         EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
         EXPECT_FALSE(fs::exists(package));
+    }
+}
+
+// A signed Windows package: osslsigncode verify accepts it, with the certificate and key
+// in PEM files and in a PKCS#12 file whose password comes from the environment (through
+// a pipe, never a command line); the package keeps its modes and nothing is left beside it.
+TEST_F(CompilerTest, SignedWindowsPackageVerifies) {
+#ifndef WINDOWS_STUB
+    GTEST_SKIP() << "no Windows stub in this build";
+#else
+    if (std::system("command -v osslsigncode >/dev/null && command -v openssl >/dev/null") != 0)
+        GTEST_SKIP() << "needs osslsigncode and openssl";
+    WriteShow();
+    const std::string cert = root_ / "cert.pem", key = root_ / "key.pem", p12 = root_ / "cert.p12";
+    const std::string make =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=test -keyout " + key +
+        " -out " + cert + " 2>/dev/null && openssl pkcs12 -export -in " + cert + " -inkey " + key +
+        " -out " + p12 + " -passout pass:s3cret";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    ::setenv("QUOM_TEST_SIGN_PASSWORD", "s3cret", 1);
+    const std::vector<std::vector<std::string> > signings = {
+        {"--sign-with", cert, "--sign-key", key},
+        {"--sign-with", p12, "--sign-password-env", "QUOM_TEST_SIGN_PASSWORD"},
+    };
+    for (const auto& signing : signings) {
+        SCOPED_TRACE(signing[1]);
+        const fs::path output = root_ / "show.exe";
+        fs::remove(output);
+        const auto before = std::distance(fs::directory_iterator(root_), fs::directory_iterator());
+        std::vector<std::string> args = {
+            "--target", "windows", "--pages",    pages_,     "--first",       "intro.qmx", "-o",
+            output,     "--stub",  WINDOWS_STUB, "--player", STAND_IN_PLAYER, "--runtime", "none"};
+        args.insert(args.end(), signing.begin(), signing.end());
+        std::ostringstream out, err;
+        ASSERT_EQ(
+            RunCommandLine(args, root_, out, err, {LinuxPackageTarget(), WindowsPackageTarget()}),
+            0)
+            << err.str();
+        EXPECT_TRUE(tovo_pack::IsTovoPackage(output));
+        EXPECT_NE(fs::status(output).permissions() & fs::perms::owner_exec, fs::perms::none);
+        EXPECT_EQ(std::system(("osslsigncode verify -CAfile " + cert + " -in " + output.string() +
+                               " >/dev/null")
+                                  .c_str()),
+                  0);
+        EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()),
+                  before + 1);
+    }
+    ::unsetenv("QUOM_TEST_SIGN_PASSWORD");
+#endif
+}
+
+// Signing that cannot be done or fails builds nothing: the output stays as it was and
+// nothing is left beside it.
+TEST_F(CompilerTest, SigningThatFailsLeavesTheOutputAsItWas) {
+    WriteShow();
+    const fs::path stub = root_ / "tovo.exe";  // no Windows program: osslsigncode fails
+    WriteFile(stub, std::string(39424, '\0'));
+    const fs::path certificate = root_ / "cert.pem";
+    WriteFile(certificate,
+              "-----BEGIN CERTIFICATE-----\nAA==\n-----END CERTIFICATE-----\n"
+              "-----BEGIN PRIVATE KEY-----\nAA==\n-----END PRIVATE KEY-----\n");
+    const fs::path output = root_ / "show.exe";
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const fs::path no_tools = root_ / "no-tools";
+    fs::create_directory(no_tools);
+    ::unsetenv("QUOM_TEST_NO_PASSWORD");
+    const struct {
+        const char* target;
+        std::vector<std::string> more;
+        std::string search_path;
+        const char* said;
+    } cases[] = {
+        {"windows",
+         {},
+         no_tools,
+         "signing needs osslsigncode, which is not installed (Debian package osslsigncode)"},
+        {"windows", {}, path, "osslsigncode could not sign the package"},
+        {"windows",
+         {"--sign-password-env", "QUOM_TEST_NO_PASSWORD"},
+         path,
+         "the environment variable QUOM_TEST_NO_PASSWORD that should hold the signing "
+         "password is not set"},
+        {"linux", {}, path, "only Windows packages are signed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        if (c.search_path == path && std::system("command -v osslsigncode >/dev/null") != 0)
+            continue;
+        WriteFile(output, "the earlier package");
+        const auto before = std::distance(fs::directory_iterator(root_), fs::directory_iterator());
+        std::vector<std::string> args = {"--target",    c.target,    "--pages",   pages_,
+                                         "--first",     "intro.qmx", "-o",        output,
+                                         "--stub",      stub,        "--player",  STAND_IN_PLAYER,
+                                         "--sign-with", certificate, "--runtime", "none"};
+        args.insert(args.end(), c.more.begin(), c.more.end());
+        ::setenv("PATH", c.search_path.c_str(), 1);
+        std::ostringstream out, err;
+        const int status =
+            RunCommandLine(args, root_, out, err, {LinuxPackageTarget(), WindowsPackageTarget()});
+        ::setenv("PATH", path.c_str(), 1);
+        EXPECT_EQ(status, 2);
+        EXPECT_NE(err.str().find(c.said), std::string::npos) << err.str();
+        EXPECT_EQ(ReadWholeFile(output), "the earlier package");
+        EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), before);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -43,13 +44,37 @@ class CompilerWindowTest : public QObject {
         const QDir root(dir.path());
         QVERIFY(root.mkpath("kit/temp") && root.mkpath("home"));
         WriteFile(root.filePath("kit/temp/firstpag.qmx"), PageNaming({}));
-        const quom::PersonPlaces places{quom::ToPath(root.filePath("kit")),
-                                        quom::ToPath(root.filePath("home"))};
+        const quom::PersonPlaces places{
+            quom::ToPath(root.filePath("kit")), quom::ToPath(root.filePath("home")), {}};
         quom::CompilerWindow window(quom::CompileOptions{}, places,
                                     quom::FromPath(quom::StartPagesFolder(places)));
         QCOMPARE(window.findChild<QLineEdit*>("folder")->text(), root.filePath("kit/temp"));
         QCOMPARE(window.findChild<QLineEdit*>("output")->text(),
                  root.filePath("home/pages.package"));
+    }
+
+    // The window started by the editor (which passes nothing) opens on what comp.exe
+    // remembers of its last build: the folder, the first page chosen and the file.
+    void StartsAtWhatItRemembers() {
+        QTemporaryDir dir;
+        const QDir root(dir.path());
+        QVERIFY(root.mkpath("kit/temp") && root.mkpath("home/show") && root.mkpath("out"));
+        WriteFile(root.filePath("kit/temp/firstpag.qmx"), PageNaming({}));
+        WriteFile(root.filePath("home/show/firstpag.qmx"), PageNaming({}));
+        WriteFile(root.filePath("home/show/zebra.qmx"), PageNaming({}));
+        const quom::PersonPlaces places{
+            quom::ToPath(root.filePath("kit")), quom::ToPath(root.filePath("home")), {}};
+        const std::filesystem::path memory = quom::ToPath(root.filePath("settings/compiler.txt"));
+        QVERIFY(
+            quom::WriteCompileMemory(memory, {quom::ToPath(root.filePath("home/show")), "zebra.qmx",
+                                              quom::ToPath(root.filePath("out/tour.package"))}));
+        quom::CompilerWindow window(quom::CompileOptions{}, places,
+                                    quom::FromPath(quom::StartPagesFolder(places)));
+        window.StartFrom(memory);
+        QCOMPARE(window.findChild<QLineEdit*>("folder")->text(), root.filePath("home/show"));
+        QCOMPARE(window.findChild<QComboBox*>("firstPage")->currentText(),
+                 QStringLiteral("zebra.qmx"));
+        QCOMPARE(window.findChild<QLineEdit*>("output")->text(), root.filePath("out/tour.package"));
     }
 
     // A target this build cannot make is listed, and Check says why instead of
@@ -67,6 +92,33 @@ class CompilerWindowTest : public QObject {
             "the linux target is unavailable here: the Windows kit carries no Linux player"));
     }
 
+    // "Sign with..." is for Windows packages only, and what it names is checked with
+    // the other choices.
+    void SignWithIsForWindowsPackages() {
+        QTemporaryDir dir;
+        WriteFile(QDir(dir.path()).filePath("firstpag.qmx"), PageNaming({}));
+        quom::CompileOptions defaults;
+        defaults.stub = "/nowhere/tovo";
+        defaults.player = QFINDTESTDATA("compiler_window_test.cpp").toStdString();
+        quom::CompilerWindow window(defaults, {"/opt/kit", "/nowhere/documents", {}}, dir.path(),
+                                    {quom::LinuxPackageTarget(), quom::WindowsPackageTarget()});
+        auto* target = window.findChild<QComboBox*>("target");
+        auto* sign_with = window.findChild<QLineEdit*>("signWith");
+        auto* report = window.findChild<QPlainTextEdit*>("report");
+        QVERIFY(!sign_with->isEnabled());
+        target->setCurrentIndex(1);
+        QVERIFY(sign_with->isEnabled());
+        QVERIFY(window.findChild<QLineEdit*>("signKey")->isEnabled());
+        sign_with->setText("/nowhere/cert.pem");
+        QVERIFY(!window.Check());
+        const QString said = QStandardPaths::findExecutable("osslsigncode").isEmpty()
+                                 ? "signing needs osslsigncode"
+                                 : "the certificate to sign with, /nowhere/cert.pem, is not there";
+        QVERIFY2(report->toPlainText().startsWith(said), qPrintable(report->toPlainText()));
+        target->setCurrentIndex(0);
+        QVERIFY(!sign_with->isEnabled());
+    }
+
     void CheckNamesTheMissingPicture() {
         QTemporaryDir dir;
         const QDir show(dir.path());
@@ -75,7 +127,7 @@ class CompilerWindowTest : public QObject {
         quom::CompileOptions defaults;
         defaults.stub = "/nowhere/tovo";
         defaults.player = QFINDTESTDATA("compiler_window_test.cpp").toStdString();
-        quom::CompilerWindow window(defaults, {"/opt/kit", "/nowhere/documents"}, dir.path());
+        quom::CompilerWindow window(defaults, {"/opt/kit", "/nowhere/documents", {}}, dir.path());
         auto* first = window.findChild<QComboBox*>("firstPage");
         auto* output = window.findChild<QLineEdit*>("output");
         auto* report = window.findChild<QPlainTextEdit*>("report");

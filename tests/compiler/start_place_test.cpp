@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
+#include "compile_memory.h"
 #include "start_place.h"
 #include "test_folders.h"
 
@@ -45,7 +47,7 @@ class StartPlaceTest : public ::testing::Test {
         return root_ / "home";
     }
     PersonPlaces Places() const {
-        return {kit(), documents()};
+        return {kit(), documents(), {}};
     }
     // The Test folder the editor uses when the kit's own cannot be written.
     fs::path OwnTestFolder() const {
@@ -80,8 +82,8 @@ TEST_F(StartPlaceTest, OutputIsProposedWhereThePersonFindsAndWritesIt) {
          documents() / "pages.exe"},
         {"a folder inside the kit: in the documents, never in the kit", kit() / "samples", ".html",
          documents() / "samples.html"},
-        {"the documents folder itself: beside it, not inside it", documents(), ".package",
-         root_.path() / "home.package"},
+        {"the documents folder itself: in it, as its parent holds every person's home", documents(),
+         ".package", documents() / "home.package"},
         {"a folder given with a trailing separator", documents() / "show" / "", ".exe",
          documents() / "show.exe"},
     };
@@ -111,6 +113,75 @@ TEST_F(StartPlaceTest, FoldersThePersonCannotWriteAreLeftForTheirOwnTestFolderAn
     EXPECT_EQ(ProposedOutput(root_ / "shared" / "show", ".package", Places()),
               documents() / "show.package");
     fs::permissions(root_ / "shared", fs::perms::owner_all);
+}
+
+// What the window starts with: the memory of the last build while its folder is there,
+// each remembered value only while it can still be used, else the rule without memory;
+// never a file where the person cannot write.
+TEST_F(StartPlaceTest, TheWindowStartsWhereItLastBuiltWhileThatCanStillBeUsed) {
+    Page(kit() / "temp" / "firstpag.qmx");
+    Page(documents() / "show" / "intro.qmx");
+    Page(documents() / "show" / "zebra.qmx");
+    fs::create_directories(root_ / "out");
+    fs::create_directories(root_ / "locked");
+    fs::create_directories(root_ / "locked" / "show");
+    Page(root_ / "locked" / "show" / "page.qmx");
+    const std::set<fs::path> closed{root_ / "locked", root_ / "out" / "closed"};
+    fs::create_directories(root_ / "out" / "closed");
+    PersonPlaces places = Places();
+    places.can_write = [&](const fs::path& folder) { return !closed.contains(folder); };
+
+    const struct {
+        const char* what;
+        CompileMemory memory;
+        StartValues start;
+    } cases[] = {
+        {"no memory: the Test folder, its file in the documents",
+         {},
+         {kit() / "temp", "", documents() / "pages.package"}},
+        {"a remembered folder, first page and file",
+         {documents() / "show", "zebra.qmx", root_ / "out" / "mine.exe"},
+         {documents() / "show", "zebra.qmx", root_ / "out" / "mine.package"}},
+        {"a remembered folder whose first page and file's folder are gone",
+         {documents() / "show", "gone.qmx", root_ / "gone" / "mine.package"},
+         {documents() / "show", "", documents() / "show.package"}},
+        {"a remembered folder since removed: the rule without memory",
+         {documents() / "removed", "intro.qmx", root_ / "out" / "removed.package"},
+         {kit() / "temp", "", documents() / "pages.package"}},
+        {"a remembered file in a folder since closed to writing",
+         {documents() / "show", "intro.qmx", root_ / "out" / "closed" / "show.package"},
+         {documents() / "show", "intro.qmx", documents() / "show.package"}},
+        {"a folder beside which nobody may write: its file in the documents",
+         {root_ / "locked" / "show", "page.qmx", {}},
+         {root_ / "locked" / "show", "page.qmx", documents() / "show.package"}},
+    };
+    for (const auto& c : cases) {
+        const StartValues start = StartingValues(c.memory, ".package", places);
+        EXPECT_EQ(start.pages, c.start.pages) << c.what;
+        EXPECT_EQ(start.first_page, c.start.first_page) << c.what;
+        EXPECT_EQ(start.output, c.start.output) << c.what;
+    }
+}
+
+// The memory is read back as written, with names beyond ASCII; a missing file is no
+// memory, and a file of other lines gives only what it holds.
+TEST_F(StartPlaceTest, TheMemoryIsReadBackAsWritten) {
+    const fs::path file = root_ / "settings" / "quom-kit" / "compiler.txt";
+    EXPECT_TRUE(ReadCompileMemory(file).pages.empty()) << "no file yet";
+    const CompileMemory memory{documents() / u8"Schau \u00fcber",
+                               "s\xc3\xa9"
+                               "ance.qmx",
+                               root_ / "out" / "show.exe"};
+    ASSERT_TRUE(WriteCompileMemory(file, memory));
+    const CompileMemory read = ReadCompileMemory(file);
+    EXPECT_EQ(read.pages, memory.pages);
+    EXPECT_EQ(read.first_page, memory.first_page);
+    EXPECT_EQ(read.output, memory.output);
+
+    quom_test::WriteBytes(file, "first-page=a.qmx\r\nsomething else\r\n");
+    const CompileMemory partial = ReadCompileMemory(file);
+    EXPECT_TRUE(partial.pages.empty());
+    EXPECT_EQ(partial.first_page, "a.qmx");
 }
 
 }  // namespace

@@ -157,7 +157,7 @@ class ActionAssignmentTest : public QObject {
         QCOMPARE(editor.page().pool().Find("Button2")->action, std::string("StartPage(two.qmx);"));
     }
 
-    void HolderFollowsSelectionButNotNew() {
+    void HolderFollowsSelectionAndNew() {
         EditorFixture editor;
         quom::TForm1* form = editor.form1();
         quom_test::ShowAndWait(form);
@@ -165,15 +165,16 @@ class ActionAssignmentTest : public QObject {
         quom_test::SelectAndRefresh(form, "Label3");
         QCOMPARE(form->ActionHolderText(), QStringLiteral("Beep();Exit();"));
 
-        // New gives every item NONE(); again; the holder keeps the old text.
+        // New gives every item NONE(); again, and the holder shows it.
         form->EmptyButton1Click();
         QCOMPARE(editor.page().pool().Find("Label3")->action, std::string("NONE();"));
-        QCOMPARE(form->ActionHolderText(), QStringLiteral("Beep();Exit();"));
+        QCOMPARE(form->ActionHolderText(), QStringLiteral("NONE();"));
 
         // A chooser change that composes nothing still hands the holder to the item.
+        editor.page().pool().Find("Label3")->action = "Beep();";
         QTest::keyClicks(Chooser(form)->lineEdit(), QStringLiteral("x"));
         QVERIFY(editor.dialogs().shown.empty());
-        QCOMPARE(editor.page().pool().Find("Label3")->action, std::string("Beep();Exit();"));
+        QCOMPARE(editor.page().pool().Find("Label3")->action, std::string("NONE();"));
 
         // The next selection brings them together again.
         quom_test::SelectAndRefresh(form, "Button1");

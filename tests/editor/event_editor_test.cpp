@@ -248,14 +248,14 @@ class EventEditorTest : public QObject {
         }
     }
 
-    void AfterNewOpensOnTheActionFromBeforeNew() {
+    void AfterNewOpensOnTheEmptiedItemsAction() {
         quom_test::RuntimeFolder runtime;
         EditorFixture editor;
         SelectWithAction(editor, "Button5", "Beep();Exit();");
         editor.form1()->EmptyButton1Click();
         QStringList lines;
         QVERIFY(OpenEditor(editor, [&](TForm5& form) { lines = MemoLines(form); }));
-        QCOMPARE(lines, (QStringList{"Beep();", "Exit();"}));
+        QCOMPARE(lines, (QStringList{"NONE();"}));
         QCOMPARE(ActionOf(editor, "Button5"), std::string("NONE();"));
     }
 

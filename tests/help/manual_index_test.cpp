@@ -40,7 +40,7 @@ TEST(ManualIndex, ContentsFollowTheIndex) {
     EXPECT_TRUE(ReadManual(dir / "nowhere").empty());
 }
 
-TEST(ManualIndex, SearchFindsPagesHoldingEveryWord) {
+TEST(ManualIndex, SearchFindsPagesHoldingTheWords) {
     const std::vector<ManualPage> pages = {
         {"a.html", "A", PlainText("<table><tr><td>Copy a folder</td></tr></table>")},
         {"b.html", "B", PlainText("<p>copy, copy again: a&lt;b</p>")},
@@ -53,8 +53,9 @@ TEST(ManualIndex, SearchFindsPagesHoldingEveryWord) {
     } cases[] = {
         {"one word, most hits first", "copy", {"b.html", "a.html"}},
         {"case does not count", "COPY", {"b.html", "a.html"}},
-        {"every word", "copy folder", {"a.html"}},
+        {"every word first, then some", "copy folder", {"a.html", "b.html"}},
         {"tags are not text", "table", {}},
+        {"no word at all", "zebra", {}},
         {"entities are read", "a<b", {"b.html"}},
         {"blank query", "  ", {}},
         {"case does not count beyond ASCII", "caf\u00E9 CR\u00C8ME", {"c.html"}},
@@ -64,6 +65,56 @@ TEST(ManualIndex, SearchFindsPagesHoldingEveryWord) {
         for (const ManualHit& hit : SearchManual(pages, c.query)) found.push_back(hit.file);
         EXPECT_EQ(found, c.files) << c.what;
     }
+}
+
+// Regression: "whole show" ranked a page with the two words apart above the page with
+// the phrase. The phrase comes first, then every word apart, then some of the words
+// (more first); within each, most occurrences first. The excerpt and what the window
+// selects are the phrase's place where there is one.
+TEST(ManualIndex, SearchRanksThePhraseThenAllWordsThenAny) {
+    const std::vector<ManualPage> pages = {
+        {"apart.html", "Apart", "the whole page, the whole text and the show"},
+        {"one.html", "One", "a show"},
+        {"phrase.html", "Phrase", "make a whole show once"},
+        {"none.html", "None", "nothing here"},
+        {"twice.html", "Twice", "a Whole Show, then a whole show again"},
+        {"reversed.html", "Reversed", "show whole"},
+    };
+    const struct {
+        const char* query;
+        std::vector<std::string> files;
+        HitMatch first_match;
+        const char* first_found;
+    } cases[] = {
+        {"whole show",
+         {"twice.html", "phrase.html", "apart.html", "reversed.html", "one.html"},
+         HitMatch::Phrase,
+         "whole show"},
+        {"WHOLE   Show",
+         {"twice.html", "phrase.html", "apart.html", "reversed.html", "one.html"},
+         HitMatch::Phrase,
+         "WHOLE Show"},
+        {"show whole page",
+         {"apart.html", "twice.html", "phrase.html", "reversed.html", "one.html"},
+         HitMatch::AllWords,
+         "show"},
+        {"zebra show",
+         {"twice.html", "apart.html", "one.html", "phrase.html", "reversed.html"},
+         HitMatch::SomeWords,
+         "show"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<ManualHit> hits = SearchManual(pages, c.query);
+        std::vector<std::string> found;
+        for (const ManualHit& hit : hits) found.push_back(hit.file);
+        EXPECT_EQ(found, c.files) << c.query;
+        ASSERT_FALSE(hits.empty()) << c.query;
+        EXPECT_EQ(hits[0].match, c.first_match) << c.query;
+        EXPECT_EQ(hits[0].found, c.first_found) << c.query;
+    }
+    const ManualHit phrase = SearchManual(pages, "whole show")[1];
+    EXPECT_EQ(phrase.excerpt, "make a whole show once");
+    EXPECT_EQ(phrase.count, 1);
 }
 
 // The excerpt is the page's own text around the first place, cut at whole characters.
@@ -112,6 +163,42 @@ TEST(ManualIndex, ReadableTextKeepsTheBlocksApart) {
         {"<script>x<y</script>plain", "plain\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(ReadableText(c.html), c.text) << c.html;
+}
+
+// Each system reads its own text where the manual tells them apart, and the other's
+// is left out with everything inside it. Regression: Help on Windows told a Windows
+// person to start the editor with "quom" and named the Linux cache folder.
+TEST(ManualIndex, EachSystemReadsItsOwnText) {
+    const struct {
+        const char* html;
+        const char* linux_text;
+        const char* windows_text;
+    } cases[] = {
+        {"<p>Start <span class=\"linux\">quom</span><span class=\"windows\">quom.exe</span>.</p>",
+         "<p>Start <span class=\"linux\">quom</span>.</p>",
+         "<p>Start <span class=\"windows\">quom.exe</span>.</p>"},
+        {"<ul><li class='windows'>a <li>b</li></li><li>c</li></ul>", "<ul><li>c</li></ul>",
+         "<ul><li class='windows'>a <li>b</li></li><li>c</li></ul>"},
+        {"<p class=\"linux\">cut off", "<p class=\"linux\">cut off", ""},
+        {"<p class=\"other\">kept</p>", "<p class=\"other\">kept</p>",
+         "<p class=\"other\">kept</p>"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ForSystem(c.html, ManualSystem::Linux), c.linux_text) << c.html;
+        EXPECT_EQ(ForSystem(c.html, ManualSystem::Windows), c.windows_text) << c.html;
+    }
+    const auto page = [](ManualSystem system, const std::string& file) {
+        for (const ManualPage& read : ReadManual(QUOM_MANUAL, system))
+            if (read.file == file) return read.text;
+        return std::string();
+    };
+    EXPECT_NE(page(ManualSystem::Linux, "test.html").find("~/.cache/quom-kit/temp"),
+              std::string::npos);
+    EXPECT_EQ(page(ManualSystem::Windows, "test.html").find("~/.cache"), std::string::npos);
+    EXPECT_NE(page(ManualSystem::Windows, "test.html").find("%LOCALAPPDATA%\\quom-kit\\temp"),
+              std::string::npos);
+    EXPECT_NE(page(ManualSystem::Windows, "index.html").find("its entry in the Start menu"),
+              std::string::npos);
 }
 
 TEST(ManualIndex, FindWordGivesTheFirstPlaceWithoutCase) {

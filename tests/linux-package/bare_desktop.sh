@@ -92,10 +92,13 @@ desktop_program() {
 # title matches NAME (or of process PID with --pid) and prints its id.
 # xdotool's search ends with an X error when a window goes away while it looks (the
 # program killed just before), so the search is asked again until the time is up.
+# The first visible window xdotool search finds with the arguments, other than the
+# window $not (if set), waited for up to 90 s.
 wait_window() {
   local id deadline=$((SECONDS + 90))
   while [ "$SECONDS" -lt "$deadline" ]; do
-    id=$(DISPLAY=$display xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1) || true
+    id=$(DISPLAY=$display xdotool search --onlyvisible "$@" 2>/dev/null |
+      grep -vx -- "${not:-none}" | head -n 1) || true
     if [ -n "$id" ]; then
       echo "$id"
       return 0

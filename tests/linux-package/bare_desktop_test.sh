@@ -4,8 +4,9 @@
 # font family and ALSA) with an Xvfb display. The package's first page must show with
 # its picture, a real click must carry out Wav, Mkdir and StartPage (the wave's samples
 # reaching ALSA, which writes them into a file here), a package with a Midi page must
-# carry FluidSynth and play through it; the kit package's quom, comp.exe and help.exe
-# must start there, and its comp.exe make a package that plays.
+# carry FluidSynth and play through it; the kit package's setup must install the kit
+# for the desktop's user, whose quom, comp.exe and help.exe must start there, its
+# command quom-comp make a package that plays, and its uninstall leave nothing.
 #
 #   bare_desktop_test.sh BUILD_DIR SOURCE_DIR
 #
@@ -53,7 +54,7 @@ run_package() {
 
 # The package: its page with the red picture.
 run_package /work pages.package
-window=$(wait_window --name "Quom Player") || { cat "$work/pages.package.log"; fail "the player's window did not appear"; }
+window=$(wait_window --name "^first\.qmx$") || { cat "$work/pages.package.log"; fail "the player's window did not appear"; }
 red=$(pixels_of "#FF0000")
 [ "$red" -ge 9000 ] || fail "the first page's picture is not shown ($red red pixels)"
 echo "page shown: $red pixels of its picture"
@@ -73,7 +74,7 @@ kill "$(DISPLAY=$display xdotool getwindowpid "$window")"
 # The package with a Midi page: FluidSynth from the package plays through ALSA.
 rm -f "$root/sound.raw"
 run_package /work midi.package
-window=$(wait_window --name "Quom Player") ||
+window=$(wait_window --name "^first\.qmx$") ||
   { cat "$work/midi.package.log"; fail "the MIDI package's player did not appear"; }
 DISPLAY=$display xdotool mousemove --window "$window" 100 140 click 1
 midi_played() {
@@ -84,25 +85,46 @@ wait_for midi_played || { cat "$work/midi.package.log"; fail "Midi(tune.mid) pla
 echo "Midi: FluidSynth from the package played through ALSA"
 kill "$(DISPLAY=$display xdotool getwindowpid "$window")"
 
-# The kit package: its setup page shows, and the kit's programs start from it.
+# The kit package: its setup page shows, its Install starts the setup, which installs
+# the kit into the data folder with its commands and applications entries; the kit's
+# programs start from there, and its comp.exe makes a package that plays.
 mkdir -p "$root/kit"
 cp "$build/quom-kit.package" "$root/kit/"
 run_package /kit quom-kit.package
-window=$(wait_window --name "Quom Player") ||
+window=$(wait_window --name "^Quom kit setup$") ||
   { cat "$work/quom-kit.package.log"; fail "the kit package's setup page did not appear"; }
+DISPLAY=$display xdotool mousemove --window "$window" 110 130 click 1
+setup=$(not=$window wait_window --name "^Quom kit setup$") ||
+  fail "Install started no setup window"
+DISPLAY=$display xdotool windowfocus --sync "$setup" key Return
+kit=/root/.local/share/quom-kit
+wait_for '[ -s "$root$kit/install-list.txt" ]' || fail "the setup wrote no install list"
+setup_pid=$(DISPLAY=$display xdotool getwindowpid "$setup")
+kill "$setup_pid"
+wait_for '! kill -0 "$setup_pid" 2>/dev/null' || fail "the setup did not end"
 kill "$(DISPLAY=$display xdotool getwindowpid "$window")"
+wait_for '! ls -d "$root"/tmp/tovo-* >/dev/null 2>&1' || fail "the setup's temporary folder stayed"
+[ ! -e "$root/kit/quom-kit" ] && [ ! -e "$root/kit/quom-kit-setup" ] ||
+  fail "the kit package wrote beside itself"
+grep -qx "Path=/root" "$root/root/.local/share/applications/quom-kit-editor.desktop" ||
+  fail "the editor's applications entry does not start in the documents folder"
+echo "kit package: installed into $kit, commands in /root/.local/bin"
 for program in quom compiler/comp.exe help/help.exe; do
-  folder=/kit/quom-kit-setup/$(dirname "$program")
-  desktop_program "cd $folder && exec /kit/quom-kit-setup/$program" >"$work/program.log" 2>&1 &
+  desktop_program "cd /root && exec $kit/$program" >"$work/program.log" 2>&1 &
   pid=$!
   wait_window --pid "$pid" >/dev/null || { cat "$work/program.log"; fail "$program did not start"; }
   kill "$pid"
-  echo "kit package: $program started"
+  echo "kit package: the installed $program started"
 done
-in_desktop "cd /work && /kit/quom-kit-setup/compiler/comp.exe --pages /work/play --first first.qmx \
+in_desktop "cd /work && PATH=/root/.local/bin:\$PATH quom-comp --pages /work/play --first first.qmx \
   -o /work/again.package --folder again" >"$work/comp.log" 2>&1 ||
-  { cat "$work/comp.log"; fail "the kit package's comp.exe made no package"; }
+  { cat "$work/comp.log"; fail "quom-comp on the search path made no package"; }
 run_package /work again.package
-wait_window --name "Quom Player" >/dev/null ||
-  { cat "$work/again.package.log"; fail "the package of the kit package's comp.exe did not play"; }
-echo "kit package: comp.exe made a package there, and it plays"
+wait_window --name "^first\.qmx$" >/dev/null ||
+  { cat "$work/again.package.log"; fail "the package of the installed comp.exe did not play"; }
+echo "kit package: quom-comp made a package there, and it plays"
+in_desktop "/root/.local/bin/quom-kit-uninstall --yes" >"$work/uninstall.log" 2>&1 ||
+  { cat "$work/uninstall.log"; fail "the uninstall failed"; }
+left=$(cd "$root/root" && find .local 2>/dev/null | grep -i quom || true)
+[ -z "$left" ] || fail "the uninstall left $left"
+echo "kit package: the uninstall left nothing of the kit"

@@ -56,7 +56,7 @@ in_desktop "cd /root && quom-comp --pages pages --first start.qmx -o show.run &&
             tovo-pack -o packed.run pages/start.qmx && ./packed.run --check" \
   >"$work/comp.log" 2>&1 || { cat "$work/comp.log"; fail "quom-comp or tovo-pack made no sound package"; }
 # Each window by what it shows: the help program's title names the manual's page.
-for run in "quom|Visual Quom\+\+" "quom-run pages/start.qmx|Quom Player" \
+for run in "quom|Visual Quom\+\+" "quom-run pages/start.qmx|^start\.qmx$" \
            "quom-help|Visual Quom\+\+ Help - "; do
   desktop_program "cd /root && exec ${run%%|*}" >"$work/program.log" 2>&1 &
   pid=$!
@@ -66,7 +66,7 @@ for run in "quom|Visual Quom\+\+" "quom-run pages/start.qmx|Quom Player" \
   wait "$pid" 2>/dev/null || true
 done
 desktop_program "cd /root && exec ./show.run" >"$work/show.log" 2>&1 &
-window=$(wait_window --name "Quom Player") || { cat "$work/show.log"; fail "quom-comp's package did not play"; }
+window=$(wait_window --name "^start\.qmx$") || { cat "$work/show.log"; fail "quom-comp's package did not play"; }
 echo "quom, quom-run, quom-comp, quom-help, qmx and tovo-pack work from the search path"
 # The package extracted into a folder of its own in /tmp, which its player removes when
 # it ends (here as a logout ends it).

@@ -121,7 +121,8 @@ class RunFolderRuns(unittest.TestCase):
             self.assertEqual(r.returncode, 0, out.read())
 
         def player_window():
-            for window in self.xdotool("search", "--onlyvisible", "--name", "Quom Player"):
+            # Titled by the package's first page, as it has no caption.
+            for window in self.xdotool("search", "--onlyvisible", "--name", r"^first\.qmx$"):
                 pid = self.xdotool("getwindowpid", window)
                 if pid and int(pid[0]) not in self.players:
                     return window, int(pid[0])
@@ -157,6 +158,18 @@ class RunFolderRuns(unittest.TestCase):
                 end(window, pid)
                 self.ended(pid)
                 self.assertEqual(self.run_folders(), [])
+
+    def test_a_player_without_a_display_leaves_no_folder(self):
+        # Regression: Qt ends a player whose display cannot be opened before main goes on,
+        # and its whole folder (118 MB of the kit's package) stayed, without a marker,
+        # so that no later run removed it either.
+        env = dict(self.env)
+        for name in ("DISPLAY", "WAYLAND_DISPLAY"):
+            env.pop(name, None)
+        r = subprocess.run([PACKAGE], env=env, stdin=subprocess.DEVNULL,
+                           capture_output=True, text=True, timeout=300)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        wait_for(lambda: self.run_folders() == [], "the removal of the run's folder")
 
     def test_a_killed_players_folder_goes_with_the_next_run(self):
         window, pid = self.start()
@@ -195,7 +208,18 @@ class RunFolderRuns(unittest.TestCase):
         os.mkdir(os.path.join(self.tmp, "tovo-new123"))  # a stub still extracting: no marker
         os.mkdir(os.path.join(self.tmp, "other"))
         open(os.path.join(self.tmp, "other", ".quom-player.lock"), "w").close()
-        kept = sorted(os.listdir(self.tmp))
+        # Left without a marker by a run ended before its player claimed the folder, and
+        # not changed for two days: taken, unless it is another user's.
+        two_days_ago = time.time() - 2 * 24 * 3600
+        for name, user in (("tovo-old123", None), ("tovo-oth123", 12345)):
+            if user is not None and os.geteuid() != 0:
+                continue  # giving a folder to another user needs root
+            folder = os.path.join(self.tmp, name)
+            os.makedirs(os.path.join(folder, "quom-runtime"))
+            if user is not None:
+                os.chown(folder, user, user)
+            os.utime(folder, (two_days_ago, two_days_ago))
+        kept = sorted(n for n in os.listdir(self.tmp) if n != "tovo-old123")
         # A run into a folder the user chose names that folder for the player.
         chosen = os.path.join(self.tmp, "chosen")
         window, pid = self.start("--target", chosen)

@@ -11,6 +11,7 @@
 #include "model_text.h"
 #include "page_file.h"
 #include "page_loading.h"
+#include "page_view.h"
 #include "player_window.h"
 #include "stand_ins.h"
 
@@ -133,6 +134,28 @@ class PagePlayerTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // One clock text in every player: the locale's short forms, with seconds and a
+    // four-digit year, C read as en_US, plain blanks. Regression: the Linux player
+    // showed 02:27:01 where the Windows player and the browser showed 2:21:56 AM.
+    void ClocksReadByTheOneRule() {
+        const QTime time(14, 5, 9);
+        const QDate date(2026, 12, 4);
+        const struct {
+            const char* locale;
+            const char* time;
+            const char* date;
+        } cases[] = {
+            {"C", "2:05:09 PM", "12/4/2026"},
+            {"en_US", "2:05:09 PM", "12/4/2026"},
+            {"de_DE", "14:05:09", "04.12.2026"},
+        };
+        for (const auto& c : cases) {
+            const QLocale locale = quom::ClockLocaleOf(QLocale(QString::fromLatin1(c.locale)));
+            QCOMPARE(quom::ClockTime(locale, time), QString::fromLatin1(c.time));
+            QCOMPARE(quom::ClockDate(locale, date), QString::fromLatin1(c.date));
+        }
+    }
+
     void ShowsEveryKindOfItemAsPlaced() {
         Player player;
         const QDir folder(player.dir.path());

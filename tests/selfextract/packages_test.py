@@ -33,6 +33,7 @@ import zipfile
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import signing  # noqa: E402
 import zipcraft  # noqa: E402
 
 STUB = PACK = SHIM = RUNNER = PROBE = None
@@ -536,6 +537,101 @@ class StartUp(PackageCase):
                 else:
                     self.assertEqual(self.files_of(), {"a.txt": b"alpha"})
 
+    def test_signed_windows_package(self):
+        """A signing tool appends the certificate table after the archive, at a multiple
+        of 8 bytes after up to 7 zero bytes, and names it in the PE header's security
+        entry: the Windows stub counts the package without them. A package cut or
+        extended after signing, padding that is not zero, or an entry that names
+        anything but a table ending the file still fails the tail check."""
+        if not self.on_windows:
+            self.skipTest("a signature is a Windows program's")
+        if not signing.available():
+            self.skipTest("needs openssl and osslsigncode")
+        cert, key = signing.throwaway_certificate(self.root)
+
+        def add(data, at):
+            return data + b"\0"
+
+        def cut(data, at):
+            return data[:-1]
+
+        def into_archive(data, at):  # a table said to start inside the archive
+            offset, size = struct.unpack_from("<II", data, at)
+            return patch(data, at, offset - 40, size + 40)
+
+        def earlier(data, at):  # the same size, ending 8 bytes before the file does
+            offset, size = struct.unpack_from("<II", data, at)
+            return patch(data, at, offset - 8, size)
+
+        def nonzero_padding(data, at):
+            offset = struct.unpack_from("<I", data, at)[0]
+            return data[:offset - 1] + b"\1" + data[offset:]
+
+        def patch(data, at, offset, size):
+            return data[:at] + struct.pack("<II", offset, size) + data[at + 8:]
+
+        cases = [  # label, zero bytes before the table, change after signing, message
+            ("signed, no padding", 0, None, None),
+            ("signed, 7 zero bytes", 7, None, None),
+            ("one byte more", 3, add, BAD_PAYLOAD),
+            ("one byte less", 3, cut, BAD_PAYLOAD),
+            ("table said to start inside the archive", 3, into_archive, BAD_PAYLOAD),
+            ("table said to end before the file", 3, earlier, BAD_PAYLOAD),
+            ("a padding byte not zero", 3, nonzero_padding, BAD_PAYLOAD),
+        ]
+        for label, padding, change, message in cases:
+            with self.subTest(label):
+                shutil.rmtree(self.path("out"))
+                os.mkdir(self.path("out"))
+                size = os.path.getsize(self.pack_bytes(
+                    zipcraft.build([zipcraft.entry("a.txt", b"alpha")]), "--folder",
+                    self.path("out")))
+                # A comment of the length that puts the archive's end padding bytes
+                # before the next multiple of 8.
+                comment = (8 - padding - size % 8) % 8
+                package = self.pack_bytes(
+                    zipcraft.build([zipcraft.entry("a.txt", b"alpha")], comment=b"c" * comment),
+                    "--folder", self.path("out"))
+                signed = package + ".signed"
+                signing.sign(package, signed, cert, key)
+                with open(signed, "rb") as f:
+                    data = f.read()
+                at = signing.security_entry_at(data)
+                offset = struct.unpack_from("<I", data, at)[0]
+                self.assertEqual(offset - os.path.getsize(package), padding)
+                self.assertTrue(signing.verifies(signed, cert))
+                if change:
+                    data = change(data, at)
+                with open(package, "wb") as f:
+                    f.write(data)
+                rc, err = self.run_package(package)
+                if message is None:
+                    self.assertEqual(rc, SUCCESS, err)
+                    self.assertEqual(self.files_of(), {"a.txt": b"alpha"})
+                else:
+                    self.assertEqual(rc, FAILURE, err)
+                    self.assertIn(message, err)
+                    self.assertEqual(self.tree(), {})
+
+    def test_signed_package_with_a_byte_changed_fails_verification(self):
+        if not signing.available():
+            self.skipTest("needs openssl and osslsigncode")
+        cert, key = signing.throwaway_certificate(self.root)
+        if not self.on_windows:
+            self.skipTest("a signature is a Windows program's")
+        package = self.pack_bytes(zipcraft.build([zipcraft.entry("a.txt", b"alpha" * 50,
+                                                                 method=0)]),
+                                  "--folder", self.path("out"))
+        signed = package + ".signed"
+        signing.sign(package, signed, cert, key)
+        self.assertTrue(signing.verifies(signed, cert))
+        with open(signed, "r+b") as f:
+            data = f.read()
+            at = data.index(b"alpha")
+            f.seek(at)
+            f.write(b"A")
+        self.assertFalse(signing.verifies(signed, cert))
+
     def test_record_cut_short_is_a_bad_payload(self):
         # Regression: a payload that ends inside the configuration record used to be
         # read as settings from whatever the reads left in the buffers.
@@ -814,14 +910,30 @@ class DefaultFolder(PackageCase):
             self.assertEqual(f.read(), "package\n")
         os.remove(self.path("tmp", "probe.sh"))
         self.assertTrue(os.path.isfile(os.path.join(self.private_temp(), "probe.sh")))
-        # A run that extracts nothing leaves no folder behind.
-        shutil.rmtree(self.path("tmp"))
-        os.mkdir(self.path("tmp"))
-        declined = self.pack_bytes(archive, "--folder", "><", "--message", "Go?",
-                                   "--message-type", "yesno")
-        rc, err = self.run_package(declined, "n\n")
-        self.assertEqual(rc, DECLINED, err)
-        self.assertEqual(os.listdir(self.path("tmp")), [])
+        # A run that extracts nothing, fails, or whose command cannot start leaves no
+        # folder behind: no player comes to remove it. (Regression: the files that were
+        # extracted stayed, in a folder no later run removed.)
+        good = zipcraft.entry("a.txt", b"alpha")
+        os.mkdir(self.path("chosen"))
+        runs = [  # label, archive, options, answers, arguments, exit status
+            ("start-up message declined", archive, ["--message", "Go?", "--message-type",
+                                                    "yesno"], "n\n", [], DECLINED),
+            ("an entry that fails after one in place",
+             zipcraft.build([good, zipcraft.entry("../escape.txt", b"x")]), [], "", [],
+             FAILURE),
+            ("a command that cannot start", zipcraft.build([good]),
+             ["--command", "/nonexistent/program"], "", [], NO_COMMAND),
+            ("a command started from a folder the person chose", zipcraft.build([good]),
+             ["--command", "/bin/true"], "", ["--target", self.path("chosen")], SUCCESS),
+        ]
+        for label, contents, options, answers, args, status in runs:
+            with self.subTest(label):
+                shutil.rmtree(self.path("tmp"))
+                os.mkdir(self.path("tmp"))
+                package = self.pack_bytes(contents, "--folder", "><", *options)
+                rc, err = self.run_package(package, answers, args=args)
+                self.assertEqual(rc, status, err)
+                self.assertEqual(os.listdir(self.path("tmp")), [])
 
 
 class Overwrite(PackageCase):
@@ -1766,23 +1878,54 @@ class Interrupted(PackageCase):
 
     def test_run_ended_by_a_signal_leaves_no_temporary_file(self):
         # Regression: a run ended while an entry was written left its hidden temporary
-        # file behind.
+        # file behind; one into the temporary folder left its whole folder there
+        # (tovo-XXXXXX, 51 MB of the kit's package after a Ctrl-C), which no later run
+        # removed.
         self.use_shim(TOVO_SHIM_SLOW_WRITE="1")
+        first = zipcraft.entry("first.txt", b"in place before the signal")
         big = zipcraft.entry("big.bin", bytes(range(256)) * 4096, method=0)
-        package = self.pack_bytes(zipcraft.build([big]), "--folder", self.path("out"))
-        for sig in (signal.SIGINT, signal.SIGTERM):
-            with self.subTest(sig.name):
+        archive = zipcraft.build([first, big])
+        named = self.path("out")
+        cases = [  # label, signal, folder text, sent to the whole process group (Ctrl-C)
+            ("SIGINT, named folder", signal.SIGINT, named, False),
+            ("SIGTERM, named folder", signal.SIGTERM, named, False),
+            ("Ctrl-C, temporary folder", signal.SIGINT, "><", True),
+            ("SIGTERM, temporary folder", signal.SIGTERM, "><", False),
+            ("SIGHUP, temporary folder", signal.SIGHUP, "><", False),
+        ]
+        for label, sig, folder, group in cases:
+            with self.subTest(label):
+                shutil.rmtree(self.path("tmp"))
+                os.mkdir(self.path("tmp"))
+                package = self.pack_bytes(archive, "--folder", folder)
                 p = subprocess.Popen([package], stdin=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL, cwd=self.root, env=self.env)
+                                     stderr=subprocess.DEVNULL, cwd=self.root, env=self.env,
+                                     start_new_session=group)
+
+                def writing():
+                    for top, _, names in os.walk(self.path("tmp") if folder == "><" else named):
+                        if "first.txt" in names and any(".tovo-" in n for n in names):
+                            return True
+                    return False
                 for _ in range(600):
-                    if any(".tovo-" in n for n in os.listdir(self.path("out"))):
+                    if writing():
                         break
                     time.sleep(0.05)
                 else:
+                    p.kill()
+                    p.wait()
                     self.fail("no temporary file appeared")
-                p.send_signal(sig)
+                if group:
+                    os.killpg(p.pid, sig)
+                else:
+                    p.send_signal(sig)
                 self.assertEqual(p.wait(timeout=30), -sig)
-                self.assertEqual(os.listdir(self.path("out")), [])
+                # The folder the package named stays, with what was put in place; the
+                # one the run made for itself goes whole.
+                self.assertEqual(os.listdir(named), ["first.txt"] if folder == named else [])
+                self.assertEqual(os.listdir(self.path("tmp")), [])
+                if folder == named:
+                    os.remove(os.path.join(named, "first.txt"))
 
 
 class UserOptions(PackageCase):

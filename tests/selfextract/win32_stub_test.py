@@ -16,6 +16,9 @@ import tempfile
 import unittest
 import zipfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import signing  # noqa: E402
+
 STUB = PACK = OBJDUMP = WINDRES = None
 STUB_SIZE = 39424
 
@@ -177,6 +180,41 @@ class Packages(unittest.TestCase):
         self.check_layout(package, data, ["setup.inf", "dir/readme.txt"])
         with open(archive, "rb") as f:
             self.assertTrue(data.endswith(f.read()))
+
+
+    def test_signed_package_is_still_a_zip_and_packs_again(self):
+        """Signed, a package still reads as a zip, and tovo-pack (its check of the
+        archive) takes it as the archive of another package as it takes the unsigned
+        one; cut by a byte, it takes it no more."""
+        if not signing.available():
+            self.skipTest("needs openssl and osslsigncode")
+        cert, key = signing.throwaway_certificate(self.root)
+        package, _ = self.pack("--folder", "><", self.path_of_file("a.txt", b"alpha\r\n" * 9))
+        signed = self.path("signed.exe")
+        signing.sign(package, signed, cert, key)
+        self.assertTrue(signing.verifies(signed, cert))
+        with zipfile.ZipFile(signed) as z:
+            self.assertEqual(z.namelist(), ["a.txt"])
+            self.assertIsNone(z.testzip())
+        with open(signed, "rb") as f:
+            data = f.read()
+        offset, size = struct.unpack_from("<II", data, signing.security_entry_at(data))
+        self.assertEqual(offset + size, len(data))
+        cut = self.path("cut.exe")
+        with open(cut, "wb") as f:
+            f.write(data[:-1])
+        for archive, status in ((package, 0), (signed, 0), (cut, 2)):
+            with self.subTest(archive=os.path.basename(archive)):
+                r = subprocess.run([PACK, "--stub", STUB, "-o", self.path("again.exe"),
+                                    "--zip", archive], capture_output=True, text=True)
+                self.assertEqual(r.returncode, status, r.stderr)
+                if status:
+                    self.assertIn("does not end with a zip end record", r.stderr)
+
+    def path_of_file(self, name, body):
+        with open(self.path(name), "wb") as f:
+            f.write(body)
+        return self.path(name)
 
 
 def main():

@@ -191,6 +191,24 @@ class WebPlayerTest(unittest.TestCase):
         self.assertIsNone(self.browser.evaluate('quomPlayer.shownPage()'))
         self.requests_stay_inside(url)
 
+    def test_clocks_read_by_the_one_rule(self):
+        """The clock labels' texts in the browser's language, as the Linux and Windows
+        players write them for the same locale (tests/player/page_player_test.cpp,
+        tests/pageview/win32/clock_text_test.cpp). Regression: the browser wrote the date
+        as it liked, and the time with the narrow blank of its language."""
+        when = 'new Date(2026, 11, 4, 14, 5, 9)'
+        try:
+            for locale, time_text, date_text in (('en_US', '2:05:09 PM', '12/4/2026'),
+                                                 ('de_DE', '14:05:09', '04.12.2026')):
+                self.browser.send('Emulation.setLocaleOverride')
+                self.browser.send('Emulation.setLocaleOverride', locale=locale)
+                self.browser.load(self.html)
+                got = self.browser.evaluate('[quomPlayer.clockText("time", %s), '
+                                            'quomPlayer.clockText("date", %s)]' % (when, when))
+                self.assertEqual(got, [time_text, date_text], locale)
+        finally:
+            self.browser.send('Emulation.setLocaleOverride')
+
     def test_an_address_opened_from_disk_shows_its_page(self):
         self.browser.load(self.html, '#second.qmx')
         self.browser.wait_for('quomPlayer.shownPage() === "second.qmx"')

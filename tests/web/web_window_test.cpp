@@ -53,7 +53,7 @@ class WebWindowTest : public QObject {
         quom::CompileOptions defaults;
         defaults.stub = "/nowhere/tovo";
         defaults.player = "/nowhere/run.exe";
-        quom::CompilerWindow window(defaults, {"/opt/kit", "/nowhere/documents"}, show.path(),
+        quom::CompilerWindow window(defaults, {"/opt/kit", "/nowhere/documents", {}}, show.path(),
                                     {quom::LinuxPackageTarget(), quom::web::WebPageTarget()});
         auto* target = window.findChild<QComboBox*>("target");
         auto* output = window.findChild<QLineEdit*>("output");

@@ -521,8 +521,10 @@ TEST(WebLargeSound, IsStreamedInBoundedMemoryOrRefusedWhenTooLargeForABrowser) {
     };
     const Case cases[] = {
         {"200 MB", 200'000'000, 0, "1 page, "},
-        {"too large for a browser", static_cast<std::uint32_t>(quom::web::kLargestWebFile), 1,
-         "browsers load at most"},
+        {"too large for a browser, naming the largest sound",
+         static_cast<std::uint32_t>(quom::web::kLargestWebFile), 1,
+         "browsers load at most 254.6 MiB of one safely; its sounds and music make it so "
+         "large; the largest is big.wav, on firstpag.qmx, 254.6 MiB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

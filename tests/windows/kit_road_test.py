@@ -1,19 +1,23 @@
 """The Windows kit as a Windows person walks it, under Wine with the shipped 32-bit
 programs, driven with real clicks and keys (xdotool) on the Wine session's display.
 
-The road: the kit package quom-kit.exe, started in a downloads folder, extracts and its
-player shows the setup page; Install copies the kit into quom-kit beside the setup
-folder and says so; Start the editor starts the installed quom.exe; a page is made (a
-button placed and given a caption) and saved into a folder of the documents folder;
-Compile starts the installed comp.exe, which is given that folder and builds a Windows
-package of it; that package, started, extracts and its player shows the page; Help
-starts the installed help.exe, which finds a word of the manual.
+The road: the kit package quom-kit.exe, started in a downloads folder, extracts into
+the temporary folder and its player shows the setup page; Install starts setup.exe,
+whose window shows the per-user programs folder; its Install puts the kit there, the
+Start-menu shortcuts (the editor, Help, Uninstall, working in the documents folder)
+into the person's Programs folder and the uninstall entry into the registry; its Start
+the editor starts the installed quom.exe; a page is made (a button placed and given a
+caption) and saved into a folder of the documents folder; Compile starts the installed
+comp.exe, which is given that folder and builds a Windows package of it; that package,
+started, extracts and its player shows the page; Help starts the installed help.exe,
+which finds a word of the manual; the uninstall entry's command removes the kit, the
+shortcuts and the entry, and leaves the person's files.
 
 The documents folder is a folder of the test's own while it runs (the prefix's
 "Documents" leads to the home folder of the machine otherwise).
 
 Each 32-bit program starts in about a minute where qemu-i386 runs Wine's 32-bit half
-(seven programs start here), so the road takes no step it does not need.
+(ten programs start here), so the road takes no step it does not need.
 
 usage: kit_road_test.py --session FILE --package quom-kit.exe [--build DIR]
 
@@ -33,14 +37,21 @@ import time
 
 import driver
 
-PLAYER = "Quom Player"
+# The setup page and its boxes are titled by the kit package's caption, as the setup's
+# own window is; a show's player window by the package's caption, or by the first page's
+# file name where a package has none (the show built on the road, whose one page is
+# saved as first.qmx).
+SETUP = "Quom kit setup"
+PLAYER = "first.qmx"
 EDITOR = "Visual Quom++"
 COMPILER = "Compile pages into a package"
 HELP = "Visual Quom++ Help"
 # Client sizes of the windows clicked into: the setup page and the editor's main window.
 SETUP_PAGE = (420, 240)
+SETUP_WINDOW = (520, 230)
 EDITOR_CLIENT = (560, 394)
 SHELL_FOLDERS = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders"
+UNINSTALL_KEY = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\QuomKit"
 
 
 class Road:
@@ -61,8 +72,8 @@ class Road:
     def step(self, text):
         print("%6.1f s  %s" % (time.monotonic() - self.began, text), flush=True)
 
-    def start(self, program, cwd):
-        process = subprocess.Popen([self.runner.loader_for(program), program], cwd=cwd,
+    def start(self, program, cwd, *arguments):
+        process = subprocess.Popen([self.runner.loader_for(program), program, *arguments], cwd=cwd,
                                    env=self.env, stdin=subprocess.DEVNULL,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.started.append(process)
@@ -110,6 +121,11 @@ class Road:
             time.sleep(0.3)
         self.fail("window %s stayed open" % window)
 
+    def close(self, window):
+        pid = int(self.display.xdotool("getwindowpid", window).strip())
+        os.kill(pid, signal.SIGKILL)
+        self.wait_gone(window)
+
     def wait_file(self, path, what, timeout=None):
         deadline = time.monotonic() + (timeout or self.timeout)
         while not (os.path.isfile(path) and os.path.getsize(path) > 0):
@@ -156,6 +172,7 @@ class Road:
         self.wait_gone(window)
 
     def end(self):
+        """Ends the programs started and met so far."""
         for process in self.started:
             if process.poll() is None:
                 process.kill()
@@ -166,11 +183,33 @@ class Road:
                 os.kill(pid, signal.SIGKILL)
             except ProcessLookupError:
                 pass
+        self.started = []
+        self.pids = set()
 
 
 def holds_caption(page):
     with open(page, "rb") as f:
         return b"\r\nHello\r\n" in f.read()
+
+
+def install_places(road):
+    """The kit's folder and its Start-menu folder in the prefix."""
+    user = os.path.join(road.session["prefix"], "drive_c", "users", os.environ.get("USER", "root"))
+    return (os.path.join(user, "AppData", "Local", "Programs", "Quom kit"),
+            os.path.join(user, "AppData", "Roaming", "Microsoft", "Windows", "Start Menu",
+                         "Programs", "Quom kit"))
+
+
+def forget_install(road):
+    """Takes away what an install of the kit left in the prefix (a road that failed)."""
+    for folder in install_places(road):
+        shutil.rmtree(folder, ignore_errors=True)
+    registry(road, "delete", UNINSTALL_KEY, "/f")
+
+
+def registry(road, *words):
+    return subprocess.run([road.session["wine64"], "reg", *words], env=road.env,
+                          capture_output=True, text=True, timeout=600).stdout
 
 
 def shell_folder(road, value=None):
@@ -195,14 +234,19 @@ def walk(road, package):
     kit_package = os.path.join(downloads, "quom-kit.exe")
     shutil.copy(package, kit_package)
 
+    installed, start_menu = install_places(road)
     road.step("the kit package, started from the downloads folder")
     road.start(kit_package, downloads)
-    setup = road.wait(PLAYER)[0]
-    installed = os.path.join(downloads, "quom-kit")
-    road.step("Install")
-    road.click(setup, SETUP_PAGE, 16 + 94, 110 + 20)
-    road.answer_box(PLAYER, [setup])
-    for name in ("quom.exe", "run.exe", os.path.join("compiler", "comp.exe"),
+    setup_page = road.wait(SETUP)[0]
+    road.step("Install on the setup page: the setup's window")
+    road.click(setup_page, SETUP_PAGE, 16 + 94, 110 + 20)
+    setup = [w for w in road.wait(SETUP, count=2) if w != setup_page][0]
+    road.step("Install in the setup's window")
+    road.click(setup, SETUP_WINDOW, 16 + 75, 118 + 15)
+    road.wait_file(os.path.join(installed, "install-list.txt"), "the setup's Install")
+    if os.listdir(downloads) != ["quom-kit.exe"]:
+        road.fail("the kit package wrote beside itself: %s" % os.listdir(downloads))
+    for name in ("quom.exe", "run.exe", "setup.exe", os.path.join("compiler", "comp.exe"),
                  os.path.join("compiler", "windows", "tovo.exe"),
                  os.path.join("help", "help.exe"), os.path.join("help", "index.html")):
         copy = os.path.join(installed, name)
@@ -210,9 +254,20 @@ def walk(road, package):
             road.fail("Install did not copy %s" % name)
     if not os.path.isdir(os.path.join(installed, "temp")):
         road.fail("Install made no temp folder")
+    documents_native = driver.native_path(documents).encode("utf-16-le")
+    for name in ("Quom kit editor.lnk", "Quom kit Help.lnk", "Uninstall Quom kit.lnk"):
+        shortcut = os.path.join(start_menu, name)
+        if not os.path.isfile(shortcut):
+            road.fail("no shortcut %s" % shortcut)
+        with open(shortcut, "rb") as f:
+            if documents_native not in f.read():
+                road.fail("the shortcut %s does not work in the documents folder" % name)
+    entry = registry(road, "query", UNINSTALL_KEY, "/v", "UninstallString")
+    if "setup.exe" not in entry:
+        road.fail("no uninstall entry: %s" % entry)
 
-    road.step("Start the editor")
-    road.click(setup, SETUP_PAGE, 216 + 94, 110 + 20)
+    road.step("Start the editor, in the setup's window")
+    road.click(setup, SETUP_WINDOW, 354 + 75, 118 + 15)
     editor = road.wait(EDITOR)[0]
     road.step("a page: Button3 placed, captioned, saved")
     road.click(editor, EDITOR_CLIENT, 54, 78)          # the button tool
@@ -241,6 +296,12 @@ def walk(road, package):
     road.display.press(compiler, "Escape")              # Close
     road.wait_gone(compiler)
 
+    road.step("the setup's windows closed, as the person is done with them")
+    # The kit package extracted into the temporary folder, where the package built
+    # extracts too: its player's run.exe cannot be replaced while it runs.
+    for window in (setup, setup_page):
+        road.close(window)
+
     road.step("the package built, started")
     # The package extracts into the temporary folder (><): the page found there after
     # it is started is the one it carries.
@@ -264,6 +325,23 @@ def walk(road, package):
     road.display.press(helper, "ctrl+f")
     road.display.press(helper, "Return", typed="RenameDone")
     road.wait(HELP + " - The action language", timeout=60)
+
+    road.step("the uninstall entry's command")
+    road.end()  # the kit's programs, whose files Windows keeps while they run
+    road.start(os.path.join(installed, "setup.exe"), documents, "--uninstall")
+    question = road.wait(SETUP)[0]
+    road.display.press(question, "Return")              # Yes
+    road.wait_gone(question)
+    said = road.wait(SETUP)[0]
+    road.display.press(said, "Return")
+    road.wait_gone(said)
+    for left in (installed, start_menu):
+        if os.path.exists(left):
+            road.fail("the uninstall left %s" % left)
+    if "QuomKit" in registry(road, "query", UNINSTALL_KEY):
+        road.fail("the uninstall left the uninstall entry")
+    if not os.path.isfile(saved):
+        road.fail("the uninstall took the person's page")
     road.step("done")
 
 
@@ -286,6 +364,7 @@ def main():
     road.began = time.monotonic()
     documents_before = shell_folder(road)
     shell_folder(road, driver.native_path(os.path.join(work, "Documents")))
+    forget_install(road)
     try:
         walk(road, args.package)
     except AssertionError as e:
@@ -293,6 +372,7 @@ def main():
         sys.exit(1)
     finally:
         road.end()
+        forget_install(road)
         shell_folder(road, documents_before or "%USERPROFILE%\\Documents")
         shutil.rmtree(work, ignore_errors=True)
     print("ok")

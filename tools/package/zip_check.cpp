@@ -39,14 +39,37 @@ std::uint64_t Get64(const std::vector<std::uint8_t>& z, std::size_t at) {
     return Get32(z, at) | static_cast<std::uint64_t>(Get32(z, at + 4)) << 32;
 }
 
+// Where the archive must end: the end of the bytes, or, for a Windows package signed
+// after it was built, the start of the certificate table the PE header's security entry
+// names when that table ends the bytes. *padding: how many zero bytes before that end
+// the archive may end (signing tools start the table at a multiple of 8).
+std::size_t ArchiveEnd(const std::vector<std::uint8_t>& z, std::size_t* padding) {
+    *padding = 0;
+    if (z.size() < 0x40 || z[0] != 'M' || z[1] != 'Z') return z.size();
+    const std::size_t pe = Get32(z, 0x3C);
+    if (pe > z.size() - 26 || Get32(z, pe) != 0x00004550) return z.size();
+    const std::uint16_t magic = Get16(z, pe + 24);
+    if (magic != 0x10B && magic != 0x20B) return z.size();
+    // The security entry is the fifth of the data directory, which starts 96 bytes into
+    // a PE32 optional header and 112 into a PE32+ one.
+    const std::size_t entry = pe + 24 + (magic == 0x20B ? 112 : 96) + 4 * 8;
+    if (entry + 8 > z.size()) return z.size();
+    const std::uint64_t offset = Get32(z, entry), size = Get32(z, entry + 4);
+    if (size == 0 || offset + size != z.size()) return z.size();
+    while (*padding < 7 && *padding < offset && z[offset - 1 - *padding] == 0) ++*padding;
+    return static_cast<std::size_t>(offset);
+}
+
 // The end record the stub finds: the first one from the start of the last 64 KiB whose
-// comment ends exactly at the end of the archive.
+// comment ends exactly at the end of the archive (ArchiveEnd).
 bool FindEndRecord(const std::vector<std::uint8_t>& zip, std::size_t* at) {
-    if (zip.size() < kEndSize) return false;
+    std::size_t padding = 0;
+    const std::size_t end = ArchiveEnd(zip, &padding);
+    if (end < kEndSize) return false;
     const std::size_t window = kEndSize + kLargestComment;
-    for (std::size_t i = zip.size() > window ? zip.size() - window : 0; i + kEndSize <= zip.size();
-         ++i) {
-        if (Get32(zip, i) == kEndSignature && i + kEndSize + Get16(zip, i + 20) == zip.size()) {
+    for (std::size_t i = end > window ? end - window : 0; i + kEndSize <= end; ++i) {
+        const std::size_t recordEnd = i + kEndSize + Get16(zip, i + 20);
+        if (Get32(zip, i) == kEndSignature && recordEnd <= end && end - recordEnd <= padding) {
             *at = i;
             return true;
         }

@@ -130,20 +130,23 @@ TEST(ActionRow, ChoosingTheSameEntryAgainReplacesTheAction) {
     EXPECT_EQ(editor.core.page().pool().Find("Button2")->action, "StartPage(two.qmx);");
 }
 
-TEST(ActionRow, HolderFollowsSelectionButNotNewOrOpen) {
+TEST(ActionRow, HolderFollowsSelectionAndNew) {
     CoreFixture editor;
     editor.core.page().pool().Find("Label3")->action = "Beep();Exit();";
     editor.host.ShowPage(editor.core.page());
     editor.SelectAndRefresh("Label3");
     EXPECT_EQ(editor.core.panel().action_holder, "Beep();Exit();");
 
+    // New shows the emptied item's action: the holder never carries the former page's
+    // action into this one.
     editor.core.NewPage();
     EXPECT_EQ(editor.core.page().pool().Find("Label3")->action, "NONE();");
-    EXPECT_EQ(editor.core.panel().action_holder, "Beep();Exit();");
+    EXPECT_EQ(editor.core.panel().action_holder, "NONE();");
 
     // A chooser change that composes nothing still hands the holder to the item.
+    editor.core.ChooseAction("Beep");
     editor.core.ChooseAction("");
-    EXPECT_EQ(editor.core.page().pool().Find("Label3")->action, "Beep();Exit();");
+    EXPECT_EQ(editor.core.page().pool().Find("Label3")->action, "Beep();");
 
     // With nothing selected only the holder changes, until a selection refreshes it.
     quom_test::CoreFixture fresh;
@@ -294,7 +297,7 @@ TEST(EventEditor, CloseBoxStoresNothingAndTheListKeepsItsLines) {
     EXPECT_TRUE(editor.ShowsTheCore());
 }
 
-TEST(EventEditor, AfterNewOpensOnTheActionFromBeforeNew) {
+TEST(EventEditor, AfterNewOpensOnTheEmptiedItemsAction) {
     quom_test::ScratchFolder scratch;
     CoreFixture editor;
     editor.core.page().pool().Find("Button5")->action = "Beep();Exit();";
@@ -304,7 +307,7 @@ TEST(EventEditor, AfterNewOpensOnTheActionFromBeforeNew) {
     std::vector<std::string> lines;
     editor.host.windows.push_back([&] { lines = editor.host.shown_event_lines; });
     editor.core.OpenEventEditor();
-    EXPECT_EQ(lines, (std::vector<std::string>{"Beep();", "Exit();"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"NONE();"}));
     EXPECT_EQ(editor.core.page().pool().Find("Button5")->action, "NONE();");
 }
 

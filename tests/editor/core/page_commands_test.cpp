@@ -42,7 +42,7 @@ std::vector<std::string> Lines(const quom::Page& page) {
     return lines;
 }
 
-TEST(PageCommands, NewEmptiesThePageAndLeavesThePanelAlone) {
+TEST(PageCommands, NewEmptiesThePageAndKeepsTheSelection) {
     CoreFixture editor;
     quom::Page& page = editor.core.page();
     quom::PageItem& button = page.Item(ItemKind::Button, 4);
@@ -68,10 +68,11 @@ TEST(PageCommands, NewEmptiesThePageAndLeavesThePanelAlone) {
     EXPECT_EQ(button.font_size, 14);
     EXPECT_FALSE(page.Item(ItemKind::Picture, 5).HasSlotFile());
     EXPECT_TRUE(page.Item(ItemKind::Picture, 5).picture == quom::PlaceholderPicture());
-    // The selection and the holder stay: the holder keeps the text from before New.
+    // The selection stays; the panel and the holder show the emptied item.
     EXPECT_EQ(editor.core.panel().selection, "Label3");
-    EXPECT_EQ(editor.core.panel().action_holder, panel.action_holder);
-    EXPECT_EQ(editor.core.panel().action_holder, "Exit();");
+    EXPECT_EQ(panel.action_holder, "Exit();");
+    EXPECT_EQ(editor.core.panel().action_holder, "NONE();");
+    EXPECT_EQ(editor.core.panel().caption, "Label3");
     EXPECT_TRUE(editor.host.events.empty());
     EXPECT_TRUE(editor.ShowsTheCore());
 }
@@ -215,6 +216,99 @@ TEST(PageCommands, FailuresEndTheCommandInTheErrorBox) {
         } else if (c.line != 0) {
             EXPECT_EQ(editor.core.page().Item(ItemKind::Button, 1).caption, "Hello");
             EXPECT_EQ(editor.core.page().width, 329);  // line 121: never reached
+        }
+        EXPECT_TRUE(editor.ShowsTheCore());
+    }
+}
+
+// New and Open keep the selection, and the panel and the action holder then show the
+// selected item of the page now held. Before, they kept the former page's texts, and
+// the next keystroke in the caption box, an OK in the event editor or a cancelled label
+// colour wrote them into the page just loaded.
+TEST(PageCommands, NewAndOpenShowTheSelectedItemOfThePageNowHeld) {
+    enum class Command { New, Open, OpenCancelled, OpenFailingPartway };
+    struct Case {
+        const char* what;
+        Command command;
+        const char* selected;  // "" for none
+        // The panel afterwards.
+        const char* caption;
+        const char* holder;
+    };
+    // The page in the editor before the command holds Button1 "Back" with
+    // StartPage(intro.qmx); and a red Label2 "Old"; intro.qmx holds Button1 "Next page"
+    // with StartPage(second.qmx); and a blue Label2 "New".
+    const Case cases[] = {
+        {"Open with a button selected", Command::Open, "Button1", "Next page",
+         "StartPage(second.qmx);"},
+        {"Open with a label selected", Command::Open, "Label2", "New", "Beep();"},
+        {"New with a button selected", Command::New, "Button1", "Button1", "NONE();"},
+        {"New with a label selected", Command::New, "Label2", "Label2", "NONE();"},
+        {"Open with nothing selected", Command::Open, "", "Back", "StartPage(intro.qmx);"},
+        {"a cancelled Open", Command::OpenCancelled, "Button1", "Back", "StartPage(intro.qmx);"},
+        {"an Open that fails after the caption", Command::OpenFailingPartway, "Button1",
+         "Next page", "StartPage(intro.qmx);"},
+    };
+    const quom::Colour red = quom::RgbColour(255, 0, 0);
+    const quom::Colour blue = quom::RgbColour(0, 0, 255);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        quom_test::CurrentFolderKept kept;
+        quom_test::ScratchFolder scratch;
+        TemporaryFolder folder;
+        quom::Page intro = DefaultPage();
+        intro.Item(ItemKind::Button, 1).caption = "Next page";
+        intro.Item(ItemKind::Button, 1).action = "StartPage(second.qmx);";
+        intro.Item(ItemKind::Label, 2).caption = "New";
+        intro.Item(ItemKind::Label, 2).action = "Beep();";
+        intro.Item(ItemKind::Label, 2).SetColour(blue);
+        std::vector<std::string> lines = Lines(intro);
+        // Button1's caption (line 1) is read; its left (line 21) fails, so its action
+        // (line 61) is never reached.
+        if (c.command == Command::OpenFailingPartway) lines[20] = "abc";
+        quom_test::WriteBytes(folder / "intro.qmx", JoinLines(lines));
+
+        CoreFixture editor;
+        quom::Page& page = editor.core.page();
+        page.Item(ItemKind::Button, 1).caption = "Back";
+        page.Item(ItemKind::Button, 1).action = "StartPage(intro.qmx);";
+        page.Item(ItemKind::Label, 2).caption = "Old";
+        page.Item(ItemKind::Label, 2).action = "StartPage(intro.qmx);";
+        page.Item(ItemKind::Label, 2).SetColour(red);
+        editor.host.ShowPage(page);
+        editor.SelectAndRefresh("Button1");  // the holder and caption of the old page
+        const std::string selected = *c.selected != '\0' ? c.selected : quom::kNoItemSelected;
+        editor.SelectAndRefresh(selected);
+
+        if (c.command == Command::New) {
+            editor.core.NewPage();
+        } else {
+            if (c.command != Command::OpenCancelled) editor.host.files = {folder / "intro.qmx"};
+            editor.core.OpenPage();
+        }
+
+        EXPECT_EQ(editor.core.panel().selection, selected);
+        EXPECT_EQ(editor.core.panel().caption, c.caption);
+        EXPECT_EQ(editor.core.panel().action_holder, c.holder);
+        EXPECT_TRUE(editor.ShowsTheCore());
+        const quom::Page before = editor.core.page();
+
+        // What the next keystroke, a cancelled label colour and an OK in the event editor
+        // then store.
+        const std::string typed = editor.core.panel().caption + "!";
+        editor.host.shown_panel.caption = typed;  // the box shows what was typed
+        editor.core.TypeCaption(typed);
+        editor.core.ChangeLabelColour();
+        editor.host.windows.push_back([&] { editor.core.ConfirmEventStatements(); });
+        editor.core.OpenEventEditor();
+
+        if (const quom::PageItem* item = editor.core.SelectedItem()) {
+            const quom::PageItem& held = *before.pool().Find(item->name);
+            EXPECT_EQ(item->caption, held.caption + "!");
+            EXPECT_EQ(item->action, held.action);
+            EXPECT_EQ(item->colour(), held.colour());
+        } else {
+            EXPECT_EQ(quom::FormatPageFile(editor.core.page()), quom::FormatPageFile(before));
         }
         EXPECT_TRUE(editor.ShowsTheCore());
     }

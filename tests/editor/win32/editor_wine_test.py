@@ -11,7 +11,9 @@ byte for byte what the Linux editor saves. Then, in the Windows editor: New, Ope
 Alt+O) of the saved page, and Test, which must write the same page and picture into the
 kit's temp\\ folder and show the page in the Windows player; Help, Compile without its
 folder (the error box) and About; and a page opened, a label selected and the wheel
-rolled over the chooser without changing the page (wheel_and_caption_change_nothing).
+rolled over the chooser without changing the page (wheel_and_caption_change_nothing);
+and, in both editors, a page opened over another with an item selected, typed into and
+saved: the panel shows the loaded page's texts (open_shows_the_loaded_item).
 
 Before the road each editor's main window is taken as it starts, side by side in one
 picture (layout.png in the test's folder): every control of the window's layout must
@@ -42,7 +44,7 @@ CLIENT_SIZES = {
     "Select size": (430, 267),
     "On Click Event": (405, 275),
 }
-PLAYER_TITLE = "Quom Player"
+PLAYER_TITLE = "firstpag.qmx"  # Test starts the player on its first page, no caption
 PICTURE = "sun.bmp"
 # Places in the main window's client area.
 SURFACE_BARE = (484, 264)     # bare page, away from every item the road places
@@ -179,6 +181,18 @@ class Editor:
         downs = index + 1 if self.list_opens_on_none else index
         self.keys(*(["Down"] * downs), "Return")
 
+    def save_page(self, save_as):
+        """Save, typing save_as into "Save Page"; waits for the page file, which is
+        written last, and whole or not at all."""
+        self.click(MAIN, 168, 28)
+        self.answer("Save Page", self.native_path(save_as))
+        deadline = time.monotonic() + self.timeout
+        while not os.path.isfile(save_as + ".qmx"):
+            if time.monotonic() > deadline:
+                fail("%s: Save wrote no %s.qmx" % (self.name, save_as),
+                     self.display.env["DISPLAY"])
+            time.sleep(0.1)
+
     def shot(self, title):
         """The client area's pixels: (width, height, RGB bytes)."""
         _, left, top = self.origin(title)
@@ -235,14 +249,7 @@ def road(editor, picture, save_as):
     e.answer("Message:", "Hi")
     e.click("On Click Event", 171 + 31, 219 + 8 + 19)   # OK
     e.gone("On Click Event")
-    e.click(MAIN, 168, 28)                   # Save
-    e.answer("Save Page", e.native_path(save_as))
-    # The page file is written last, and whole or not at all.
-    deadline = time.monotonic() + e.timeout
-    while not os.path.isfile(save_as + ".qmx"):
-        if time.monotonic() > deadline:
-            fail("%s: Save wrote no %s.qmx" % (e.name, save_as), e.display.env["DISPLAY"])
-        time.sleep(0.1)
+    e.save_page(save_as)
 
 
 # The main window's controls (left, top, width, height in the client area), each drawn
@@ -450,19 +457,54 @@ def wheel_and_caption_change_nothing(editor, saved, folder):
     for button in ("4", "4", "5", "5", "5"):
         e.display.xdotool("click", button)
     e.settle()
-    e.click(MAIN, 168, 28)                   # Save
     again = os.path.join(pages, "again")
-    e.answer("Save Page", e.native_path(again))
-    deadline = time.monotonic() + e.timeout
-    while not os.path.isfile(again + ".qmx"):
-        if time.monotonic() > deadline:
-            fail("Save wrote no again.qmx", e.display.env["DISPLAY"])
-        time.sleep(0.1)
+    e.save_page(again)
     if not same_bytes(page, again + ".qmx"):
         diff = subprocess.run(["diff", "-a", page, again + ".qmx"], capture_output=True,
                               text=True, errors="replace").stdout
         fail("selecting Label1 and rolling the wheel over the chooser changed the page:\n"
              + diff[:2000])
+
+
+def open_shows_the_loaded_item(editor, saved, folder):
+    """Regression: after Open the property panel and the action holder kept the former
+    page's texts, so one keystroke in the caption box, or an OK in the event editor, wrote
+    them into the page just loaded. A show of two pages: second.qmx's Button1 "Back" leads
+    to intro.qmx, whose Button1 "Next page" leads to second.qmx. With second.qmx open and
+    Button1 selected, intro.qmx is opened, "!" typed at the caption's end, the event editor
+    opened and confirmed, and the page saved: Button1 must be "Next page!" and still lead
+    to second.qmx."""
+    e = editor
+    with open(os.path.join(saved, "road.qmx"), "rb") as f:
+        lines = f.read().split(b"\r\n")
+    pages = os.path.join(folder, "show-" + e.name)
+    os.makedirs(pages, exist_ok=True)
+    shutil.copy(os.path.join(saved, PICTURE), pages)
+    # Lines 1, 21, 41 and 61: Button1's caption, left, top and action.
+    for name, caption, action in (("intro", b"Next page", b"StartPage(second.qmx);"),
+                                  ("second", b"Back", b"StartPage(intro.qmx);")):
+        lines[0], lines[20], lines[40], lines[60] = caption, b"200", b"200", action
+        with open(os.path.join(pages, name + ".qmx"), "wb") as f:
+            f.write(b"\r\n".join(lines))
+    e.click(MAIN, 104, 28)                   # Open
+    e.answer("Open Page", e.native_path(os.path.join(pages, "second.qmx")))
+    e.click(MAIN, 184 + 210, 64 + 210)       # Button1: selected, "Back" shown
+    e.click(MAIN, 104, 28)                   # Open
+    e.answer("Open Page", e.native_path(os.path.join(pages, "intro.qmx")))
+    e.click(MAIN, 88, 154)                   # the caption box
+    e.keys("End")
+    e.display.xdotool("type", "--delay", "30", "!")
+    e.settle()
+    e.click(MAIN, 160, 232)                  # "...": the event editor
+    e.click("On Click Event", 171 + 31, 219 + 8 + 19)   # OK
+    e.gone("On Click Event")
+    again = os.path.join(pages, "intro-saved")
+    e.save_page(again)
+    with open(again + ".qmx", "rb") as f:
+        written = f.read().split(b"\r\n")
+    if written[0] != b"Next page!" or written[60] != b"StartPage(second.qmx);":
+        fail("%s: after Open the panel wrote the former page's texts: Button1 is %r with "
+             "the action %r" % (e.name, written[0], written[60]))
 
 
 def main():
@@ -510,6 +552,7 @@ def main():
                 if args.probe:
                     siblings_and_about(editor, kit, args.probe)
                 wheel_and_caption_change_nothing(editor, saved[name], folder)
+            open_shows_the_loaded_item(editor, saved[name], folder)
         finally:
             editor.end()
     if args.linux_quom:

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -119,6 +121,43 @@ class RunFolderTest : public ::testing::Test {
         EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
         return fd;
     }
+    // A folder last changed longer ago than the sweep waits for a folder without a marker.
+    static void MakeOld(const fs::path& folder) {
+        const auto age = std::chrono::duration_cast<std::chrono::seconds>(quom::kAbandonedAfter);
+        const struct timespec then = {::time(nullptr) - age.count() - 3600, 0};
+        const struct timespec times[2] = {then, then};
+        ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
+    }
+    // A process working in folder (its current folder there, as a player's or a stub's
+    // program's is) until the result is closed.
+    struct Worker {
+        pid_t pid = -1;
+        int go_on = -1;
+        void End() {
+            ::close(go_on);
+            ::waitpid(pid, nullptr, 0);
+        }
+    };
+    static Worker StartWorkerIn(const fs::path& folder) {
+        int go_on[2], ready[2];
+        EXPECT_EQ(::pipe(go_on), 0);
+        EXPECT_EQ(::pipe(ready), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(go_on[1]);
+            char byte = ::chdir(folder.c_str()) == 0 ? 1 : 0;
+            [[maybe_unused]] ssize_t n = ::write(ready[1], &byte, 1);
+            n = ::read(go_on[0], &byte, 1);
+            ::_exit(0);
+        }
+        ::close(go_on[0]);
+        ::close(ready[1]);
+        char byte = 0;
+        EXPECT_EQ(::read(ready[0], &byte, 1), 1);
+        EXPECT_EQ(byte, 1);
+        ::close(ready[0]);
+        return {pid, go_on[1]};
+    }
     void ExpectOutsideIntact() {
         EXPECT_TRUE(fs::is_regular_file(outside_ / "keep.txt"));
         EXPECT_TRUE(fs::is_directory(outside_));
@@ -186,10 +225,15 @@ TEST_F(RunFolderTest, AnotherUsersFolderIsNeitherClaimedNorSwept) {
     const fs::path run = MakeRun("tovo-abc123");
     Write(run / quom::kRunMarkerName);
     ASSERT_EQ(::chown(run.c_str(), 65534, 65534), 0);
+    // Nor one without a marker, however old.
+    const fs::path abandoned = MakeRun("tovo-old123");
+    MakeOld(abandoned);
+    ASSERT_EQ(::chown(abandoned.c_str(), 12345, 12345), 0);
     quom::RunFolder folder;
     EXPECT_FALSE(folder.Claim(root_, run.string()));
     EXPECT_EQ(quom::SweepStaleRunFolders(root_), 0);
     EXPECT_TRUE(fs::is_regular_file(run / "run.exe"));
+    EXPECT_TRUE(fs::is_regular_file(abandoned / "run.exe"));
 }
 
 // A folder put in the claimed folder's place while the player ran is not the run's.
@@ -249,17 +293,36 @@ TEST_F(RunFolderTest, TheSweepRemovesOnlyRunFoldersNobodyHolds) {
     fs::create_directories(root_ / "tovo-link12");
     fs::create_symlink(outside_ / "keep.txt", root_ / "tovo-link12" / quom::kRunMarkerName);
 
-    EXPECT_EQ(quom::SweepStaleRunFolders(root_), 1);
+    // Regression: a run ended before its player claimed the folder (no display, Ctrl-C
+    // during the extraction) left one without a marker, which no sweep ever took. Once
+    // old and unused it goes; a process working in it keeps it.
+    const fs::path abandoned = MakeRun("tovo-old123");
+    MakeOld(abandoned);
+    const fs::path in_use = MakeRun("tovo-use123");
+    MakeOld(in_use);
+    Worker worker = StartWorkerIn(in_use);
+    fs::create_directories(outside_ / "tovo-old456");
+    MakeOld(outside_ / "tovo-old456");
+    fs::create_directory_symlink(outside_ / "tovo-old456", root_ / "tovo-old456");
+
+    EXPECT_EQ(quom::SweepStaleRunFolders(root_), 2);
     EXPECT_FALSE(fs::exists(fs::symlink_status(stale)));
-    for (const fs::path& kept : {running, extracting, root_ / "other", root_ / "tovo-out123",
-                                 root_ / "tovo-pipe12", root_ / "tovo-link12"})
+    EXPECT_FALSE(fs::exists(fs::symlink_status(abandoned)));
+    for (const fs::path& kept :
+         {running, extracting, in_use, root_ / "other", root_ / "tovo-out123",
+          root_ / "tovo-pipe12", root_ / "tovo-link12", root_ / "tovo-old456"})
         EXPECT_TRUE(fs::exists(fs::symlink_status(kept))) << kept;
     EXPECT_TRUE(fs::is_regular_file(running / "run.exe"));
+    EXPECT_TRUE(fs::is_regular_file(in_use / "run.exe"));
     EXPECT_TRUE(fs::is_regular_file(outside_ / "tovo-out123" / quom::kRunMarkerName));
+    EXPECT_TRUE(fs::is_directory(outside_ / "tovo-old456"));
     ExpectOutsideIntact();
     ::close(held);
-    EXPECT_EQ(quom::SweepStaleRunFolders(root_), 1);
+    worker.End();
+    EXPECT_EQ(quom::SweepStaleRunFolders(root_), 2);
     EXPECT_FALSE(fs::exists(fs::symlink_status(running)));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(in_use)));
+    EXPECT_TRUE(fs::exists(fs::symlink_status(extracting)));
 }
 
 // The sweep of another player leaves the folder of a running player alone, and the

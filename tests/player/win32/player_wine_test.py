@@ -18,7 +18,9 @@ the damaged page only.
 comp.exe --target windows, started under Wine as a Windows user would start it; the
 stub extracts and starts the shipped player, whose window is then used as above. A
 Windows comp.exe runs under Wine too, with its own default target, and packs the stub
-given with --stub and the player given with --player.
+given with --stub and the player given with --player. With --sign the Linux comp.exe
+signs the package with a throw-away certificate (osslsigncode), which osslsigncode
+verify accepts, and the signed package is used the same way.
 """
 
 import argparse
@@ -34,7 +36,12 @@ import json
 
 import driver
 
-TITLE = "Quom Player"
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(driver.__file__))))
+import signing  # noqa: E402
+
+# The player's window and the boxes of its page are titled by the first page (no caption
+# is given); the box of a page that cannot be shown, before any window, by the player.
+TITLE = r"^(firstpag\.qmx|Quom Player)$"
 
 
 SHOT_DISPLAY = []
@@ -54,11 +61,10 @@ class Screen:
         self.display = driver.Display(display)
 
     def windows(self, pid):
-        if pid is None:  # started by a package's stub: any window of that title
-            found = self.display.xdotool("search", "--onlyvisible", "--name",
-                                         "^" + re.escape(TITLE) + "$")
-            return found.split()
-        return self.display.windows_named(TITLE, pid)
+        # Without pid, started by a package's stub: any window of that title.
+        by_pid = [] if pid is None else ["--pid", str(pid)]
+        return self.display.xdotool("search", "--onlyvisible", *by_pid, "--name",
+                                    TITLE).split()
 
     def wait_windows(self, pid, count, timeout, process=None, ended=None):
         """The windows once there are count of them. When the process ends first: fails,
@@ -224,12 +230,20 @@ def start_package(args, session, pages):
                                native(args.player)],
                               env=env, capture_output=True, text=True, timeout=900)
     else:
+        signed = []
+        if args.sign:
+            cert, key = signing.throwaway_certificate(work)
+            signed = ["--sign-with", cert, "--sign-key", key]
         made = subprocess.run([args.comp, "--pages", pages, "--first", "firstpag.qmx", "-o",
                                package, "--target", "windows", "--folder",
-                               driver.native_path(extracted)],
+                               driver.native_path(extracted), *signed],
                               capture_output=True, text=True)
     if made.returncode != 0:
         fail("comp.exe --target windows: status %d: %s" % (made.returncode, made.stderr))
+    if args.sign:
+        if not signing.verifies(package, cert):
+            fail("osslsigncode verify refuses the package comp.exe signed")
+        print("signed package: %d bytes" % os.path.getsize(package))
     stub = subprocess.Popen([runner.loader_for(package), package], cwd=work, env=env,
                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
@@ -368,6 +382,8 @@ def main():
     parser.add_argument("--smoke", action="store_true")
     parser.add_argument("--comp", default="")
     parser.add_argument("--stub", default="")
+    parser.add_argument("--sign", action="store_true",
+                        help="with --comp: the package signed with a throw-away certificate")
     args = parser.parse_args()
     # A package's stub is a 32-bit program, whatever player is given.
     bits = 64 if driver.is_64bit(args.player) and not args.comp else 32
