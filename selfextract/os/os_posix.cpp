@@ -1,4 +1,10 @@
 // POSIX back end of the operating-system boundary.
+//
+// The stub imports each C library function it calls, at some 64 bytes of its fixed size
+// apiece (a symbol, its name, a relocation and a table slot), so the plain calls that
+// have a *at form are made through it: open, stat, lstat, fstat and mkdir as openat,
+// fstatat (AT_SYMLINK_NOFOLLOW for lstat, an empty path with AT_EMPTY_PATH for fstat)
+// and mkdirat from AT_FDCWD, rmdir as unlinkat with AT_REMOVEDIR; the same system calls.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,12 +20,12 @@ namespace os {
 // ---- Files -----------------------------------------------------------------------
 
 FileHandle OpenForReading(const char* path) {
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    int fd = ::openat(AT_FDCWD, path, O_RDONLY | O_CLOEXEC);
     return fd < 0 ? kNoFile : fd;
 }
 
 FileHandle CreateForWriting(const char* path) {
-    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    int fd = ::openat(AT_FDCWD, path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
     return fd < 0 ? kNoFile : fd;
 }
 
@@ -52,7 +58,7 @@ void MakeRunnableIfElf(int fd, const void* first, std::uint32_t size) {
     static const char kElfMagic[4] = {0x7F, 'E', 'L', 'F'};
     struct stat st;
     if (size < sizeof kElfMagic || std::memcmp(first, kElfMagic, sizeof kElfMagic) != 0 ||
-        ::fstat(fd, &st) != 0)
+        ::fstatat(fd, "", &st, AT_EMPTY_PATH) != 0)
         return;
     const mode_t mode = st.st_mode & 0777;
     ::fchmod(fd, mode | ((mode & 0444) >> 2));
@@ -86,7 +92,7 @@ std::uint64_t SeekFile(FileHandle file, std::int64_t offset, SeekOrigin origin) 
 
 std::uint64_t FileSize(FileHandle file) {
     struct stat st;
-    if (::fstat(static_cast<int>(file), &st) != 0) return kBadPosition;
+    if (::fstatat(static_cast<int>(file), "", &st, AT_EMPTY_PATH) != 0) return kBadPosition;
     return static_cast<std::uint64_t>(st.st_size);
 }
 
@@ -124,8 +130,9 @@ namespace os {
 namespace {
 
 bool CopyOut(char* buffer, std::uint32_t size, const char* text) {
-    if (std::strlen(text) + 1 > size) return false;
-    std::strcpy(buffer, text);
+    const std::size_t length = std::strlen(text);
+    if (length + 1 > size) return false;
+    std::memcpy(buffer, text, length + 1);
     return true;
 }
 
@@ -141,21 +148,21 @@ bool OwnProgramPath(char* buffer, std::uint32_t size) {
 
 bool ObjectExists(const char* path) {
     struct stat st;
-    return ::lstat(path, &st) == 0;
+    return ::fstatat(AT_FDCWD, path, &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool FolderExists(const char* path) {
     struct stat st;
-    return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+    return ::fstatat(AT_FDCWD, path, &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool IsSymbolicLink(const char* path) {
     struct stat st;
-    return ::lstat(path, &st) == 0 && S_ISLNK(st.st_mode);
+    return ::fstatat(AT_FDCWD, path, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
 }
 
 bool CreateFolder(const char* path) {
-    return ::mkdir(path, 0777) == 0;
+    return ::mkdirat(AT_FDCWD, path, 0777) == 0;
 }
 
 FileHandle CreateUniqueFile(const char* folder, char* path, std::uint32_t size) {
@@ -208,7 +215,7 @@ void RemoveIn(int folder, const char* name, dev_t device) {
     if (::unlinkat(folder, name, 0) == 0) return;
     const int below = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
     struct stat st;
-    if (::fstat(below, &st) == 0 && (device == 0 || st.st_dev == device)) {
+    if (::fstatat(below, "", &st, AT_EMPTY_PATH) == 0 && (device == 0 || st.st_dev == device)) {
         char listing[1024];
         for (ssize_t n; (n = ::getdents64(below, listing, sizeof listing)) > 0;) {
             for (char* at = listing; at < listing + n;) {
@@ -257,17 +264,19 @@ void ForgetTemp(FolderHandle folder, const char* name) {
 }  // namespace
 
 FolderHandle OpenFolder(const char* path) {
-    const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::openat(AT_FDCWD, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     return fd < 0 ? kNoFolder : fd;
 }
 
 bool IsOwnFolder(FolderHandle folder, const char* path) {
     struct stat opened, named;
     const uid_t user = ::geteuid();
-    if (::fstat(static_cast<int>(folder), &opened) != 0 || ::lstat(path, &named) != 0) return false;
+    if (::fstatat(static_cast<int>(folder), "", &opened, AT_EMPTY_PATH) != 0 ||
+        ::fstatat(AT_FDCWD, path, &named, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
     // A link must be the user's (or root's), and lead to the folder that was opened.
     if (S_ISLNK(named.st_mode) &&
-        (!IsTrustedOwner(named.st_uid, user) || ::stat(path, &named) != 0)) {
+        (!IsTrustedOwner(named.st_uid, user) || ::fstatat(AT_FDCWD, path, &named, 0) != 0)) {
         return false;
     }
     return IsTrustedOwner(opened.st_uid, user) && named.st_dev == opened.st_dev &&
@@ -376,7 +385,8 @@ bool SetCurrentFolder(const char* path) {
 namespace {
 
 void RemovePrivateTempWhenEmpty() {
-    ::rmdir(privateTemp);  // fails, and keeps it, when anything was put in it
+    // Fails, and keeps it, when anything was put in it.
+    ::unlinkat(AT_FDCWD, privateTemp, AT_REMOVEDIR);
 }
 
 }  // namespace
@@ -515,7 +525,8 @@ bool Spawn(char* const argv[], const char* folder) {
         const std::size_t length = std::strlen(program);
         if (program[0] != '/' && std::strchr(program, '/') != nullptr &&
             ::getcwd(whole, sizeof whole - length - 1) != nullptr) {
-            std::strcat(std::strcat(whole, "/"), program);
+            AppendText(whole, "/", sizeof whole);
+            AppendText(whole, program, sizeof whole);
             program = whole;
         }
         // A name holding a "/" is not looked for on the search path.
@@ -542,14 +553,15 @@ bool Spawn(char* const argv[], const char* folder) {
     }
     // The folder of the run is the command's from here on (the kit's player removes it);
     // one the run did not extract into (--target) goes now, as it is empty.
-    ::rmdir(privateTemp);
+    ::unlinkat(AT_FDCWD, privateTemp, AT_REMOVEDIR);
     privateTemp[0] = '\0';
     return true;
 }
 
 bool IsExecutableFile(const char* path) {
     struct stat st;
-    return ::stat(path, &st) == 0 && S_ISREG(st.st_mode) && ::access(path, X_OK) == 0;
+    return ::fstatat(AT_FDCWD, path, &st, 0) == 0 && S_ISREG(st.st_mode) &&
+           ::access(path, X_OK) == 0;
 }
 
 }  // namespace
