@@ -7,9 +7,13 @@
 // columns add their own CRC-32 over the output, as an extractor built on them must (for
 // already-compressed input, stored blocks, the CRC is most of the work). Figures are
 // megabytes (10^6 bytes) of decoded output per second of this thread's processor time,
-// the best of several runs.
+// the best of several runs. The decoder and the CRC are compiled with the stub's options
+// (bench/CMakeLists.txt; bench/inflate_bench_m32.sh builds the Windows stub's 32-bit
+// code the same way). Each input ends with the median and the lowest ratio over its
+// compressors and levels, and a table of them closes the run.
 //
-// Usage: tovo_inflate_bench [file...]   (default inputs when none are given)
+// Usage: tovo_inflate_bench [--quick] [file...]   (default inputs when none are given;
+// --quick: level 6 of each compressor only)
 #include <fcntl.h>
 #include <libdeflate.h>
 #include <sys/mman.h>
@@ -119,7 +123,19 @@ struct TovoRunner {
     }
 };
 
-void BenchDecoders(const std::vector<Input>& inputs) {
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Ratios of one input over its compressors: t(other) / t(tovo), above 1 when Tovo is faster.
+struct InputRatios {
+    std::string name;
+    std::vector<double> zlib, libdeflate, libdeflateCrc;
+};
+
+void BenchDecoders(const std::vector<Input>& inputs, bool quick) {
     TovoRunner tovo;
     z_stream z{};
     inflateInit2(&z, -15);
@@ -130,22 +146,22 @@ void BenchDecoders(const std::vector<Input>& inputs) {
     std::printf("%-28s %-14s %7s %9s %9s %11s %8s %8s %10s %9s %10s %9s\n", "input", "compressor",
                 "ratio", "tovo MB/s", "zlib MB/s", "libdef MB/s", "t/zlib", "t/libdef", "zlib+crc",
                 "t/z+crc", "libdef+crc", "t/ld+crc");
-    double worstZlib = 1e9, worstLibdeflate = 1e9, worstLibdeflateCrc = 1e9;
+    std::vector<InputRatios> summary;
     for (const Input& input : inputs) {
         struct Config {
             std::string name;
             Bytes stream;
         };
         std::vector<Config> configs;
-        for (int level = 1; level <= 9; ++level)
+        for (int level = quick ? 6 : 1; level <= (quick ? 6 : 9); ++level)
             configs.push_back({"zlib -" + std::to_string(level),
                                tovo_test::ZlibDeflate(input.data, level, Z_DEFAULT_STRATEGY)});
-        for (int level = 1; level <= 12; ++level)
+        for (int level = quick ? 6 : 1; level <= (quick ? 6 : 12); ++level)
             configs.push_back({"libdeflate -" + std::to_string(level),
                                tovo_test::LibdeflateDeflate(input.data, level)});
         Bytes out(input.data.size() + 64);
         const std::uint32_t crc = tovo_test::ZlibCrc(input.data);
-        double inputLibdeflate = 1e9, inputLibdeflateCrc = 1e9;  // lowest for this input
+        InputRatios ratios{input.name, {}, {}, {}};
         for (const Config& c : configs) {
             tovo.Load(c.stream);
             if (tovo.Run() != crc) std::printf("!! Tovo decoded %s wrongly\n", c.name.c_str());
@@ -181,17 +197,26 @@ void BenchDecoders(const std::vector<Input>& inputs) {
                 input.name.c_str(), c.name.c_str(), 100.0 * c.stream.size() / input.data.size(),
                 mb / tTovo, mb / tZlib, mb / tLibdeflate, tZlib / tTovo, tLibdeflate / tTovo,
                 mb / tZlibCrc, tZlibCrc / tTovo, mb / tLibdeflateCrc, tLibdeflateCrc / tTovo);
-            worstZlib = std::min(worstZlib, tZlib / tTovo);
-            worstLibdeflate = std::min(worstLibdeflate, tLibdeflate / tTovo);
-            worstLibdeflateCrc = std::min(worstLibdeflateCrc, tLibdeflateCrc / tTovo);
-            inputLibdeflate = std::min(inputLibdeflate, tLibdeflate / tTovo);
-            inputLibdeflateCrc = std::min(inputLibdeflateCrc, tLibdeflateCrc / tTovo);
+            ratios.zlib.push_back(tZlib / tTovo);
+            ratios.libdeflate.push_back(tLibdeflate / tTovo);
+            ratios.libdeflateCrc.push_back(tLibdeflateCrc / tTovo);
         }
-        std::printf("%-28s lowest: %.2fx libdeflate, %.2fx libdeflate+crc\n", input.name.c_str(),
-                    inputLibdeflate, inputLibdeflateCrc);
+        std::printf("%-28s median: %.2fx libdeflate, %.2fx libdeflate+crc; lowest %.2fx, %.2fx\n",
+                    input.name.c_str(), Median(ratios.libdeflate), Median(ratios.libdeflateCrc),
+                    *std::min_element(ratios.libdeflate.begin(), ratios.libdeflate.end()),
+                    *std::min_element(ratios.libdeflateCrc.begin(), ratios.libdeflateCrc.end()));
+        std::fflush(stdout);
+        summary.push_back(std::move(ratios));
     }
-    std::printf("lowest ratios: %.2fx zlib, %.2fx libdeflate, %.2fx libdeflate+crc\n\n", worstZlib,
-                worstLibdeflate, worstLibdeflateCrc);
+    // Tovo's speed as a multiple of the others' (t(other) / t(tovo)), over the
+    // compressors and levels of each input.
+    std::printf("\n%-28s %12s %16s %16s %12s\n", "input", "zlib median", "libdef median",
+                "libdef+crc med", "libdef+crc lo");
+    for (const InputRatios& r : summary)
+        std::printf("%-28s %11.2fx %15.2fx %15.2fx %11.2fx\n", r.name.c_str(), Median(r.zlib),
+                    Median(r.libdeflate), Median(r.libdeflateCrc),
+                    *std::min_element(r.libdeflateCrc.begin(), r.libdeflateCrc.end()));
+    std::printf("\n");
     inflateEnd(&z);
     libdeflate_free_decompressor(ld);
 }
@@ -216,10 +241,18 @@ void BenchCrc() {
 int main(int argc, char** argv) {
     if (!BuildCrcTable()) return 1;
     std::vector<Input> inputs;
-    for (int i = 1; i < argc; ++i) inputs.push_back({argv[i], ReadWholeFile(argv[i])});
+    bool quick = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0) {
+            quick = true;
+        } else {
+            inputs.push_back(
+                {std::filesystem::path(argv[i]).filename().string(), ReadWholeFile(argv[i])});
+        }
+    }
     if (inputs.empty()) inputs = DefaultInputs();
     BenchCrc();
-    BenchDecoders(inputs);
+    BenchDecoders(inputs, quick);
     BenchCrc();
     return 0;
 }

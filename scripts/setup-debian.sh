@@ -37,7 +37,7 @@ test_packages=(
   clang lld libclang-rt-dev clang-format
   chromium python3-websocket
   zip unzip 7zip openssl osslsigncode
-  time bc
+  time bc gcc-multilib g++-multilib
   xvfb xauth x11-utils imagemagick xdotool
   emf2svg
   patchelf dpkg-dev debootstrap wget lintian locales
@@ -53,8 +53,10 @@ case "$mode" in
   *) echo "usage: setup-debian.sh [--editor | --windows]" >&2; exit 2 ;;
 esac
 # Wine's 32-bit half, from the i386 architecture: the Windows stub is a 32-bit program.
+# zlib and libdeflate for the decoder benchmark of its 32-bit code
+# (bench/inflate_bench_m32.sh).
 packages_i386=()
-if [ "$mode" = all ]; then packages_i386=(wine32:i386); fi
+if [ "$mode" = all ]; then packages_i386=(wine32:i386 zlib1g-dev:i386 libdeflate-dev:i386); fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

@@ -177,11 +177,10 @@ Step PrepareTarget(Walk& walk, char* name, const char* fullPath, os::FolderHandl
         ReportAbout("Error in directory ..", "", folderPath);
         return Step::StopRun;
     }
-    // A file entry that may overwrite needs not know what is there: the move into place
-    // replaces a file or link and fails on a folder.
-    const os::ObjectKind kind = !folderEntry && OverwriteMode == Overwrite
-                                    ? os::ObjectKind::None
-                                    : os::KindIn(parent, leaf);
+    // An entry that may overwrite needs not know what is there: the move into place
+    // replaces a file or link and fails on a folder, and a folder entry is opened below.
+    const os::ObjectKind kind =
+        OverwriteMode == Overwrite ? os::ObjectKind::None : os::KindIn(parent, leaf);
     if (folderEntry ? kind == os::ObjectKind::Folder : kind != os::ObjectKind::None) {
         if (OverwriteMode == DontOverwrite) {
             Deselect(walk);
@@ -198,9 +197,10 @@ Step PrepareTarget(Walk& walk, char* name, const char* fullPath, os::FolderHandl
     if (!folderEntry) {
         *folder = parent;
     } else {
-        const os::FolderHandle made = os::OpenFolderIn(parent, leaf, true);
-        if (made != os::kNoFolder) {
-            os::CloseFolder(made);
+        // Made and opened as the folders of the entries are, and held open with them:
+        // the entries in it come next.
+        os::FolderHandle made = os::kNoFolder;
+        if (OpenEntryFolders(&walk.folders, name, length, &made) == FolderResult::Open) {
             Deselect(walk);
         } else {
             ReportAbout("Cannot open file ..", "", fullPath);

@@ -2,17 +2,18 @@
 //
 // The decoder reads the entry through one input buffer that is refilled from
 // ArchiveFile (decrypting as it goes) and writes into an output buffer that is at the
-// same time the sliding window: every 32 KiB of new output go to OutputFile and into
-// EntryCrc in one piece. The buffer holds several such pieces; when it is full, its
-// last 32 KiB (all a distance can reach) move to its front and writing goes on behind
-// them. So every match reads from one straight run of memory, and a copy may write a few
-// bytes past its end without touching the history. Everything the decoder needs is
-// allocated once per entry; nothing is allocated per block or per symbol.
+// same time the sliding window. When the buffer is full, its new output goes to
+// OutputFile and into EntryCrc in one piece, its last 32 KiB (all a distance can reach)
+// move to its front, and writing goes on behind them: large writes, and a move of 32 KiB
+// for every 224 KiB of output. So every match reads from one straight run of memory,
+// and a copy may write a few bytes past its end without touching the history. Everything the
+// decoder needs is allocated once per entry; nothing is allocated per block or per symbol.
 #include "SFXinflt.h"
 
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "SFXgbls.h"
 #include "SFXmisc.h"
@@ -25,6 +26,9 @@
 #endif
 
 bool InflateWithBmi2 = ProcessorHasBmi2();
+#ifdef TOVO_INFLATE_NARROW_LOOP
+bool InflateWithNarrowBits = false;
+#endif
 
 bool ProcessorHasBmi2() {
 #ifdef TOVO_INFLATE_BMI2
@@ -40,8 +44,8 @@ namespace {
 
 // ---- Sizes -----------------------------------------------------------------------------
 
-constexpr std::uint32_t kWindowSize = 32768;  // Deflate's largest distance; one output piece
-constexpr std::uint32_t kBufferSize = 4 * kWindowSize;  // output buffer, before its slack
+constexpr std::uint32_t kWindowSize = 32768;            // Deflate's largest distance
+constexpr std::uint32_t kBufferSize = 8 * kWindowSize;  // output buffer, before its slack
 constexpr std::uint32_t kInputSize = 32768;             // largest single read from the archive
 constexpr std::uint32_t kMaxMatch = 258;                // longest length/distance copy
 constexpr std::uint32_t kMaxCodeBits = 15;              // longest Huffman code of Deflate
@@ -70,17 +74,13 @@ constexpr unsigned kPrecodeRootBits = 7;  // precode lengths are at most 7: one 
 // write outside a table.
 constexpr std::uint32_t kLitlenTableSize = 2342;
 constexpr std::uint32_t kDistTableSize = 402;
-// The fixed code (RFC 1951, 3.2.6) has codes of 7 to 9 bits and 32 five-bit distance
-// codes: both fit their root tables.
-constexpr std::uint32_t kFixedLitlenTableSize = 1u << kLitlenRootBits;
-constexpr std::uint32_t kFixedDistTableSize = 1u << kDistRootBits;
 constexpr std::uint32_t kPrecodeTableSize = 1u << kPrecodeRootBits;
 
 // The match copy writes whole 8-byte words and may run up to 7 bytes past the match (or
-// 24 bytes past its start); a symbol starts below kBufferSize, so the buffer needs this
-// much room behind it. Bytes written there are moved to the front with the history.
+// 40 bytes past its start); a symbol starts below kBufferSize, so the buffer needs this
+// much room behind it.
 constexpr std::uint32_t kWindowSlack = 272;
-static_assert(kWindowSlack >= kMaxMatch + 7 && kWindowSlack >= 24 + 5);
+static_assert(kWindowSlack >= kMaxMatch + 7 && kWindowSlack >= 40 + 5);
 
 // ---- Decode table entries ------------------------------------------------------------
 //
@@ -125,6 +125,11 @@ std::uint32_t SymbolResult(CodeKind kind, unsigned sym) {
     return ((((4u + (code & 3)) << extra) + 3) << 16) | extra;
 }
 
+// Copies table[0, 2^from) behind itself until it fills table[0, 2^to).
+[[gnu::noinline]] void DoubleTable(std::uint32_t* table, unsigned from, unsigned to) {
+    for (; from < to; ++from) std::memcpy(table + (1u << from), table, 4u << from);
+}
+
 // Builds the decode table of the canonical Huffman code whose code lengths are
 // lens[0..count). Refuses over-full codes and incomplete ones, except a code without
 // any symbol and a code of a single one-bit symbol (a distance code may be either);
@@ -149,9 +154,6 @@ bool BuildTable(std::uint32_t* table, std::uint32_t capacity, unsigned rootBits,
         if (!allowed) return false;
     }
 
-    const std::uint32_t rootSize = 1u << rootBits;
-    for (std::uint32_t i = 0; i < rootSize; ++i) table[i] = kInvalid | 1;
-
     // Symbols in canonical order: by code length, then by symbol value.
     std::uint16_t offset[kMaxCodeBits + 2] = {};
     for (unsigned len = 1; len <= kMaxCodeBits; ++len)
@@ -162,18 +164,39 @@ bool BuildTable(std::uint32_t* table, std::uint32_t capacity, unsigned rootBits,
 
     // huff is the current code with its bits reversed: Deflate sends codes starting
     // from their most significant bit, and the bit buffer is read from its lowest bit.
+    // The next code of the same or a greater length: add 1 from the top.
     std::uint32_t huff = 0;
-    std::uint32_t next = rootSize;  // first free slot behind the root table
+    auto advance = [&huff](unsigned len) {
+        std::uint32_t step = 1u << (len - 1);
+        while (huff & step) step >>= 1;
+        huff = step != 0 ? (huff & (step - 1)) + step : 0;
+    };
+
+    // The root table is filled a length at a time: the codes of length len take one
+    // slot each among the first 2^len, which then stand for every code up to that
+    // length (kInvalid where an incomplete code leaves a gap); copied behind themselves
+    // they are the slots of the next length, up to the root's width. Longer codes
+    // continue in second-level tables behind the root, once it is whole.
+    table[0] = table[1] = kInvalid | 1;
+    unsigned filled = 1;  // table[0, 2^filled) holds every code up to this length
+    auto grow = [&](unsigned len) {
+        if (filled < len) {
+            DoubleTable(table, filled, len);
+            filled = len;
+        }
+    };
+    const std::uint32_t rootMask = (1u << rootBits) - 1;
+    std::uint32_t next = rootMask + 1;  // first free slot behind the root table
     std::uint32_t subLow = ~0u, subBase = 0, subBits = 0;
-    const std::uint32_t rootMask = rootSize - 1;
     for (unsigned i = 0; i < codes; ++i) {
         const unsigned sym = sorted[i];
         const unsigned len = lens[sym];
         const std::uint32_t result = SymbolResult(kind, sym);
         if (len <= rootBits) {
-            const std::uint32_t entry = result + (len << 8) + len;
-            for (std::uint32_t j = huff; j < rootSize; j += 1u << len) table[j] = entry;
+            grow(len);
+            table[huff] = result + (len << 8) + len;
         } else {
+            grow(rootBits);
             if ((huff & rootMask) != subLow) {
                 // A new second-level table, just wide enough for the codes that share
                 // this root prefix (the remaining codes fill it completely).
@@ -197,11 +220,9 @@ bool BuildTable(std::uint32_t* table, std::uint32_t capacity, unsigned rootBits,
                 table[subBase + j] = entry;
         }
         --lengthCount[len];
-        // Next code of the same or a greater length, reversed: add 1 from the top.
-        std::uint32_t step = 1u << (len - 1);
-        while (huff & step) step >>= 1;
-        huff = step != 0 ? (huff & (step - 1)) + step : 0;
+        advance(len);
     }
+    grow(rootBits);
     return true;
 }
 
@@ -217,8 +238,9 @@ bool BuildTable(std::uint32_t* table, std::uint32_t capacity, unsigned rootBits,
 // the bit buffer still holds) is truncated data.
 constexpr unsigned kMaxOverread = 8;
 // The word-wise refill may run while `in` is up to kMaxOverread bytes past inEnd, and
-// loads 8 bytes there.
-constexpr unsigned kInputPad = kMaxOverread + 8;
+// loads 8 bytes there; the 32-bit symbol loop refills twice more within a
+// length/distance pair, taking up to 3 bytes each time.
+constexpr unsigned kInputPad = kMaxOverread + 16;
 
 enum class Stop { EndOfBlock, NeedInput, WindowFull, BadData };
 
@@ -229,13 +251,10 @@ struct Decoder {
     const std::uint8_t* inEnd;  // end of the bytes read so far
     std::uint32_t pos;          // next write position in the buffer
     std::uint32_t flushed;      // output before this is written; history may start at 0
-    bool fixedBuilt;
     std::uint8_t input[kInputSize + kInputPad];
     std::uint8_t window[kBufferSize + kWindowSlack];
     std::uint32_t litlen[kLitlenTableSize];
     std::uint32_t dist[kDistTableSize];
-    std::uint32_t fixedLitlen[kFixedLitlenTableSize];
-    std::uint32_t fixedDist[kFixedDistTableSize];
     std::uint32_t precode[kPrecodeTableSize];
     std::uint8_t lens[kMaxLitlenCodes + kMaxDistCodes];
 };
@@ -250,8 +269,11 @@ std::uint64_t LoadLe64(const std::uint8_t* p) {
 void Store64(std::uint8_t* p, std::uint64_t v) {
     std::memcpy(p, &v, sizeof v);
 }
+// Through a register, so that the 8 bytes read may overlap the 8 written.
 void Copy8(std::uint8_t* dst, const std::uint8_t* src) {
-    std::memcpy(dst, src, 8);
+    std::uint64_t v;
+    std::memcpy(&v, src, sizeof v);
+    std::memcpy(dst, &v, sizeof v);
 }
 
 // Hands n bytes of output to OutputFile and the CRC. False, with nothing written, when
@@ -334,18 +356,16 @@ bool Truncated(const Decoder& d) {
     return Overread(d) * 8 > d.bitCount;
 }
 
-// Writes the next 32 KiB piece of output. When the buffer is used up, its last 32 KiB
-// and whatever was written past it move to the front.
+// Writes the output not yet written once the buffer is used up (pos >= kBufferSize),
+// up to kBufferSize, and moves the last 32 KiB before it, with whatever was written
+// past it, to the front. So each piece but the last is a whole buffer less its history.
 bool FlushWindow(Decoder& d) {
-    if (Truncated(d) || !PutOutput(d.window + d.flushed, kWindowSize)) return false;
-    d.flushed += kWindowSize;
-    if (d.flushed == kBufferSize) {
-        constexpr std::uint32_t kKeep = kBufferSize - kWindowSize;
-        static_assert(kWindowSize + kWindowSlack <= kKeep);  // the move does not overlap
-        std::memcpy(d.window, d.window + kKeep, d.pos - kKeep);
-        d.pos -= kKeep;
-        d.flushed = kWindowSize;
-    }
+    if (Truncated(d) || !PutOutput(d.window + d.flushed, kBufferSize - d.flushed)) return false;
+    constexpr std::uint32_t kKeep = kBufferSize - kWindowSize;
+    static_assert(kWindowSize + kWindowSlack <= kKeep);  // the move does not overlap
+    std::memcpy(d.window, d.window + kKeep, d.pos - kKeep);
+    d.pos -= kKeep;
+    d.flushed = kWindowSize;
     return true;
 }
 
@@ -359,12 +379,15 @@ inline void CopyMatch(std::uint8_t* dst, std::uint32_t dist, std::uint32_t len) 
     if (dist >= 8) {
         // Each word read lies wholly before the word being written, so it already holds
         // its final bytes.
+        // Most matches are shorter than 40 bytes: five words without a branch.
         Copy8(dst, src);
         Copy8(dst + 8, src + 8);
         Copy8(dst + 16, src + 16);
-        if (len <= 24) return;
-        dst += 24;
-        src += 24;
+        Copy8(dst + 24, src + 24);
+        Copy8(dst + 32, src + 32);
+        if (len <= 40) return;
+        dst += 40;
+        src += 40;
         do {
             Copy8(dst, src);
             dst += 8;
@@ -377,26 +400,50 @@ inline void CopyMatch(std::uint8_t* dst, std::uint32_t dist, std::uint32_t len) 
             dst += 8;
         } while (dst < end);
     } else {
-        // Periods 2..7: lay down the pattern byte by byte up to a multiple of the period
-        // that is at least 8 bytes long; from there whole words repeat it.
+        // Periods 2..7: lay down the pattern up to a multiple of the period that is at
+        // least 8 bytes long, a word at a time, each word right in its first dist bytes
+        // (the next word starts there); from there whole words repeat it.
         static constexpr std::uint8_t kStride[8] = {0, 0, 8, 9, 8, 10, 12, 14};
         const std::uint32_t stride = kStride[dist];
-        std::uint8_t* const seeded = dst + (len < stride ? len : stride);
-        do *dst++ = *src++;
-        while (dst < seeded);
+        std::uint8_t* const seeded = dst + stride;
+        do {
+            Copy8(dst, dst - dist);
+            dst += dist;
+        } while (dst < seeded);
         for (; dst < end; dst += 8) Copy8(dst, dst - stride);
     }
 }
 
-// Decodes literal/length and distance symbols until the end of the block, until a piece
-// of output is complete, or until the input buffer runs low while the entry has more
+// The low bits of v that a table entry drops (its low byte, at most 28).
+template <typename Bits>
+[[gnu::always_inline]] inline Bits LowBits(Bits v, std::uint32_t entry) {
+    return v & ((Bits(1) << (entry & kDropMask)) - 1);
+}
+
+// Decodes literal/length and distance symbols until the end of the block, until the
+// output buffer is full, or until the input buffer runs low while the entry has more
 // data.
 // The hot state lives in locals here: the window stores could otherwise alias it. The
-// loop is compiled twice (DecodeSymbolsPlain, DecodeSymbolsBmi2): its shifts by a
-// table entry's bit count are one instruction each with BMI2.
-[[gnu::always_inline]] inline Stop DecodeSymbols(Decoder& d, const std::uint32_t* litlenTable,
-                                                 const std::uint32_t* distTable) {
-    std::uint64_t bits = d.bitBuffer;
+// bits are held in a machine word (Bits): 64 bits on 64-bit processors, 32 on 32-bit
+// ones, which would otherwise shift register pairs. The loop is compiled twice on
+// x86-64 (DecodeSymbolsPlain, DecodeSymbolsBmi2): its shifts by a table entry's bit
+// count are one instruction each with BMI2.
+template <typename Bits>
+[[gnu::always_inline]] inline Stop DecodeSymbols(Decoder& d) {
+    // The tables at their places in d: one register reaches them and the window.
+    const std::uint32_t* const litlenTable = d.litlen;
+    const std::uint32_t* const distTable = d.dist;
+    // A refill makes at least kFresh bits valid: 56 of 64, 24 of 32. 56 hold a whole
+    // length/distance pair (15 + 5 + 15 + 13 = 48 bits) or a run of literals; 24 hold
+    // one literal, or a length (20 bits), or a distance whose code the first level
+    // resolves (8 + 13 bits), or the rest of one that it does not (7 + 13 bits).
+    constexpr bool kWide = sizeof(Bits) == 8;
+    constexpr unsigned kWordBits = 8 * sizeof(Bits);
+    constexpr unsigned kFresh = kWordBits - 8;
+    static_assert(sizeof(Bits) == 8 || sizeof(Bits) == 4);
+    // Entering with at most kWordBits - 1 bits: the 32-bit loop runs alone in its build,
+    // and it and the block headers leave fewer than 32 bits in the buffer.
+    Bits bits = static_cast<Bits>(d.bitBuffer);
     // Only the low byte of count is the bit count: a whole table entry is subtracted
     // from it, whose low byte is the bits to drop, and the borrow runs into the bits
     // above, which nothing reads.
@@ -404,33 +451,40 @@ inline void CopyMatch(std::uint8_t* dst, std::uint32_t dist, std::uint32_t len) 
     const std::uint8_t* in = d.in;
     // The output position as a pointer, so that the loop keeps one register for it.
     std::uint8_t* out = d.window + d.pos;
-    // While the entry has more data, stop where a refill could need bytes behind inEnd;
+    // While the entry has more data, stop where a refill could need bytes behind inEnd
+    // (the 32-bit loop's refills within a pair take up to 6 bytes more without a stop);
     // at its end, read on into the zero pad until kMaxOverread bytes are gone.
-    // (Compared as addresses: inEnd - 8 may lie before the buffer.)
+    // (Compared as addresses: inEnd - 16 may lie before the buffer.)
+    constexpr unsigned kPairRefills = kWide ? 0 : 8;
     const bool moreInput = Remaining > 0;
-    const std::uintptr_t inLimit =
-        reinterpret_cast<std::uintptr_t>(d.inEnd) - 8 + (moreInput ? 0 : 8 + kMaxOverread);
-    std::uint8_t* const pieceEnd = d.window + d.flushed + kWindowSize;
-    constexpr std::uint64_t litlenMask = (1u << kLitlenRootBits) - 1;
-    constexpr std::uint64_t distMask = (1u << kDistRootBits) - 1;
+    const std::uintptr_t inLimit = reinterpret_cast<std::uintptr_t>(d.inEnd) - 8 - kPairRefills +
+                                   (moreInput ? 0 : 8 + kPairRefills + kMaxOverread);
+    std::uint8_t* const bufferEnd = d.window + kBufferSize;
+    constexpr std::uint32_t litlenMask = (1u << kLitlenRootBits) - 1;
+    constexpr std::uint32_t distMask = (1u << kDistRootBits) - 1;
 
-    // Refill to at least 56 bits, enough for a whole length/distance pair
-    // (15 + 5 + 15 + 13 = 48 bits) or for a run of literals. The refill leaves the low
-    // bits as they are, so a table entry looked up before it stays valid.
+    // The refill leaves the low bits as they are, so a table entry looked up before it
+    // stays valid. Between symbols it stops where the input runs low; within a pair
+    // (32-bit only) it may not, as the pair is half taken, and needs not: see inLimit.
+#define TOVO_REFILL()                                                         \
+    do {                                                                      \
+        bits |= static_cast<Bits>(LoadLe64(in)) << (count & (kWordBits - 1)); \
+        in += sizeof(Bits) - 1 - ((count >> 3) & (sizeof(Bits) - 1));         \
+        count |= kFresh;                                                      \
+    } while (false)
 #define TOVO_REFILL_OR_STOP()                                   \
     do {                                                        \
         if (reinterpret_cast<std::uintptr_t>(in) > inLimit) {   \
             stop = moreInput ? Stop::NeedInput : Stop::BadData; \
             goto done;                                          \
         }                                                       \
-        bits |= LoadLe64(in) << (count & 63);                   \
-        in += 7 - ((count >> 3) & 7);                           \
-        count |= 56;                                            \
+        TOVO_REFILL();                                          \
     } while (false)
 
-    // After a refill all 64 bits of the buffer are stream bits (or zero pad), though
-    // count says 56..63: the word load fills the buffer to its top. A look-up may peek at
-    // those bits before the next refill, as long as the peeked bits lie below bit 64.
+    // After a refill all bits of the buffer are stream bits (or zero pad), though count
+    // says kFresh or a few more: the word load fills the buffer to its top. A look-up
+    // may peek at those bits before the next refill, as long as the peeked bits lie
+    // within the word.
     Stop stop;
     // The first-level entry of the next symbol, looked up while the buffer still held
     // the bits since the last refill.
@@ -443,25 +497,28 @@ inline void CopyMatch(std::uint8_t* dst, std::uint32_t dist, std::uint32_t len) 
             count -= entry;
             entry = litlenTable[(entry >> 16) + (bits & ((1u << ((entry >> 8) & 0xF)) - 1))];
         }
-        std::uint64_t saved = bits;
+        Bits saved = bits;
         bits >>= entry & kDropMask;
         count -= entry;
         if (entry & kLiteral) {
             *out++ = static_cast<std::uint8_t>(entry >> 16);
-            // Up to three more literals that the first level resolves (11 bits each),
-            // and the look-up of the symbol after them: 15 + 3 * 11 + 11 = 59 bits, all
-            // of them in the buffer since the refill.
+            // The look-up of the next symbol: 15 + 11 bits. With 64 bits, up to three
+            // more literals that the first level resolves (11 bits each) and the look-up
+            // after them: 15 + 3 * 11 + 11 = 59 bits, all of them in the buffer since
+            // the refill.
             entry = litlenTable[bits & litlenMask];
-            auto take_literal = [&] {
-                if (!(entry & kLiteral)) return false;
-                bits >>= entry & kDropMask;
-                count -= entry;
-                *out++ = static_cast<std::uint8_t>(entry >> 16);
-                entry = litlenTable[bits & litlenMask];
-                return true;
-            };
-            take_literal() && take_literal() && take_literal();
-            if (__builtin_expect(out >= pieceEnd, 0)) {
+            if constexpr (kWide) {
+                auto take_literal = [&] {
+                    if (!(entry & kLiteral)) return false;
+                    bits >>= entry & kDropMask;
+                    count -= entry;
+                    *out++ = static_cast<std::uint8_t>(entry >> 16);
+                    entry = litlenTable[bits & litlenMask];
+                    return true;
+                };
+                take_literal() && take_literal() && take_literal();
+            }
+            if (__builtin_expect(out >= bufferEnd, 0)) {
                 stop = Stop::WindowFull;
                 break;
             }
@@ -474,13 +531,14 @@ inline void CopyMatch(std::uint8_t* dst, std::uint32_t dist, std::uint32_t len) 
         }
         const std::uint32_t length =
             (entry >> 16) +
-            static_cast<std::uint32_t>((saved & ((1ull << (entry & kDropMask)) - 1)) >>
-                                       ((entry >> 8) & 0xF));
+            static_cast<std::uint32_t>(LowBits(saved, entry) >> ((entry >> 8) & 0xF));
 
+        if constexpr (!kWide) TOVO_REFILL();
         entry = distTable[bits & distMask];
         if (entry & kSubtable) {
             bits >>= entry & kDropMask;
             count -= entry;
+            if constexpr (!kWide) TOVO_REFILL();
             entry = distTable[(entry >> 16) + (bits & ((1u << ((entry >> 8) & 0xF)) - 1))];
         }
         saved = bits;
@@ -492,24 +550,25 @@ inline void CopyMatch(std::uint8_t* dst, std::uint32_t dist, std::uint32_t len) 
         }
         const std::uint32_t dist =
             (entry >> 16) +
-            static_cast<std::uint32_t>((saved & ((1ull << (entry & kDropMask)) - 1)) >>
-                                       ((entry >> 8) & 0xF));
+            static_cast<std::uint32_t>(LowBits(saved, entry) >> ((entry >> 8) & 0xF));
         if (__builtin_expect(dist > static_cast<std::uint32_t>(out - d.window), 0)) {
             stop = Stop::BadData;  // reaches before the entry's first byte
             break;
         }
-        // Look up the next symbol before the copy, so the two overlap: the pair took at
-        // most 20 + 28 = 48 bits since the refill, and 48 + 11 <= 64.
+        // Look up the next symbol before the copy, so the two overlap: with 64 bits the
+        // pair took at most 20 + 28 = 48 bits since the refill, and 48 + 11 <= 64; with
+        // 32, the distance at most 21 since its refill, and 21 + 11 <= 32.
         entry = litlenTable[bits & litlenMask];
         CopyMatch(out, dist, length);
         out += length;
-        if (__builtin_expect(out >= pieceEnd, 0)) {
+        if (__builtin_expect(out >= bufferEnd, 0)) {
             stop = Stop::WindowFull;
             break;
         }
         TOVO_REFILL_OR_STOP();
     }
 #undef TOVO_REFILL_OR_STOP
+#undef TOVO_REFILL
 done:
     d.bitBuffer = bits;
     d.bitCount = count & 0xFF;
@@ -518,27 +577,38 @@ done:
     return stop;
 }
 
-Stop DecodeSymbolsPlain(Decoder& d, const std::uint32_t* litlenTable,
-                        const std::uint32_t* distTable) {
-    return DecodeSymbols(d, litlenTable, distTable);
+// The machine word of this processor.
+using WordBits = std::conditional_t<sizeof(void*) >= 8, std::uint64_t, std::uint32_t>;
+
+Stop DecodeSymbolsPlain(Decoder& d) {
+    return DecodeSymbols<WordBits>(d);
 }
 
 #ifdef TOVO_INFLATE_BMI2
-[[gnu::target("bmi2")]] Stop DecodeSymbolsBmi2(Decoder& d, const std::uint32_t* litlenTable,
-                                               const std::uint32_t* distTable) {
-    return DecodeSymbols(d, litlenTable, distTable);
+[[gnu::target("bmi2")]] Stop DecodeSymbolsBmi2(Decoder& d) {
+    return DecodeSymbols<std::uint64_t>(d);
 }
 #endif
 
-bool HuffmanBlock(Decoder& d, const std::uint32_t* litlenTable, const std::uint32_t* distTable) {
+#ifdef TOVO_INFLATE_NARROW_LOOP
+// The 32-bit processors' loop, compiled into 64-bit builds of the tests.
+Stop DecodeSymbolsNarrow(Decoder& d) {
+    return DecodeSymbols<std::uint32_t>(d);
+}
+#endif
+
+// Decodes the symbols of a block whose tables are in d.litlen and d.dist.
+bool HuffmanBlock(Decoder& d) {
 #ifdef TOVO_INFLATE_BMI2
-    Stop (*const decode)(Decoder&, const std::uint32_t*, const std::uint32_t*) =
-        InflateWithBmi2 ? DecodeSymbolsBmi2 : DecodeSymbolsPlain;
+    Stop (*decode)(Decoder&) = InflateWithBmi2 ? DecodeSymbolsBmi2 : DecodeSymbolsPlain;
 #else
-    Stop (*const decode)(Decoder&, const std::uint32_t*, const std::uint32_t*) = DecodeSymbolsPlain;
+    Stop (*decode)(Decoder&) = DecodeSymbolsPlain;
+#endif
+#ifdef TOVO_INFLATE_NARROW_LOOP
+    if (InflateWithNarrowBits) decode = DecodeSymbolsNarrow;
 #endif
     for (;;) {
-        switch (decode(d, litlenTable, distTable)) {
+        switch (decode(d)) {
             case Stop::EndOfBlock:
                 return true;
             case Stop::NeedInput:
@@ -553,24 +623,23 @@ bool HuffmanBlock(Decoder& d, const std::uint32_t* litlenTable, const std::uint3
     }
 }
 
+// The fixed code is built into the tables of dynamic blocks, for each block: it is
+// rarely used for more than one block of an entry, and the symbol loop then finds
+// every table at the same place.
 bool FixedBlock(Decoder& d) {
-    if (!d.fixedBuilt) {
-        // RFC 1951, 3.2.6.
-        std::uint8_t lens[288];
-        std::memset(lens, 8, 144);
-        std::memset(lens + 144, 9, 112);
-        std::memset(lens + 256, 7, 24);
-        std::memset(lens + 280, 8, 8);
-        std::uint8_t distLens[32];
-        std::memset(distLens, 5, sizeof distLens);
-        if (!BuildTable(d.fixedLitlen, kFixedLitlenTableSize, kLitlenRootBits, lens, 288,
-                        CodeKind::Litlen) ||
-            !BuildTable(d.fixedDist, kFixedDistTableSize, kDistRootBits, distLens, 32,
-                        CodeKind::Dist))
-            return false;
-        d.fixedBuilt = true;
-    }
-    return HuffmanBlock(d, d.fixedLitlen, d.fixedDist);
+    // RFC 1951, 3.2.6: codes of 7 to 9 bits and 32 five-bit distance codes, which fit
+    // the root tables.
+    std::uint8_t lens[288];
+    std::memset(lens, 8, 144);
+    std::memset(lens + 144, 9, 112);
+    std::memset(lens + 256, 7, 24);
+    std::memset(lens + 280, 8, 8);
+    std::uint8_t distLens[32];
+    std::memset(distLens, 5, sizeof distLens);
+    if (!BuildTable(d.litlen, kLitlenTableSize, kLitlenRootBits, lens, 288, CodeKind::Litlen) ||
+        !BuildTable(d.dist, kDistTableSize, kDistRootBits, distLens, 32, CodeKind::Dist))
+        return false;
+    return HuffmanBlock(d);
 }
 
 // Reads a dynamic block's code lengths (RFC 1951, 3.2.7) and builds its tables.
@@ -627,7 +696,7 @@ bool DynamicBlock(Decoder& d) {
         !BuildTable(d.dist, kDistTableSize, kDistRootBits, d.lens + litlenCodes, distCodes,
                     CodeKind::Dist))
         return false;
-    return HuffmanBlock(d, d.litlen, d.dist);
+    return HuffmanBlock(d);
 }
 
 // A stored block: LEN and NLEN from the next byte boundary, then LEN bytes as they are.
@@ -643,7 +712,7 @@ bool DynamicBlock(Decoder& d) {
     // Whole bytes still in the bit buffer come first.
     for (; len > 0 && d.bitCount >= 8; --len) {
         d.window[d.pos++] = static_cast<std::uint8_t>(TakeBits(d, 8));
-        if (d.pos == d.flushed + kWindowSize && !FlushWindow(d)) return false;
+        if (d.pos == kBufferSize && !FlushWindow(d)) return false;
     }
     if (len == 0) return true;
     d.bitBuffer = 0;  // drop the copies of bytes that are now taken straight from `in`
@@ -651,12 +720,12 @@ bool DynamicBlock(Decoder& d) {
         if (d.in >= d.inEnd && !TopUp(d)) return false;  // the data ends inside the block
         std::uint32_t n = static_cast<std::uint32_t>(d.inEnd - d.in);
         if (n > len) n = len;
-        if (n > d.flushed + kWindowSize - d.pos) n = d.flushed + kWindowSize - d.pos;
+        if (n > kBufferSize - d.pos) n = kBufferSize - d.pos;
         std::memcpy(d.window + d.pos, d.in, n);
         d.in += n;
         d.pos += n;
         len -= n;
-        if (d.pos == d.flushed + kWindowSize && !FlushWindow(d)) return false;
+        if (d.pos == kBufferSize && !FlushWindow(d)) return false;
     }
     return true;
 }
@@ -700,7 +769,6 @@ void InflateEntry() {
     d->in = d->inEnd = d->input;
     std::memset(d->input, 0, kInputPad);
     d->pos = d->flushed = 0;
-    d->fixedBuilt = false;
     if (DecodeEntry(*d) && d->pos > d->flushed)
         PutOutput(d->window + d->flushed, d->pos - d->flushed);
     std::free(d);

@@ -25,3 +25,9 @@ bool ProcessorHasBmi2();
 // Whether InflateEntry decodes with the BMI2 symbol loop: from the start of the program,
 // ProcessorHasBmi2(). Tests switch it off to run the other loop on the same processor.
 extern bool InflateWithBmi2;
+
+#ifdef TOVO_INFLATE_NARROW_LOOP
+// Test builds (tovo_logic): whether InflateEntry decodes with the symbol loop of 32-bit
+// processors, which keeps its bits in a 32-bit word, on this 64-bit one.
+extern bool InflateWithNarrowBits;
+#endif

@@ -1,9 +1,16 @@
 // POSIX back end of the operating-system boundary.
+//
+// The stub imports each C library function it calls, at some 64 bytes of its fixed size
+// apiece (a symbol, its name, a relocation and a table slot), so the plain calls that
+// have a *at form are made through it: open, stat, lstat, fstat and mkdir as openat,
+// fstatat (AT_SYMLINK_NOFOLLOW for lstat, an empty path with AT_EMPTY_PATH for fstat)
+// and mkdirat from AT_FDCWD, rmdir as unlinkat with AT_REMOVEDIR; the same system calls.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "os.h"
 #include "trusted_owner.h"
@@ -13,12 +20,12 @@ namespace os {
 // ---- Files -----------------------------------------------------------------------
 
 FileHandle OpenForReading(const char* path) {
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    int fd = ::openat(AT_FDCWD, path, O_RDONLY | O_CLOEXEC);
     return fd < 0 ? kNoFile : fd;
 }
 
 FileHandle CreateForWriting(const char* path) {
-    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    int fd = ::openat(AT_FDCWD, path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
     return fd < 0 ? kNoFile : fd;
 }
 
@@ -35,7 +42,35 @@ std::int32_t ReadFile(FileHandle file, void* buffer, std::uint32_t size) {
     return static_cast<std::int32_t>(done);
 }
 
+namespace {
+
+// The entry file CreateUniqueFileIn made last, until its first bytes are written.
+int unseenFile = -1;
+
+// A program comes out of a zip archive without its permission bits (the local headers
+// carry none, and archives made on Windows none at all), so a package's programs (the
+// player, an editor and its tools beside it) could not run. An entry file whose first
+// bytes (the first write of an entry holds at least four of them unless the whole file
+// is shorter) are an ELF header, a program of this system, is made runnable by whoever
+// may read it, as unzip does for programs. Done on the open file, as it is written:
+// reopening each file to look would cost an entry four more system calls.
+void MakeRunnableIfElf(int fd, const void* first, std::uint32_t size) {
+    static const char kElfMagic[4] = {0x7F, 'E', 'L', 'F'};
+    struct stat st;
+    if (size < sizeof kElfMagic || std::memcmp(first, kElfMagic, sizeof kElfMagic) != 0 ||
+        ::fstatat(fd, "", &st, AT_EMPTY_PATH) != 0)
+        return;
+    const mode_t mode = st.st_mode & 0777;
+    ::fchmod(fd, mode | ((mode & 0444) >> 2));
+}
+
+}  // namespace
+
 bool WriteFile(FileHandle file, const void* buffer, std::uint32_t size) {
+    if (static_cast<int>(file) == unseenFile) {
+        unseenFile = -1;
+        MakeRunnableIfElf(static_cast<int>(file), buffer, size);
+    }
     const std::uint8_t* in = static_cast<const std::uint8_t*>(buffer);
     std::uint32_t done = 0;
     while (done < size) {
@@ -57,7 +92,7 @@ std::uint64_t SeekFile(FileHandle file, std::int64_t offset, SeekOrigin origin) 
 
 std::uint64_t FileSize(FileHandle file) {
     struct stat st;
-    if (::fstat(static_cast<int>(file), &st) != 0) return kBadPosition;
+    if (::fstatat(static_cast<int>(file), "", &st, AT_EMPTY_PATH) != 0) return kBadPosition;
     return static_cast<std::uint64_t>(st.st_size);
 }
 
@@ -95,8 +130,9 @@ namespace os {
 namespace {
 
 bool CopyOut(char* buffer, std::uint32_t size, const char* text) {
-    if (std::strlen(text) + 1 > size) return false;
-    std::strcpy(buffer, text);
+    const std::size_t length = std::strlen(text);
+    if (length + 1 > size) return false;
+    std::memcpy(buffer, text, length + 1);
     return true;
 }
 
@@ -112,21 +148,21 @@ bool OwnProgramPath(char* buffer, std::uint32_t size) {
 
 bool ObjectExists(const char* path) {
     struct stat st;
-    return ::lstat(path, &st) == 0;
+    return ::fstatat(AT_FDCWD, path, &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool FolderExists(const char* path) {
     struct stat st;
-    return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+    return ::fstatat(AT_FDCWD, path, &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool IsSymbolicLink(const char* path) {
     struct stat st;
-    return ::lstat(path, &st) == 0 && S_ISLNK(st.st_mode);
+    return ::fstatat(AT_FDCWD, path, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
 }
 
 bool CreateFolder(const char* path) {
-    return ::mkdir(path, 0777) == 0;
+    return ::mkdirat(AT_FDCWD, path, 0777) == 0;
 }
 
 FileHandle CreateUniqueFile(const char* folder, char* path, std::uint32_t size) {
@@ -179,7 +215,7 @@ void RemoveIn(int folder, const char* name, dev_t device) {
     if (::unlinkat(folder, name, 0) == 0) return;
     const int below = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
     struct stat st;
-    if (::fstat(below, &st) == 0 && (device == 0 || st.st_dev == device)) {
+    if (::fstatat(below, "", &st, AT_EMPTY_PATH) == 0 && (device == 0 || st.st_dev == device)) {
         char listing[1024];
         for (ssize_t n; (n = ::getdents64(below, listing, sizeof listing)) > 0;) {
             for (char* at = listing; at < listing + n;) {
@@ -228,17 +264,19 @@ void ForgetTemp(FolderHandle folder, const char* name) {
 }  // namespace
 
 FolderHandle OpenFolder(const char* path) {
-    const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::openat(AT_FDCWD, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     return fd < 0 ? kNoFolder : fd;
 }
 
 bool IsOwnFolder(FolderHandle folder, const char* path) {
     struct stat opened, named;
     const uid_t user = ::geteuid();
-    if (::fstat(static_cast<int>(folder), &opened) != 0 || ::lstat(path, &named) != 0) return false;
+    if (::fstatat(static_cast<int>(folder), "", &opened, AT_EMPTY_PATH) != 0 ||
+        ::fstatat(AT_FDCWD, path, &named, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
     // A link must be the user's (or root's), and lead to the folder that was opened.
     if (S_ISLNK(named.st_mode) &&
-        (!IsTrustedOwner(named.st_uid, user) || ::stat(path, &named) != 0)) {
+        (!IsTrustedOwner(named.st_uid, user) || ::fstatat(AT_FDCWD, path, &named, 0) != 0)) {
         return false;
     }
     return IsTrustedOwner(opened.st_uid, user) && named.st_dev == opened.st_dev &&
@@ -292,6 +330,7 @@ FileHandle CreateUniqueFileIn(FolderHandle folder, char* name, std::uint32_t siz
             tempFolder = static_cast<int>(folder);
             CopyText(tempName, name, sizeof tempName);
             tempPending = 1;
+            unseenFile = fd;
             return fd;
         }
         if (errno != EEXIST) break;
@@ -300,30 +339,8 @@ FileHandle CreateUniqueFileIn(FolderHandle folder, char* name, std::uint32_t siz
     return kNoFile;
 }
 
-// A program comes out of a zip archive without its permission bits (the local headers
-// carry none, and archives made on Windows none at all), so a package's programs (the
-// player, an editor and its tools beside it) could not run. An ELF file, a program of
-// this system, opened as fd is made runnable by whoever may read it, as unzip does for
-// programs; fd is closed.
-namespace {
-bool MakeRunnableIfElf(int fd) {
-    static const char kElfMagic[4] = {0x7F, 'E', 'L', 'F'};
-    if (fd < 0) return false;
-    struct stat st;
-    char magic[sizeof kElfMagic];
-    const bool elf = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                     ::read(fd, magic, sizeof magic) == static_cast<ssize_t>(sizeof magic) &&
-                     std::memcmp(magic, kElfMagic, sizeof magic) == 0;
-    const mode_t mode = st.st_mode & 0777;
-    const bool made = elf && ::fchmod(fd, mode | ((mode & 0444) >> 2)) == 0;
-    ::close(fd);
-    return made;
-}
-}  // namespace
-
 bool MoveIntoPlaceIn(FolderHandle folder, const char* source, const char* target) {
     const int fd = static_cast<int>(folder);
-    MakeRunnableIfElf(::openat(fd, source, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     const bool moved = ::renameat(fd, source, fd, target) == 0;
     if (moved) ForgetTemp(folder, source);
     return moved;
@@ -334,6 +351,8 @@ bool RemoveFileIn(FolderHandle folder, const char* name) {
     return ::unlinkat(static_cast<int>(folder), name, 0) == 0;
 }
 
+// The local time's offset comes from localtime_r: mktime would look at the time zone
+// file again for each entry (a stat of /etc/localtime per file).
 bool SetLastWriteTime(FileHandle file, const LocalTime& time) {
     struct tm local = {};
     local.tm_year = time.year - 1900;
@@ -342,9 +361,15 @@ bool SetLastWriteTime(FileHandle file, const LocalTime& time) {
     local.tm_hour = time.hour;
     local.tm_min = time.minute;
     local.tm_sec = time.second;
-    local.tm_isdst = -1;
-    time_t when = ::mktime(&local);
-    if (when == static_cast<time_t>(-1)) return false;
+    const time_t asUtc = ::timegm(&local);
+    if (asUtc == static_cast<time_t>(-1)) return false;
+    // The offset at the time taken as UTC, then at the time that gives: the second look
+    // settles a time near a change of daylight saving time.
+    time_t when = asUtc;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (::localtime_r(&when, &local) == nullptr) return false;
+        when = asUtc - local.tm_gmtoff;
+    }
     struct timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
     return ::futimens(static_cast<int>(file), times) == 0;
 }
@@ -360,7 +385,8 @@ bool SetCurrentFolder(const char* path) {
 namespace {
 
 void RemovePrivateTempWhenEmpty() {
-    ::rmdir(privateTemp);  // fails, and keeps it, when anything was put in it
+    // Fails, and keeps it, when anything was put in it.
+    ::unlinkat(AT_FDCWD, privateTemp, AT_REMOVEDIR);
 }
 
 }  // namespace
@@ -499,7 +525,8 @@ bool Spawn(char* const argv[], const char* folder) {
         const std::size_t length = std::strlen(program);
         if (program[0] != '/' && std::strchr(program, '/') != nullptr &&
             ::getcwd(whole, sizeof whole - length - 1) != nullptr) {
-            std::strcat(std::strcat(whole, "/"), program);
+            AppendText(whole, "/", sizeof whole);
+            AppendText(whole, program, sizeof whole);
             program = whole;
         }
         // A name holding a "/" is not looked for on the search path.
@@ -526,14 +553,15 @@ bool Spawn(char* const argv[], const char* folder) {
     }
     // The folder of the run is the command's from here on (the kit's player removes it);
     // one the run did not extract into (--target) goes now, as it is empty.
-    ::rmdir(privateTemp);
+    ::unlinkat(AT_FDCWD, privateTemp, AT_REMOVEDIR);
     privateTemp[0] = '\0';
     return true;
 }
 
 bool IsExecutableFile(const char* path) {
     struct stat st;
-    return ::stat(path, &st) == 0 && S_ISREG(st.st_mode) && ::access(path, X_OK) == 0;
+    return ::fstatat(AT_FDCWD, path, &st, 0) == 0 && S_ISREG(st.st_mode) &&
+           ::access(path, X_OK) == 0;
 }
 
 }  // namespace
@@ -851,12 +879,16 @@ class MemoryDialog final : public DialogHost {
         if (c == nullptr || index < 0 || index >= c->count) return -1;
         return c->items[index].selected ? 1 : 0;
     }
+    // One item, or every item for index -1. The walk deselects each entry it has dealt
+    // with, so one item must not cost a pass over the list.
     void ListSelect(int id, int index, bool selected) override {
         Control* c = Find(id);
         if (c == nullptr) return;
-        for (int i = 0; i < c->count; ++i) {
-            if (index == -1 || i == index) c->items[i].selected = selected;
+        if (index != -1) {
+            if (index >= 0 && index < c->count) c->items[index].selected = selected;
+            return;
         }
+        for (int i = 0; i < c->count; ++i) c->items[i].selected = selected;
     }
     int ListSelectedCount(int id) override {
         Control* c = Find(id);

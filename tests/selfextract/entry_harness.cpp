@@ -17,7 +17,7 @@ namespace {
 // The output goes into a packet socket, which keeps the boundaries of the writes; a
 // thread drains it so that large outputs do not block the writer.
 void CollectPieces(int fd, EntryRun* run) {
-    std::vector<std::uint8_t> buffer(1 << 17);
+    std::vector<std::uint8_t> buffer(1 << 19);  // more than the largest write
     for (;;) {
         ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
         if (n <= 0) break;
@@ -31,6 +31,7 @@ void CollectPieces(int fd, EntryRun* run) {
 bool UseSymbolLoop(SymbolLoop loop) {
     if (loop == SymbolLoop::Bmi2 && !ProcessorHasBmi2()) return false;
     InflateWithBmi2 = loop == SymbolLoop::Bmi2;
+    InflateWithNarrowBits = loop == SymbolLoop::Narrow;
     return true;
 }
 

@@ -25,9 +25,11 @@ struct EntryOptions {
     std::uint32_t size = 0xFFFFFFFF;  // EntrySize, the declared uncompressed size
 };
 
-// The decoder's symbol loops: the plain one, and the one built for BMI2.
-enum class SymbolLoop { Plain, Bmi2 };
-inline constexpr SymbolLoop kSymbolLoops[] = {SymbolLoop::Plain, SymbolLoop::Bmi2};
+// The decoder's symbol loops: the plain one, the one built for BMI2, and the one of
+// 32-bit processors (a 32-bit bit buffer).
+enum class SymbolLoop { Plain, Bmi2, Narrow };
+inline constexpr SymbolLoop kSymbolLoops[] = {SymbolLoop::Plain, SymbolLoop::Bmi2,
+                                              SymbolLoop::Narrow};
 
 // Makes InflateEntry decode with loop; false (nothing changed) when this processor or
 // build has no BMI2 loop.
@@ -37,7 +39,9 @@ bool UseSymbolLoop(SymbolLoop loop);
 struct SymbolLoopName {
     template <class Info>
     std::string operator()(const Info& info) const {
-        return info.param == SymbolLoop::Plain ? "Plain" : "Bmi2";
+        return info.param == SymbolLoop::Plain  ? "Plain"
+               : info.param == SymbolLoop::Bmi2 ? "Bmi2"
+                                                : "Narrow";
     }
 };
 

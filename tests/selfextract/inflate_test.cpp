@@ -84,16 +84,18 @@ TEST_P(InflateTest, DecodesLibdeflateAtEveryLevel) {
     }
 }
 
-TEST_P(InflateTest, WritesWholeWindowsAndOneFinalPiece) {
+TEST_P(InflateTest, WritesWholeBuffersAndOneFinalPiece) {
+    // The buffer holds 256 KiB; after the first, each piece leaves out the 32 KiB of
+    // history that moved to the front.
     struct Case {
         std::size_t size;
         std::vector<std::uint32_t> pieces;
     } cases[] = {
         {0, {}},
         {100, {100}},
-        {32768, {32768}},  // no empty final piece
-        {32769, {32768, 1}},
-        {100000, {32768, 32768, 32768, 1696}},
+        {262144, {262144}},  // no empty final piece
+        {262145, {262144, 1}},
+        {600000, {262144, 229376, 108480}},
     };
     for (const Case& c : cases) {
         const Bytes data = TextLike(c.size, 5);
@@ -173,11 +175,39 @@ TEST_P(InflateTest, CopiesMatchesAsRfc1951Defines) {
          {{'a', 0}, {'b', 0}, {'c', 0}, {'d', 0}, {4, 4}, {258, 8}}},
         {"distance 1 runs", 0, {{'x', 0}, {258, 1}, {258, 1}, {3, 1}, {'y', 0}, {17, 1}}},
         {"short periods", 0, {{'a', 0}, {'b', 0}, {'c', 0}, {100, 3}, {7, 2}, {30, 7}}},
+        // Periods 2..7 are laid down a word at a time, past the end of a short match.
+        {"short periods, matches shorter and just as long as their pattern's word",
+         0,
+         {{'a', 0},
+          {'b', 0},
+          {'c', 0},
+          {'d', 0},
+          {'e', 0},
+          {'f', 0},
+          {'g', 0},
+          {3, 7},
+          {4, 6},
+          {3, 5},
+          {5, 4},
+          {3, 3},
+          {4, 2},
+          {9, 3},
+          {10, 5},
+          {12, 6},
+          {14, 7},
+          {8, 2},
+          {8, 4}}},
         {"the whole window back", 32768, {{258, 32768}, {258, 32768}}},
         {"across the window's end",
          40000,
          {{258, 32768}, {258, 7300}, {200, 7232}, {258, 32000}, {3, 9}}},
         {"long copies near the flush", 32768 - 100, {{258, 20000}, {258, 258}, {258, 300}}},
+        {"long copies near the buffer's end",
+         262144 - 100,
+         {{258, 20000}, {258, 258}, {258, 300}, {258, 32768}}},
+        {"the whole window back across the second move",
+         262144 + 229376 - 10,
+         {{258, 32768}, {258, 32768}, {3, 32767}, {258, 1}}},
         // The word-wise copy writes past a short match: the oldest history must survive.
         {"the whole window back after a short copy", 40000, {{10, 100}, {20, 32768}, {3, 32767}}},
     };

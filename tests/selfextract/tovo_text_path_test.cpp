@@ -1,9 +1,11 @@
 // Path and text routines of the stub.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "SFXgbls.h"
@@ -96,6 +98,51 @@ TEST_F(ScratchFolder, PathEndingInSeparatorMustBeAFolder) {
     std::fclose(f);
     EXPECT_TRUE(PathExists(file.c_str()));
     EXPECT_FALSE(PathExists((file + "/").c_str()));
+}
+
+// The file time comes from timegm and localtime_r, not mktime: the two must agree in
+// zones east and west of UTC, in summer and winter, on either side of a change of
+// daylight saving time (also one of 30 minutes) and for a day past the month's end.
+TEST_F(ScratchFolder, FileTimesAreTheLocalTimesMktimeGives) {
+    const char* zones[] = {"UTC0", "CET-1CEST,M3.5.0,M10.5.0/3", "EST5EDT,M3.2.0,M11.1.0",
+                           "<+1030>-10:30<+11>-11,M10.1.0,M4.1.0/2"};
+    const os::LocalTime times[] = {
+        {1980, 1, 1, 0, 0, 0},     {2001, 1, 3, 10, 0, 0},  {2001, 7, 3, 10, 0, 0},
+        {2020, 2, 29, 23, 59, 58}, {2021, 2, 31, 12, 0, 0}, {2021, 3, 28, 1, 59, 58},
+        {2021, 3, 28, 3, 0, 0},    {2021, 10, 31, 3, 0, 0}, {2021, 3, 14, 3, 0, 0},
+        {2021, 11, 7, 2, 0, 0},    {2021, 10, 3, 2, 30, 0}, {2021, 4, 4, 2, 0, 0},
+        {2107, 12, 31, 23, 59, 58}};
+    const char* saved = std::getenv("TZ");
+    const std::string before = saved != nullptr ? saved : "";
+    const std::string path = root_ + "/t";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    for (const char* zone : zones) {
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+        for (const os::LocalTime& t : times) {
+            struct tm local = {};
+            local.tm_year = t.year - 1900;
+            local.tm_mon = t.month - 1;
+            local.tm_mday = t.day;
+            local.tm_hour = t.hour;
+            local.tm_min = t.minute;
+            local.tm_sec = t.second;
+            local.tm_isdst = -1;
+            const time_t expected = ::mktime(&local);
+            ASSERT_TRUE(os::SetLastWriteTime(fd, t));
+            struct stat st;
+            ASSERT_EQ(::fstat(fd, &st), 0);
+            EXPECT_EQ(st.st_mtime, expected) << zone << " " << t.year << "-" << t.month << "-"
+                                             << t.day << " " << t.hour << ":" << t.minute;
+        }
+    }
+    ::close(fd);
+    if (saved != nullptr)
+        ::setenv("TZ", before.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
 }
 
 TEST_F(ScratchFolder, LinksBelowTheBaseAreFound) {
