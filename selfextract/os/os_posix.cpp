@@ -206,6 +206,10 @@ struct termios savedTerminal;
 volatile sig_atomic_t tempPending = 0;
 int tempFolder = -1;
 char tempName[16];
+// While a temporary file is created and noted, a signal waits: one that came between
+// the file's creation and its name being noted would leave the file behind.
+volatile sig_atomic_t creatingTemp = 0;
+volatile sig_atomic_t signalWaiting = 0;
 
 // Removes name from folder, and when it is a folder on device (0: wherever it is),
 // everything in it first: links as links, never what they lead to; a file system
@@ -233,6 +237,10 @@ void RemoveIn(int folder, const char* name, dev_t device) {
 }
 
 void OnInterrupt(int signal) {
+    if (creatingTemp) {
+        signalWaiting = signal;
+        return;
+    }
     if (echoOff) ::tcsetattr(0, TCSANOW, &savedTerminal);
     if (tempPending) ::unlinkat(tempFolder, tempName, 0);
     RemoveTempFolder();
@@ -323,17 +331,20 @@ FileHandle CreateUniqueFileIn(FolderHandle folder, char* name, std::uint32_t siz
         // Exclusive creation never opens or replaces what is there, link or file; the
         // umask gives the file the usual permissions.
         WatchInterrupts();
+        creatingTemp = 1;
         const int fd = ::openat(static_cast<int>(folder), name,
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int error = errno;
         if (fd >= 0) {
-            tempPending = 0;
             tempFolder = static_cast<int>(folder);
             CopyText(tempName, name, sizeof tempName);
             tempPending = 1;
             unseenFile = fd;
-            return fd;
         }
-        if (errno != EEXIST) break;
+        creatingTemp = 0;
+        if (signalWaiting) OnInterrupt(signalWaiting);
+        if (fd >= 0) return fd;
+        if (error != EEXIST) break;
     }
     name[0] = '\0';
     return kNoFile;

@@ -2,9 +2,14 @@
  * stub with LD_PRELOAD, it acts on the stub's temporary files (".tovo-*") only.
  *   TOVO_SHIM_FAIL_CLOSE  set: closing such a file reports EIO (the file is closed).
  *   TOVO_SHIM_SLOW_WRITE  set: each write to such a file waits 50 ms first, so that a
- *                         test can act while an entry is being written. */
+ *                         test can act while an entry is being written.
+ *   TOVO_SHIM_SIGNAL_AFTER_CREATE  a signal number: raised as soon as such a file has
+ *                         been created, before the stub has seen its descriptor. */
 #define _GNU_SOURCE
 #include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -38,4 +43,20 @@ ssize_t write(int fd, const void* buffer, size_t size) {
         nanosleep(&pause, NULL);
     }
     return syscall(SYS_write, fd, buffer, size);
+}
+
+int openat(int folder, const char* name, int flags, ...) {
+    mode_t mode = 0;
+    if (flags & O_CREAT) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = (mode_t)va_arg(arguments, int);
+        va_end(arguments);
+    }
+    const long fd = syscall(SYS_openat, folder, name, flags, mode);
+    const char* raised = getenv("TOVO_SHIM_SIGNAL_AFTER_CREATE");
+    if (fd >= 0 && raised != NULL && (flags & O_CREAT) && IsTemporaryFile((int)fd)) {
+        raise(atoi(raised));
+    }
+    return (int)fd;
 }

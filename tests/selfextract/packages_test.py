@@ -1927,6 +1927,19 @@ class Interrupted(PackageCase):
                 if folder == named:
                     os.remove(os.path.join(named, "first.txt"))
 
+    def test_signal_as_a_temporary_file_is_created_leaves_it_not(self):
+        # Regression: a signal that came after the hidden temporary file was created but
+        # before its name was noted (the test above met it on a loaded machine) left the
+        # file in the folder. The shim raises SIGTERM in that very moment.
+        self.use_shim(TOVO_SHIM_SIGNAL_AFTER_CREATE=str(int(signal.SIGTERM)))
+        archive = zipcraft.build([zipcraft.entry("first.txt", b"never in place")])
+        named = self.path("out")
+        package = self.pack_bytes(archive, "--folder", named)
+        run = subprocess.run([package], stdin=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                             cwd=self.root, env=self.env, timeout=60)
+        self.assertEqual(run.returncode, -signal.SIGTERM)
+        self.assertEqual(os.listdir(named), [])
+
 
 class UserOptions(PackageCase):
     """What a person types to look at a package before running it."""
