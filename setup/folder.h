@@ -61,6 +61,12 @@ class Folder {
     bool IsOpen() const;
 
   private:
+    // The folder path where Open starts its walk, opened as the system names it (links
+    // followed) and checked to belong to the person or root: one per system.
+    static std::string OpenStart(const std::filesystem::path& start, Folder* out);
+    // A path's text as the system's files name it, for names and messages.
+    static std::string TextOf(const std::filesystem::path& path);
+
     std::filesystem::path path_;
     std::intptr_t handle_;
 };

@@ -134,37 +134,19 @@ bool Folder::IsOpen() const {
     return handle_ != kNone;
 }
 
-std::string Folder::Open(const fs::path& path, const fs::path& trusted, bool make,
-                         std::vector<fs::path>* made, Folder* out) {
-    const fs::path wanted = path.lexically_normal();
-    if (!wanted.is_absolute()) return "the folder " + Shown(path) + " is not a full path";
-    fs::path start = "/";
-    const fs::path base = trusted.lexically_normal();
-    const fs::path below = wanted.lexically_relative(base);
-    if (!trusted.empty() && base.is_absolute() && !below.empty() && *below.begin() != "..") {
-        start = base;
-    }
-    int fd = ::open(start.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+std::string Folder::TextOf(const fs::path& path) {
+    return Shown(path);
+}
+
+std::string Folder::OpenStart(const fs::path& start, Folder* out) {
+    const int fd = ::open(start.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return "cannot open the folder " + Shown(start) + ": " + Why(errno);
     if (std::string owner = CheckOwner(fd, start); !owner.empty()) {
         ::close(fd);
         return owner;
     }
-    Folder folder;
-    folder.handle_ = fd;
-    folder.path_ = start;
-    for (const fs::path& part : wanted.lexically_relative(start)) {
-        if (part == "." || part.empty()) continue;
-        Folder next;
-        bool made_here = false;
-        if (std::string error = folder.Child(part.string(), make, &made_here, &next);
-            !error.empty()) {
-            return error;
-        }
-        if (made_here && made) made->push_back(next.path_);
-        folder = std::move(next);
-    }
-    *out = std::move(folder);
+    out->handle_ = fd;
+    out->path_ = start;
     return {};
 }
 

@@ -173,33 +173,15 @@ bool Folder::IsOpen() const {
     return handle_ != 0;
 }
 
-std::string Folder::Open(const fs::path& path, const fs::path& trusted, bool make,
-                         std::vector<fs::path>* made, Folder* out) {
-    const fs::path wanted = path.lexically_normal();
-    if (!wanted.is_absolute()) return "the folder " + Shown(path) + " is not a full path";
-    fs::path start = wanted.root_path();
-    const fs::path base = trusted.lexically_normal();
-    const fs::path below = wanted.lexically_relative(base);
-    if (!trusted.empty() && base.is_absolute() && !below.empty() && *below.begin() != "..") {
-        start = base;
-    }
+std::string Folder::TextOf(const fs::path& path) {
+    return Shown(path);
+}
+
+std::string Folder::OpenStart(const fs::path& start, Folder* out) {
     HANDLE handle = nullptr;
     if (std::string error = OpenHandle(start, true, &handle); !error.empty()) return error;
-    Folder folder;
-    folder.handle_ = reinterpret_cast<std::intptr_t>(handle);
-    folder.path_ = start;
-    for (const fs::path& part : wanted.lexically_relative(start)) {
-        if (part == "." || part.empty()) continue;
-        Folder next;
-        bool made_here = false;
-        if (std::string error = folder.Child(Shown(part), make, &made_here, &next);
-            !error.empty()) {
-            return error;
-        }
-        if (made_here && made) made->push_back(next.path_);
-        folder = std::move(next);
-    }
-    *out = std::move(folder);
+    out->handle_ = reinterpret_cast<std::intptr_t>(handle);
+    out->path_ = start;
     return {};
 }
 

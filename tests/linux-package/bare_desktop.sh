@@ -116,10 +116,10 @@ pixels_of() {
     -format '%[fx:round(mean*w*h)]' info:
 }
 
-# Waits up to 40 s for COMMAND to succeed.
+# Waits up to 40 s (or TENTHS tenths of a second) for COMMAND to succeed.
 wait_for() {
   local i
-  for i in $(seq 400); do
+  for i in $(seq "${2:-400}"); do
     if eval "$1"; then return 0; fi
     sleep 0.1
   done

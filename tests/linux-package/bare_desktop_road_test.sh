@@ -80,15 +80,6 @@ steady_shot() {
   done
   fail "the screen did not settle"
 }
-# Waits up to 2 s for COMMAND to succeed.
-wait_for_briefly() {
-  local i
-  for i in $(seq 20); do
-    if eval "$1"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
 windows_of() {
   DISPLAY=$display xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l
 }
@@ -125,7 +116,7 @@ road() {
     [ $tries -lt 20 ] || { cat "$work/road.log"; fail "$icu $lang: Exit did not end the player"; }
     DISPLAY=$display xdotool mousemove --window "$window" 100 140 click 1 2>/dev/null || true
     tries=$((tries + 1))
-    wait_for_briefly '! kill -0 "$pid" 2>/dev/null || [ "$(ps -o stat= -p "$pid")" = Z ]' || true
+    wait_for '! kill -0 "$pid" 2>/dev/null || [ "$(ps -o stat= -p "$pid")" = Z ]' 20 || true
   done
   wait "$pid" 2>/dev/null || true
 }
