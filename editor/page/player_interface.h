@@ -23,4 +23,9 @@ inline constexpr const char* kTitleFileName = "run.title";
 // folder for this run, which the player removes when the run is over (run_folder.h).
 inline constexpr const char* kTemporaryFolderOption = "--temporary-folder";
 
+// run.exe --full-screen: the page starts on the whole screen, scaled to fit
+// (page_access.h); F11 and Escape leave and take full screen as the person wishes. A
+// package whose author chose full screen starts its player so.
+inline constexpr const char* kFullScreenOption = "--full-screen";
+
 }  // namespace quom

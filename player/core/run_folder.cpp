@@ -15,6 +15,8 @@ PlayerArguments ReadPlayerArguments(const std::vector<std::string>& arguments) {
                 return read;
             }
             read.temporary_folder = arguments[++i];
+        } else if (arguments[i] == kFullScreenOption) {
+            read.full_screen = true;
         } else if (read.page.empty()) {
             read.page = arguments[i];  // later words are let be, as they always were
         }

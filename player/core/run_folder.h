@@ -30,6 +30,7 @@ namespace quom {
 struct PlayerArguments {
     std::string page;              // empty: the first page of the current folder
     std::string temporary_folder;  // the run's folder, empty when none is named
+    bool full_screen = false;      // start on the whole screen
     std::string error;             // wrong use, empty when the arguments are sound
 };
 PlayerArguments ReadPlayerArguments(const std::vector<std::string>& arguments);

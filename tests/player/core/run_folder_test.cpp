@@ -30,6 +30,7 @@ TEST(PlayerArguments, OptionAndPage) {
         const char* page;
         const char* folder;
         const char* error;  // a part of it; empty: sound
+        bool full_screen = false;
     };
     const Case cases[] = {
         {{}, "", "", ""},
@@ -38,6 +39,8 @@ TEST(PlayerArguments, OptionAndPage) {
         {{"--temporary-folder", "/tmp/tovo-abc123/"}, "", "/tmp/tovo-abc123/", ""},
         {{"--temporary-folder", "/tmp/tovo-abc123/", "a.qmx"}, "a.qmx", "/tmp/tovo-abc123/", ""},
         {{"a.qmx", "--temporary-folder", "/t/"}, "a.qmx", "/t/", ""},
+        {{"--full-screen", "a.qmx"}, "a.qmx", "", "", true},
+        {{"a.qmx", "--full-screen", "--temporary-folder", "/t/"}, "a.qmx", "/t/", "", true},
         {{"--temporary-folder"}, "", "", "needs a folder"},
         {{"--temporary-folder", ""}, "", "", "needs a folder"},
     };
@@ -51,6 +54,7 @@ TEST(PlayerArguments, OptionAndPage) {
         EXPECT_EQ(read.error, "");
         EXPECT_EQ(read.page, c.page);
         EXPECT_EQ(read.temporary_folder, c.folder);
+        EXPECT_EQ(read.full_screen, c.full_screen);
     }
 }
 
