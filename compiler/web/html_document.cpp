@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QJsonDocument>
+#include <QLocale>
 
 #include "web_player_sources.h"
 
@@ -72,12 +73,19 @@ std::string ContentSecurityPolicy(std::string_view script, std::string_view styl
            "; base-uri 'none'; form-action 'none'";
 }
 
+std::string PagesLanguage() {
+    const QLocale locale;
+    if (locale.language() == QLocale::C || locale.language() == QLocale::AnyLanguage) return "en";
+    return locale.bcp47Name().toStdString();
+}
+
 HtmlDocument::HtmlDocument(const QJsonObject& show, const ShowMedia& media, const FontFile& font,
-                           const std::string& title) {
+                           const std::string& title, const std::string& language) {
     const std::string style = FontFace(font) + web_sources::kPlayerCss;
     const std::string script = web_sources::kPlayerJs;
     std::string head;
-    head += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+    head += "<!DOCTYPE html>\n<html lang=\"" + EscapeText(language) +
+            "\">\n<head>\n<meta charset=\"utf-8\">\n";
     head += "<meta http-equiv=\"Content-Security-Policy\" content=\"" +
             ContentSecurityPolicy(script, style) + "\">\n";
     head += "<meta name=\"referrer\" content=\"no-referrer\">\n";

@@ -25,6 +25,10 @@ std::string ScriptSafeJson(const QJsonObject& show);
 // (named by their hashes) may run.
 std::string ContentSecurityPolicy(std::string_view script, std::string_view style);
 
+// The language the pages are read in: the one of the machine they are built on, where
+// their author writes them; English where the machine names none (the C locale).
+std::string PagesLanguage();
+
 // The sounds and the music of the show, in the order its statements count them.
 struct ShowMedia {
     std::vector<EmbeddedMedia> sounds, music;
@@ -32,11 +36,12 @@ struct ShowMedia {
 
 // The whole HTML file, as the pieces it is written from: its text, and the show's
 // sounds and music, which join the show's JSON as its "sounds" and "music" arrays of
-// data: URLs when the file is written. title is text, escaped here.
+// data: URLs when the file is written. title is text, escaped here; language is the
+// pages' language as a BCP 47 tag ("en", "de-DE"), which screen readers read them in.
 class HtmlDocument {
   public:
     HtmlDocument(const QJsonObject& show, const ShowMedia& media, const FontFile& font,
-                 const std::string& title);
+                 const std::string& title, const std::string& language = "en");
 
     // The file's size in bytes, known before it is written.
     std::uint64_t Size() const;

@@ -25,7 +25,8 @@ QString CssColour(Colour colour) {
 ButtonLook ButtonColours() {
     const QPalette palette = QGuiApplication::palette();
     return {Css(palette.color(QPalette::Button)), Css(palette.color(QPalette::Light)),
-            Css(palette.color(QPalette::Dark)), Css(palette.color(QPalette::WindowText))};
+            Css(palette.color(QPalette::Dark)), Css(palette.color(QPalette::WindowText)),
+            Css(palette.color(QPalette::Highlight))};
 }
 
 FontLook ItemFontLook(int points) {

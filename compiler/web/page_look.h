@@ -15,9 +15,10 @@ namespace quom::web {
 // "#rrggbb", system colours through the player's own palette table.
 QString CssColour(Colour colour);
 
-// The colours of a button item, as the player paints it.
+// The colours of a button item, as the player paints it, and of the frame around the
+// item the keyboard is on.
 struct ButtonLook {
-    QString face, light, dark, text;
+    QString face, light, dark, text, focus;
 };
 ButtonLook ButtonColours();
 

@@ -51,9 +51,27 @@
     e.style.height = item.height + 'px';
   }
 
+  // An item the keyboard reaches is a button to a screen reader, named by what it says.
+  function reachable(e, item) {
+    if (!item.focus) return;
+    if (e.tagName !== 'BUTTON') {
+      e.setAttribute('role', 'button');
+      e.tabIndex = 0;
+      e.addEventListener('keydown', (event) => {
+        if ((event.key === 'Enter' || event.key === ' ') && !event.repeat && !event.altKey &&
+            !event.ctrlKey && !event.metaKey) {
+          event.preventDefault();
+          queue(item);
+        }
+      });
+    }
+    if (item.said !== undefined) e.setAttribute('aria-label', item.said);
+  }
+
   function buttonElement(item) {
     const look = show.button;
-    const e = element('div', 'item button');
+    const e = element('button', 'item button');
+    e.type = 'button';
     place(e, item);
     e.style.background = look.face;
     e.style.color = look.text;
@@ -66,6 +84,7 @@
     caption.textContent = item.caption;
     spaceLikeThePlayer(caption, item);
     e.append(edge, caption);
+    reachable(e, item);
     return e;
   }
 
@@ -79,6 +98,7 @@
     e.textContent = item.caption;
     if (item.clock) clocks.push({element: e, item: item});
     else spaceLikeThePlayer(e, item);
+    reachable(e, item);
     return e;
   }
 
@@ -87,12 +107,17 @@
     if (item.image >= 0) {
       e = element('img', 'item picture');
       e.src = show.images[item.image];
-      e.alt = '';
+      e.alt = item.said;
       e.draggable = false;
     } else {
       e = element('div', 'item picture blank');
+      if (!item.focus) {
+        e.setAttribute('role', 'img');
+        e.setAttribute('aria-label', item.said);
+      }
     }
     place(e, item);
+    reachable(e, item);
     return e;
   }
 
@@ -148,16 +173,21 @@
     surface.style.width = page.width + 'px';
     surface.style.height = page.height + 'px';
     surface.style.background = page.colour;
-    for (const item of page.items) {
+    // Drawn in the page's order, read (and walked with Tab) in reading order.
+    const made = page.items.map((item, drawn) => {
       const e = makers[item.kind](item);
       e.dataset.name = item.name;
+      e.style.zIndex = drawn + 1;
       e.addEventListener('click', (event) => {
         if (event.button === 0) queue(item);
       });
-      surface.append(e);
-    }
+      return {e: e, read: item.read};
+    });
+    made.sort((a, b) => a.read - b.read);
+    surface.append(...made.map((m) => m.e));
     stage.replaceChildren(surface);
     shown = index;
+    fit();
     if (clocks.length) {
       tickClocks();
       clockTimer = setInterval(tickClocks, kClockTickMs);
@@ -174,6 +204,67 @@
     }
     return keys.has(key) ? keys.get(key) : show.first;
   }
+
+  // Where a page of width x height lies in an area: scaled by the largest factor that
+  // fits with the aspect kept, never below its own size, and centred. The same rule
+  // as every player's.
+  function fitPage(width, height, areaWidth, areaHeight) {
+    const scale = Math.max(1, Math.min(areaWidth / width, areaHeight / height));
+    const fitWidth = Math.round(width * scale);
+    const fitHeight = Math.round(height * scale);
+    return {
+      scale: scale,
+      left: Math.max(0, Math.trunc((areaWidth - fitWidth) / 2)),
+      top: Math.max(0, Math.trunc((areaHeight - fitHeight) / 2)),
+      width: fitWidth,
+      height: fitHeight,
+    };
+  }
+
+  // The button that asks for the whole screen, in the black around the page; where
+  // the page leaves no room for it, it shows only while the keyboard is on it.
+  const fullScreen = element('button', 'full-screen');
+  fullScreen.type = 'button';
+  fullScreen.lang = 'en';
+  fullScreen.addEventListener('click', () => {
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(() => {});
+    } else {
+      document.documentElement.requestFullscreen().catch((e) => note('full screen: ' + e.message));
+    }
+  });
+  function placeFullScreen(at) {
+    fullScreen.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
+    fullScreen.hidden = !document.fullscreenEnabled || ended;
+    if (fullScreen.hidden) return;
+    fullScreen.classList.remove('tucked');
+    const room = 2 * 8;
+    const right = at.areaWidth - at.left - at.width;
+    const below = at.areaHeight - at.top - at.height;
+    const fits = right >= fullScreen.offsetWidth + room || below >= fullScreen.offsetHeight + room;
+    fullScreen.classList.toggle('tucked', !fits);
+  }
+
+  let fitted = null;
+  function fit() {
+    const surface = stage.querySelector('.page');
+    if (!surface || ended) return;
+    const page = show.pages[shown];
+    const areaWidth = document.documentElement.clientWidth;
+    const areaHeight = document.documentElement.clientHeight;
+    const at = fitPage(page.width, page.height, areaWidth, areaHeight);
+    stage.style.left = at.left + 'px';
+    stage.style.top = at.top + 'px';
+    stage.style.width = at.width + 'px';
+    stage.style.height = at.height + 'px';
+    surface.style.transform = at.scale === 1 ? '' : 'scale(' + at.scale + ')';
+    // Whole factors draw every page pixel as a block of pixels; others smoothly.
+    stage.classList.toggle('smooth', at.scale !== Math.floor(at.scale));
+    fitted = at;
+    placeFullScreen(Object.assign({areaWidth: areaWidth, areaHeight: areaHeight}, at));
+  }
+  window.addEventListener('resize', fit);
+  document.addEventListener('fullscreenchange', fit);
 
   window.addEventListener('hashchange', () => {
     if (ended) return;
@@ -205,18 +296,30 @@
     tone.stop(audio.currentTime + 0.15);
   }
 
+  // A message over the page, which the keyboard and screen readers are taken into
+  // and, when it is closed, back to where they were.
+  let boxes = 0;
   function showBox(text, closed) {
     const shade = element('div', 'box-shade');
     const box = element('div', 'box');
     box.setAttribute('role', 'alertdialog');
+    box.setAttribute('aria-modal', 'true');
     const words = element('p');
+    words.id = 'box-words-' + ++boxes;
     words.textContent = text;
+    box.setAttribute('aria-labelledby', words.id);
     const ok = element('button');
     ok.type = 'button';
+    ok.lang = 'en';
     ok.textContent = 'OK';
+    const before = document.activeElement;
+    const surface = stage.querySelector('.page');
+    if (surface) surface.inert = true;
     ok.addEventListener('click', () => {
       shade.remove();
       box.remove();
+      if (surface && !stage.querySelector('.box')) surface.inert = false;
+      if (before && before !== document.body && before.isConnected) before.focus({preventScroll: true});
       closed();
     });
     box.append(words, ok);
@@ -418,8 +521,12 @@
     sound.pause();
     music.pause();
     const words = element('p', 'ended');
+    words.lang = 'en';
     words.textContent = 'The presentation has ended.';
     stage.replaceChildren(words);
+    stage.removeAttribute('style');
+    stage.classList.add('over');
+    fullScreen.hidden = true;
   }
 
   window.quomPlayer = {
@@ -427,9 +534,13 @@
     busy: () => running,
     shownPage: () => (ended ? null : show.pages[shown].key),
     clockText: clockText,
+    fitPage: fitPage,
+    fitted: () => fitted,
   };
 
   const start = () => {
+    stage.style.setProperty('--focus', show.button.focus);
+    document.body.append(fullScreen);
     showPage(pageOfAddress());
     // When the first page has been drawn, for whoever measures how long that took.
     requestAnimationFrame(() => setTimeout(() => performance.mark('quom-page-drawn'), 0));

@@ -15,6 +15,7 @@
 #include "code_page.h"
 #include "midi_audio.h"
 #include "model_text.h"
+#include "page_access.h"
 #include "page_file.h"
 #include "page_look.h"
 #include "page_showing.h"
@@ -78,7 +79,8 @@ class ShowBuilder {
             show[QStringLiteral("button")] = QJsonObject{{QStringLiteral("face"), look.face},
                                                          {QStringLiteral("light"), look.light},
                                                          {QStringLiteral("dark"), look.dark},
-                                                         {QStringLiteral("text"), look.text}};
+                                                         {QStringLiteral("text"), look.text},
+                                                         {QStringLiteral("focus"), look.focus}};
             return true;
         } catch (const QuomError& e) {
             *error = e.what();
@@ -99,8 +101,13 @@ class ShowBuilder {
         } catch (const QuomError& e) {
             throw QuomError(key + ": " + CodePageToUtf8(e.what()));
         }
+        // The items stay in drawing order; each is told its place in reading order,
+        // which the keyboard and screen readers follow.
+        std::map<const PageItem*, int> reading;
+        for (const PageItem* item : ReadingOrder(page))
+            reading.emplace(item, static_cast<int>(reading.size()));
         QJsonArray items;
-        for (const PageItem* item : ShownItems(page)) items.append(ItemData(*item));
+        for (const PageItem* item : ShownItems(page)) items.append(ItemData(*item, reading[item]));
         return QJsonObject{
             {QStringLiteral("key"), QString::fromStdString(key)},
             {QStringLiteral("width"), ShownPageSide(page.width)},
@@ -110,10 +117,16 @@ class ShowBuilder {
         };
     }
 
-    QJsonObject ItemData(const PageItem& item) {
+    QJsonObject ItemData(const PageItem& item, int reading) {
         QJsonObject data{{QStringLiteral("name"), QString::fromStdString(item.name)},
                          {QStringLiteral("left"), item.left},
-                         {QStringLiteral("top"), item.top}};
+                         {QStringLiteral("top"), item.top},
+                         {QStringLiteral("read"), reading}};
+        if (TakesFocus(item)) data[QStringLiteral("focus")] = true;
+        // What a screen reader says for the item, where its caption does not say it.
+        const QString said = FromModelText(AccessibleName(item));
+        if (item.kind == ItemKind::Picture || said != FromModelText(item.caption))
+            data[QStringLiteral("said")] = said;
         item_name_ = item.name;
         switch (item.kind) {
             case ItemKind::Picture:

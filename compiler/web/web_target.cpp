@@ -92,7 +92,7 @@ bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* e
     for (char32_t c = 0xFB00; c <= 0xFB06; ++c) characters.insert(c);
     if (std::string subset = SubsetTrueType(font.bytes, characters); !subset.empty())
         font.bytes = std::move(subset);
-    const HtmlDocument html(data.show, data.media, font, WebPageTitle(options));
+    const HtmlDocument html(data.show, data.media, font, WebPageTitle(options), PagesLanguage());
     const std::uint64_t size = html.Size();
     if (size > kLargestWebFile) {
         summary->too_large = true;
