@@ -20,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 
 #include <QPainterPath>
 #include <QRawFont>
@@ -192,7 +193,9 @@ TEST(WebPage, EverythingComesFromInsideTheFile) {
     // Nothing but data: URLs for pictures, sounds and the font; no other address.
     EXPECT_EQ(built.html.find("http:"), std::string::npos);
     EXPECT_EQ(built.html.find("https:"), std::string::npos);
-    EXPECT_EQ(built.html.find("bitmap_24bit"), std::string::npos);
+    // The picture's file is carried, never named: only its name without the extension
+    // is there, as what a screen reader says for it.
+    EXPECT_EQ(built.html.find("bitmap_24bit.bmp"), std::string::npos);
     EXPECT_NE(built.html.find("default-src 'none'; img-src data:; media-src data:; font-src data:"),
               std::string::npos);
     const QJsonArray images = built.show[QStringLiteral("images")].toArray();
@@ -207,6 +210,7 @@ TEST(WebPage, EverythingComesFromInsideTheFile) {
     EXPECT_EQ(shown_picture[QStringLiteral("kind")].toString(), QStringLiteral("picture"));
     EXPECT_EQ(shown_picture[QStringLiteral("left")].toInt(), 100);
     EXPECT_EQ(shown_picture[QStringLiteral("width")].toInt(), picture.picture.width);
+    EXPECT_EQ(shown_picture[QStringLiteral("said")].toString(), QStringLiteral("bitmap_24bit"));
     const QJsonArray statements = StatementsOf(ItemNamed(built.show, "Button1"));
     ASSERT_EQ(statements.size(), 2);
     EXPECT_EQ(statements[0].toObject()[QStringLiteral("page")].toInt(), 1);
@@ -612,6 +616,73 @@ TEST(WebPage, TitleIsTheCaptionOrTheFoldersName) {
         const std::string html = quom::ReadWholeFile(output);
         EXPECT_NE(html.find(c.title), std::string::npos) << html.substr(0, 600);
     }
+}
+
+// The keyboard and screen readers: each item knows its place in reading order (the
+// items themselves stay in drawing order, which decides what covers what), whether Tab
+// stops at it, and what is said for it where its caption does not say it.
+TEST(WebPage, ItemsCarryReadingPlaceFocusAndSpokenName) {
+    Folder folder;
+    quom::Page page = OneButtonPage("NONE();", "");  // Button1 at 10,20, no caption
+    auto place = [&](ItemKind kind, int id, int left, int top, const char* action) {
+        quom::PageItem& item = page.Item(kind, id);
+        item.left = left;
+        item.top = top;
+        item.action = action;
+        return &item;
+    };
+    place(ItemKind::Label, 1, 50, 5, "NONE();")->caption = "Title";
+    place(ItemKind::Label, 2, 5, 60, "Beep();")->caption = "";
+    quom::PageItem* picture = place(ItemKind::Picture, 1, 5, 20, "Beep();");
+    picture->picture = quom::LoadPictureFile(Fixture("bitmap_24bit.bmp"), "Harbour.bmp");
+    picture->slot_text = "Harbour.bmp";
+    WritePage(page, folder.path() / "firstpag.qmx");
+    const Built built = Build(folder.path());
+    ASSERT_TRUE(built.ok) << built.error;
+    const struct {
+        const char* name;
+        int read;
+        bool focus;
+        const char* said;  // nullptr: the caption says it
+    } cases[] = {
+        {"Label1", 0, false, nullptr},
+        {"Picture1", 1, true, "Harbour"},
+        {"Button1", 2, true, "Button1"},
+        {"Label2", 3, true, "Label2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QJsonObject item = ItemNamed(built.show, c.name);
+        EXPECT_EQ(item[QStringLiteral("read")].toInt(-1), c.read);
+        EXPECT_EQ(item[QStringLiteral("focus")].toBool(), c.focus);
+        if (c.said)
+            EXPECT_EQ(item[QStringLiteral("said")].toString().toStdString(), c.said);
+        else
+            EXPECT_FALSE(item.contains(QStringLiteral("said")));
+    }
+    // Drawing order: the pictures first, under the buttons and labels.
+    EXPECT_EQ(FirstItem(built.show)[QStringLiteral("name")].toString(), QStringLiteral("Picture1"));
+}
+
+// Screen readers read the pages in the language of the machine they are built on.
+TEST(WebPage, LanguageIsTheBuildMachinesOrEnglish) {
+    Folder folder;
+    WritePage(OneButtonPage("NONE();"), folder.path() / "firstpag.qmx");
+    const struct {
+        QLocale locale;
+        const char* html;
+    } cases[] = {{QLocale::c(), "<html lang=\"en\">"},
+                 {QLocale(QLocale::German, QLocale::Germany), "<html lang=\"de\">"},
+                 {QLocale(QLocale::English, QLocale::UnitedKingdom), "<html lang=\"en-GB\">"}};
+    const QLocale before;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.html);
+        QLocale::setDefault(c.locale);
+        const Built built = Build(folder.path());
+        ASSERT_TRUE(built.ok) << built.error;
+        EXPECT_NE(built.html.find(c.html), std::string::npos) << built.html.substr(0, 80);
+    }
+    QLocale::setDefault(before);
 }
 
 TEST(WebPage, TheFirstPageMustLieInTheFolder) {
