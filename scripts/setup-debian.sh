@@ -45,6 +45,10 @@ test_packages=(
   wine wine64 qemu-user-static
 )
 
+# npm, which installs the web tests' accessibility rules (axe-core) below; where Node
+# came with an npm of its own, as from another package source, that one is used.
+if ! command -v npm >/dev/null; then test_packages+=(nodejs npm); fi
+
 mode=${1:-all}
 case "$mode" in
   all) packages=("${editor_packages[@]}" "${windows_packages[@]}" "${test_packages[@]}") ;;
@@ -128,3 +132,19 @@ if [ ${#missing[@]} -gt 0 ] || [ ${#missing_i386[@]} -gt 0 ]; then
 elif [ "$mode" = all ]; then
   enable_32bit_programs
 fi
+
+# The web tests' accessibility rules: axe-core at the version tests/web/package-lock.json
+# pins, into tests/web/node_modules (ignored by git); nothing is fetched when it is there.
+install_web_test_modules() {
+  local web pinned present
+  web="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/web"
+  pinned=$(node -p 'require(process.argv[1]).packages["node_modules/axe-core"].version' \
+    "$web/package-lock.json")
+  present=$(node -p 'require(process.argv[1]).version' \
+    "$web/node_modules/axe-core/package.json" 2>/dev/null || true)
+  if [ "$present" != "$pinned" ]; then
+    echo "Installing axe-core $pinned into tests/web/node_modules"
+    (cd "$web" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+}
+if [ "$mode" = all ]; then install_web_test_modules; fi
