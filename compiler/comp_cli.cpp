@@ -112,6 +112,8 @@ std::string DescribeSummary(const CompileSummary& summary) {
         text += "The folder's own firstpag.qmx was left out: the first page takes its name.\n";
     for (const NeededFile& file : summary.check.outside)
         text += "Note: " + DescribeNeededFile(file) + "\n";
+    for (const AccessWarning& warning : summary.check.access)
+        text += "Warning: " + DescribeAccessWarning(warning) + "\n";
     return text;
 }
 

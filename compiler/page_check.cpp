@@ -96,6 +96,8 @@ class PageChecker {
                 return;
             }
         }
+        for (AccessWarning& warning : AccessWarnings(page, shown_))
+            check_->access.push_back(std::move(warning));
     }
 
   private:

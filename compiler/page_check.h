@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "access_check.h"
 #include "sound_check.h"
 
 namespace quom {
@@ -28,6 +29,9 @@ struct PageCheck {
     // search path): the package does not carry them, but the machine it runs on may
     // have them, so they are told and not refused.
     std::vector<NeededFile> outside;
+    // What the pages' own content makes hard to read or to reach by keyboard or screen
+    // reader: told, never refused.
+    std::vector<AccessWarning> access;
     // A page has a Midi statement: a Linux package then carries the synthesizer.
     bool plays_midi = false;
     // A page shows a metafile picture: a Linux package then carries the faces its

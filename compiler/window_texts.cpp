@@ -35,6 +35,8 @@ std::string CheckReport(const PageCheck& check) {
     for (const std::string& line : check.unreadable) text += "\nCannot read " + line;
     for (const NeededFile& file : check.missing) text += "\nMissing: " + DescribeNeededFile(file);
     for (const NeededFile& file : check.outside) text += "\nNote: " + DescribeNeededFile(file);
+    for (const AccessWarning& warning : check.access)
+        text += "\nWarning: " + DescribeAccessWarning(warning);
     if (check.Ok()) text += "\nNothing is missing.";
     return text;
 }

@@ -154,6 +154,8 @@ std::string DescribeWebSummary(const WebSummary& summary) {
         text += "Note: " + DescribeNeededFile(file) + "\n";
     for (const NeededFile& file : summary.desktop_only)
         text += "Note: " + DescribeNeededFile(file) + "\n";
+    for (const AccessWarning& warning : summary.check.access)
+        text += "Warning: " + DescribeAccessWarning(warning) + "\n";
     return text;
 }
 

@@ -142,6 +142,40 @@ class Browser:
             self.send('Input.dispatchMouseEvent', type=kind, x=x, y=y, button='left' if kind != 'mouseMoved' else 'none',
                       buttons=1 if kind == 'mousePressed' else 0, clickCount=1)
 
+    # The keys the tests press: (key, code, virtual key code, text typed).
+    KEYS = {'Tab': ('Tab', 'Tab', 9, ''), 'Enter': ('Enter', 'Enter', 13, '\r'),
+            'Space': (' ', 'Space', 32, ' '), 'Escape': ('Escape', 'Escape', 27, '')}
+
+    def press(self, name, shift=False):
+        """A key pressed and released, as a person types it; shift held when asked."""
+        key, code, vk, text = self.KEYS[name]
+        common = dict(key=key, code=code, windowsVirtualKeyCode=vk, nativeVirtualKeyCode=vk,
+                      modifiers=8 if shift else 0)
+        if text:
+            self.send('Input.dispatchKeyEvent', type='keyDown', text=text, unmodifiedText=text,
+                      **common)
+        else:
+            self.send('Input.dispatchKeyEvent', type='rawKeyDown', **common)
+        self.send('Input.dispatchKeyEvent', type='keyUp', **common)
+
+    def set_viewport(self, width, height):
+        """The page's window as width x height CSS pixels, one device pixel each."""
+        self.send('Emulation.setDeviceMetricsOverride', width=width, height=height,
+                  deviceScaleFactor=1, mobile=False)
+
+    def run_axe(self, html, axe_source, tags):
+        """Loads html with its Content-Security-Policy set aside, so that axe-core's
+        source can be put into it, and returns axe's violations of the rules of tags."""
+        self.send('Page.setBypassCSP', enabled=True)
+        try:
+            self.load(html)
+            self.evaluate(axe_source + ';0')
+            return self.evaluate('axe.run(document, {runOnly: {type: "tag", values: %s}})'
+                                 '.then(r => r.violations.map(v => ({id: v.id, help: v.help,'
+                                 ' nodes: v.nodes.map(n => n.html)})))' % json.dumps(tags))
+        finally:
+            self.send('Page.setBypassCSP', enabled=False)
+
     def screenshot(self, width, height):
         shot = self.send('Page.captureScreenshot', format='png',
                          clip={'x': 0, 'y': 0, 'width': width, 'height': height, 'scale': 1})

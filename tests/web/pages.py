@@ -73,10 +73,12 @@ class Page:
 
 
 def bmp(width, height, colour):
-    """A 24-bit bitmap of one colour (r, g, b)."""
-    row = bytes([colour[2], colour[1], colour[0]]) * width
-    row += b'\0' * ((4 - len(row) % 4) % 4)
-    pixels = row * height
+    """A 24-bit bitmap of one colour (r, g, b), or of colour(x, y) at each pixel (y from
+    the top)."""
+    pick = colour if callable(colour) else (lambda x, y: colour)
+    pad = b'\0' * ((4 - width * 3 % 4) % 4)
+    pixels = b''.join(b''.join(bytes(pick(x, y)[::-1]) for x in range(width)) + pad
+                      for y in reversed(range(height)))
     header = struct.pack('<2sIHHI', b'BM', 54 + len(pixels), 0, 0, 54)
     info = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
     return header + info + pixels

@@ -20,12 +20,17 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import pages  # noqa: E402
 
 COMP_EXE = GRAB_PLAYER_PAGE = CASES = None
+# axe-core's rules, as scripts/setup-debian.sh installs them.
+AXE = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'node_modules', 'axe-core',
+                   'axe.min.js')
 
 try:
     import chromium
     MISSING = None if chromium.find_chromium() else 'chromium is not installed'
 except ImportError as e:
     MISSING = 'python3-websocket is not installed (%s)' % e
+if not MISSING and not os.path.exists(AXE):
+    MISSING = 'axe-core is not installed in tests/web/node_modules'
 
 HOSTILE = '<img src=x onerror="document.title=1">&amp; </script><!-- \'"'
 SILVER = 12632256  # 0xC0C0C0
@@ -314,6 +319,257 @@ class WebPlayerTest(unittest.TestCase):
                 self.assertEqual(self.browser.evaluate('quomPlayer.events'),
                                  case.get('web_events', case['events']))
                 self.requests_stay_inside(url)
+
+
+# What the keyboard and screen readers reach on a 640x480 page: a button of each kind of
+# action, a clickable label and picture, text, a picture without an action, and a
+# button with no caption.
+NAVY = 0x800000  # blue 128
+RED, BLUE = (255, 0, 0), (0, 0, 255)
+FOCUS_ORDER = ['Button1', 'Button2', 'Label1', 'Picture1', 'Button3']
+AXE_TAGS = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa']
+
+
+def reached(folder):
+    page = pages.Page(640, 480, SILVER)
+    page.place('Button', 1, left=20, top=20, width=100, height=40, caption='Go', action='Beep();')
+    page.place('Button', 2, left=140, top=20, width=100, height=40, caption='Ask',
+               action='Message(Asked);')
+    page.place('Label', 1, left=20, top=100, caption='Wait here', action='Wait(1);', colour=0xFFFFFF)
+    page.place('Label', 2, left=300, top=100, caption='Just text', colour=YELLOW, font=14)
+    page.place('Picture', 1, left=400, top=200, slot='checks.bmp', action='Wait(2);')
+    page.place('Picture', 2, left=20, top=300, slot='Harbour.bmp')
+    page.place('Button', 3, left=140, top=300, caption='', action='Wait(3);')
+    page.write(os.path.join(folder, 'firstpag.qmx'))
+    with open(os.path.join(folder, 'checks.bmp'), 'wb') as f:
+        f.write(pages.bmp(32, 24, lambda x, y: RED if (x + y) % 2 else BLUE))
+    with open(os.path.join(folder, 'Harbour.bmp'), 'wb') as f:
+        f.write(pages.bmp(40, 30, (0, 128, 0)))
+
+
+# The caption's text boxes on the page at its own size, widened by two pixels: where a
+# caption drawn at a larger size may differ from the page's pixels scaled.
+CAPTION_BOXES = ('[...document.querySelectorAll(".button .caption, .label")].map(e => {'
+                 ' const r = document.createRange(); r.selectNodeContents(e);'
+                 ' const b = r.getBoundingClientRect();'
+                 ' return [Math.floor(b.left) - 2, Math.floor(b.top) - 2, Math.ceil(b.right) + 2,'
+                 ' Math.ceil(b.bottom) + 2]; })')
+
+
+class ScaledAndReachedTest(unittest.TestCase):
+    """The page at larger sizes, with the keyboard, and as a screen reader finds it."""
+
+    @classmethod
+    def setUpClass(cls):
+        if MISSING:
+            raise unittest.SkipTest(MISSING)
+        cls.folder = own_folder('quom-web-reached-')
+        reached(cls.folder)
+        cls.html, cls.notes = make(cls.folder)
+        cls.browser = chromium.Browser(640, 480)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+
+    def setUp(self):
+        self.browser.set_viewport(640, 480)
+
+    def show(self, width, height):
+        self.browser.set_viewport(width, height)
+        self.browser.load(self.html)
+        self.browser.wait_for('document.fonts.status === "loaded"')
+        self.browser.wait_for('quomPlayer.fitted() && document.documentElement.clientWidth === %d'
+                              % width)
+
+    def test_the_fit_is_every_players_rule(self):
+        """The same table as the page library's own (tests/page/page_access_test.cpp);
+        an empty page is shown as 1x1 there before the rule is applied, as here."""
+        cases = [((640, 480, 1920, 1080), (2.25, 240, 0, 1440, 1080)),
+                 ((640, 480, 1280, 960), (2.0, 0, 0, 1280, 960)),
+                 ((640, 480, 1920, 1440), (3.0, 0, 0, 1920, 1440)),
+                 ((640, 480, 640, 480), (1.0, 0, 0, 640, 480)),
+                 ((640, 480, 1300, 2000), (2.03125, 0, 512, 1300, 975)),
+                 ((640, 480, 320, 240), (1.0, 0, 0, 640, 480)),
+                 ((1, 1, 100, 50), (50.0, 25, 0, 50, 50))]
+        self.browser.load(self.html)
+        for args, want in cases:
+            with self.subTest(args):
+                got = self.browser.evaluate('(f => [f.scale, f.left, f.top, f.width, f.height])'
+                                            '(quomPlayer.fitPage(%d, %d, %d, %d))' % args)
+                self.assertEqual(got, list(want))
+
+    def test_scaled_page_is_the_page_scaled_and_clicks_land_on_its_items(self):
+        self.show(640, 480)
+        reference = pages.read_png(self.browser.screenshot(640, 480))[2]
+        captions = self.browser.evaluate(CAPTION_BOXES)
+        items = self.browser.evaluate('Object.fromEntries([...document.querySelectorAll(".item")]'
+                                      '.map(e => [e.dataset.name, [e.offsetLeft, e.offsetTop,'
+                                      ' e.offsetWidth, e.offsetHeight]]))')
+        # Window, scale, the page's place in it; the last is a full screen of 1920x1080.
+        for width, height, scale, left, top in ((640, 480, 1, 0, 0), (1280, 960, 2, 0, 0),
+                                                (1920, 1080, 2.25, 240, 0)):
+            with self.subTest('%dx%d' % (width, height)):
+                self.show(width, height)
+                fit = self.browser.evaluate('quomPlayer.fitted()')
+                self.assertEqual([fit['scale'], fit['left'], fit['top'], fit['width'], fit['height']],
+                                 [scale, left, top, round(640 * scale), round(480 * scale)])
+                shot = pages.read_png(self.browser.screenshot(width, height))[2]
+                self.check_margins_black(shot, width, height, fit)
+                if scale == int(scale):
+                    self.check_whole_factor(shot, reference, fit, captions)
+                else:
+                    self.check_smooth(shot, reference, fit, items['Picture1'])
+                self.check_clicks(fit, items)
+
+    def check_margins_black(self, shot, width, height, fit):
+        button = self.browser.evaluate('(r => [r.left, r.top, r.right, r.bottom])'
+                                       '(document.querySelector(".full-screen")'
+                                       '.getBoundingClientRect())')
+        right, bottom = fit['left'] + fit['width'], fit['top'] + fit['height']
+        stray = [(x, y) for y in range(0, height, 3) for x in range(0, width, 3)
+                 if not (fit['left'] <= x < right and fit['top'] <= y < bottom)
+                 and not (button[0] - 3 <= x < button[2] + 3 and button[1] - 3 <= y < button[3] + 3)
+                 and shot[y][x] != (0, 0, 0)]
+        self.assertEqual(stray[:5], [], 'the page is not alone on black')
+        # The page's own corners are the page's.
+        for x, y in ((fit['left'], fit['top']), (right - 1, bottom - 1)):
+            self.assertEqual(shot[y][x], shot[fit['top'] + 1][fit['left'] + 1], (x, y))
+
+    def check_whole_factor(self, shot, reference, fit, captions):
+        n, left, top = int(fit['scale']), fit['left'], fit['top']
+
+        def in_caption(px, py):
+            return any(b[0] <= px < b[2] and b[1] <= py < b[3] for b in captions)
+        wrong = [(x, y) for y in range(fit['height']) for x in range(fit['width'])
+                 if shot[top + y][left + x] != reference[y // n][x // n]
+                 and not in_caption(x // n, y // n)]
+        self.assertEqual(wrong[:5], [], '%d pixels differ from the page scaled by %d' % (len(wrong), n))
+
+    def check_smooth(self, shot, reference, fit, picture):
+        s, left, top = fit['scale'], fit['left'], fit['top']
+        # Inside a plain area the colour is the page's own.
+        for px, py in ((630, 470), (60, 50), (30, 310)):
+            self.assertEqual(shot[top + int((py + 0.5) * s)][left + int((px + 0.5) * s)],
+                             reference[py][px], (px, py))
+        # The red and blue checks, smoothed, mix into colours of neither.
+        x0, y0, w, h = picture
+        mixed = {shot[top + int(y * s)][left + int(x * s)]
+                 for y in range(y0 + 2, y0 + h - 2) for x in range(x0 + 2, x0 + w - 2)}
+        self.assertTrue(any(c not in (RED, BLUE) for c in mixed), 'the picture is not smoothed')
+
+    def check_clicks(self, fit, items):
+        for name, event in (('Button1', 'beep'), ('Label1', 'wait:1'), ('Picture1', 'wait:2')):
+            x, y, w, h = items[name]
+            self.browser.evaluate('quomPlayer.events.length = 0')
+            self.browser.click(fit['left'] + (x + w / 2) * fit['scale'],
+                               fit['top'] + (y + h / 2) * fit['scale'])
+            close_boxes_until_idle(self.browser)
+            self.assertEqual(self.browser.evaluate('quomPlayer.events'), [event], name)
+
+    def focused(self):
+        return self.browser.evaluate('document.activeElement.dataset.name ||'
+                                     ' document.activeElement.className')
+
+    def test_tab_walks_the_reading_order_and_enter_or_space_runs_the_action(self):
+        self.show(640, 480)
+        untouched = self.browser.screenshot(640, 480)
+        self.assertEqual(self.focused(), '')  # focus starts on no item
+        walked = []
+        for _ in FOCUS_ORDER + ['full-screen']:
+            self.browser.press('Tab')
+            walked.append(self.focused())
+        self.assertEqual(walked, FOCUS_ORDER + ['full-screen tucked'])
+        back = []
+        for _ in range(3):
+            self.browser.press('Tab', shift=True)
+            back.append(self.focused())
+        self.assertEqual(back, ['Button3', 'Picture1', 'Label1'])
+        # A frame shows where the keyboard is; the page is otherwise as the mouse sees it.
+        framed = pages.read_png(self.browser.screenshot(640, 480))[2]
+        x, y = self.browser.evaluate('(e => [e.offsetLeft - 1, e.offsetTop + 2])'
+                                     '(document.activeElement)')
+        self.assertNotEqual(framed[y][x], pages.read_png(untouched)[2][y][x], 'no focus frame')
+
+        for name, key, event in (('Label1', 'Enter', 'wait:1'), ('Label1', 'Space', 'wait:1'),
+                                 ('Picture1', 'Space', 'wait:2'), ('Button1', 'Enter', 'beep'),
+                                 ('Button1', 'Space', 'beep')):
+            with self.subTest(name=name, key=key):
+                self.browser.evaluate('quomPlayer.events.length = 0;'
+                                      ' document.querySelector("[data-name=%s]").focus()' % name)
+                self.browser.press(key)
+                close_boxes_until_idle(self.browser)
+                self.assertEqual(self.browser.evaluate('quomPlayer.events'), [event])
+
+    def test_a_message_box_takes_the_keyboard_and_gives_it_back(self):
+        self.show(640, 480)
+        for _ in range(2):
+            self.browser.press('Tab')
+        self.assertEqual(self.focused(), 'Button2')
+        self.browser.press('Enter')
+        self.browser.wait_for('document.querySelector(".box") !== null')
+        self.assertEqual(self.browser.evaluate('[document.activeElement.textContent,'
+                                               ' document.activeElement.closest("[role]").getAttribute("role")]'),
+                         ['OK', 'alertdialog'])
+        self.browser.press('Tab')  # the page beneath is out of reach
+        self.assertIsNone(self.browser.evaluate('document.activeElement.closest(".page")'))
+        self.browser.wait_for('document.activeElement.textContent === "OK"')
+        self.browser.press('Enter')
+        self.browser.wait_for('!quomPlayer.busy()')
+        self.assertEqual(self.focused(), 'Button2')
+
+    def test_screen_readers_find_roles_names_and_the_pages_language(self):
+        self.show(640, 480)
+        found = self.browser.evaluate(
+            '[...document.querySelectorAll(".item")].map(e => [e.dataset.name,'
+            ' e.getAttribute("role") || e.tagName.toLowerCase(),'
+            ' e.getAttribute("aria-label") || e.getAttribute("alt") || e.textContent])')
+        self.assertEqual(found, [['Button1', 'button', 'Go'], ['Button2', 'button', 'Ask'],
+                                 ['Label1', 'button', 'Wait here'], ['Label2', 'div', 'Just text'],
+                                 ['Picture1', 'button', 'checks'], ['Picture2', 'img', 'Harbour'],
+                                 ['Button3', 'button', 'Button3']])
+        self.assertEqual(self.browser.evaluate('[document.documentElement.lang, document.title]'),
+                         ['en', os.path.basename(self.folder)])
+
+    def test_full_screen_button_beside_the_page(self):
+        self.show(1920, 1080)
+        button = '.full-screen'
+        self.assertEqual(self.browser.evaluate('document.querySelector("%s").className' % button),
+                         'full-screen')
+        x, y = centre(self.browser, button)
+        fit = self.browser.evaluate('quomPlayer.fitted()')
+        self.assertGreaterEqual(x, fit['left'] + fit['width'])  # in the black beside the page
+        self.browser.click(x, y)
+        self.browser.wait_for('document.fullscreenElement !== null')
+        self.browser.wait_for('document.querySelector("%s").textContent === "Leave full screen"' % button)
+        self.browser.click(*centre(self.browser, button))
+        self.browser.wait_for('document.fullscreenElement === null')
+        # A window the page fills leaves no room beside it: the button shows only while
+        # the keyboard is on it.
+        self.show(1280, 960)
+        self.assertEqual(self.browser.evaluate('document.querySelector("%s").offsetWidth' % button), 1)
+
+    def test_axe_finds_nothing_a_page_can_mend(self):
+        with open(AXE) as f:
+            source = f.read()
+        self.browser.set_viewport(1920, 1080)
+        for html in (self.html, WebPlayerTest.html):
+            with self.subTest(os.path.basename(html)):
+                self.assertEqual(self.browser.run_axe(html, source, AXE_TAGS), [])
+
+    def test_contrast_the_author_chose_is_warned_of_and_is_axes_only_finding(self):
+        folder = own_folder('quom-web-contrast-')
+        page = pages.Page(320, 240, SILVER)
+        page.place('Label', 1, left=10, top=10, caption='Dark', colour=NAVY)
+        page.place('Picture', 1, left=10, top=60, slot='', action='Beep();')
+        page.write(os.path.join(folder, 'firstpag.qmx'))
+        html, notes = make(folder)
+        self.assertIn('Warning: firstpag.qmx: Label1: its text is hard to read on its colour'
+                      ' (contrast 2.4:1', notes)
+        with open(AXE) as f:
+            violations = self.browser.run_axe(html, f.read(), AXE_TAGS)
+        self.assertEqual([(v['id'], len(v['nodes'])) for v in violations], [('color-contrast', 1)])
+        self.assertIn('data-name="Label1"', violations[0]['nodes'][0])
 
 
 if __name__ == '__main__':
