@@ -83,9 +83,31 @@
     const caption = element('span', 'caption');
     caption.textContent = item.caption;
     spaceLikeThePlayer(caption, item);
-    e.append(edge, caption);
+    e.append(edge, caption, ...bevelCorners(item, look));
     reachable(e, item);
     return e;
+  }
+
+  // Where a light edge meets a dark one, the browser mitres the corner pixel into a mix
+  // of both; drawn as a square of that mix, it stays one block of pixels when scaled.
+  function bevelCorners(item, look) {
+    if (item.width < 4 || item.height < 4) return [];
+    const mix = mixColours(look.light, look.dark);
+    // Inside the button's border: the outer corners lie on it, the inner on the edge's.
+    return [[item.width - 2, -1], [-1, item.height - 2], [item.width - 3, 0], [0, item.height - 3]]
+      .map(([left, top]) => {
+        const corner = element('span', 'corner');
+        corner.style.left = left + 'px';
+        corner.style.top = top + 'px';
+        corner.style.background = mix;
+        return corner;
+      });
+  }
+
+  function mixColours(a, b) {
+    const channel = (c, i) => parseInt(c.slice(1 + 2 * i, 3 + 2 * i), 16);
+    const mixed = [0, 1, 2].map((i) => Math.round((channel(a, i) + channel(b, i)) / 2));
+    return 'rgb(' + mixed.join(',') + ')';
   }
 
   function labelElement(item) {
@@ -321,6 +343,13 @@
       if (surface && !stage.querySelector('.box')) surface.inert = false;
       if (before && before !== document.body && before.isConnected) before.focus({preventScroll: true});
       closed();
+    });
+    // The box is all the keyboard reaches while it is open.
+    box.addEventListener('keydown', (event) => {
+      if (event.key === 'Tab') {
+        event.preventDefault();
+        ok.focus();
+      }
     });
     box.append(words, ok);
     stage.append(shade, box);

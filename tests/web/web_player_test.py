@@ -113,7 +113,8 @@ class WebPlayerTest(unittest.TestCase):
         cls.folder = own_folder('quom-web-tour-')
         tour(cls.folder)
         cls.html, cls.notes = make(cls.folder)
-        cls.browser = chromium.Browser()
+        # A window of the page's size: the page at its own size, as today.
+        cls.browser = chromium.Browser(400, 300)
 
     @classmethod
     def tearDownClass(cls):
@@ -553,7 +554,9 @@ class ScaledAndReachedTest(unittest.TestCase):
         with open(AXE) as f:
             source = f.read()
         self.browser.set_viewport(1920, 1080)
-        for html in (self.html, WebPlayerTest.html):
+        folder = own_folder('quom-web-tour-axe-')
+        tour(folder)
+        for html in (self.html, make(folder)[0]):
             with self.subTest(os.path.basename(html)):
                 self.assertEqual(self.browser.run_axe(html, source, AXE_TAGS), [])
 
@@ -561,11 +564,13 @@ class ScaledAndReachedTest(unittest.TestCase):
         folder = own_folder('quom-web-contrast-')
         page = pages.Page(320, 240, SILVER)
         page.place('Label', 1, left=10, top=10, caption='Dark', colour=NAVY)
-        page.place('Picture', 1, left=10, top=60, slot='', action='Beep();')
+        page.place('Picture', 1, left=10, top=60, action='Beep();')
         page.write(os.path.join(folder, 'firstpag.qmx'))
         html, notes = make(folder)
         self.assertIn('Warning: firstpag.qmx: Label1: its text is hard to read on its colour'
-                      ' (contrast 2.4:1', notes)
+                      ' (contrast 1.3:1, at least 4.5:1 needed)', notes)
+        self.assertIn('Warning: firstpag.qmx: Picture1: a clickable picture with neither caption'
+                      ' nor file name', notes)
         with open(AXE) as f:
             violations = self.browser.run_axe(html, f.read(), AXE_TAGS)
         self.assertEqual([(v['id'], len(v['nodes'])) for v in violations], [('color-contrast', 1)])
