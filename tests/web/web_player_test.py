@@ -29,8 +29,9 @@ try:
     MISSING = None if chromium.find_chromium() else 'chromium is not installed'
 except ImportError as e:
     MISSING = 'python3-websocket is not installed (%s)' % e
-if not MISSING and not os.path.exists(AXE):
-    MISSING = 'axe-core is not installed in tests/web/node_modules'
+# Skipped where axe-core is not installed, but never in CI, whose setup installs it.
+NO_AXE = None if os.path.exists(AXE) or os.environ.get('CI') else \
+    'axe-core is not installed in tests/web/node_modules (scripts/setup-debian.sh installs it)'
 
 HOSTILE = '<img src=x onerror="document.title=1">&amp; </script><!-- \'"'
 SILVER = 12632256  # 0xC0C0C0
@@ -550,6 +551,7 @@ class ScaledAndReachedTest(unittest.TestCase):
         self.show(1280, 960)
         self.assertEqual(self.browser.evaluate('document.querySelector("%s").offsetWidth' % button), 1)
 
+    @unittest.skipIf(NO_AXE, NO_AXE)
     def test_axe_finds_nothing_a_page_can_mend(self):
         with open(AXE) as f:
             source = f.read()
@@ -560,6 +562,7 @@ class ScaledAndReachedTest(unittest.TestCase):
             with self.subTest(os.path.basename(html)):
                 self.assertEqual(self.browser.run_axe(html, source, AXE_TAGS), [])
 
+    @unittest.skipIf(NO_AXE, NO_AXE)
     def test_contrast_the_author_chose_is_warned_of_and_is_axes_only_finding(self):
         folder = own_folder('quom-web-contrast-')
         page = pages.Page(320, 240, SILVER)
