@@ -503,6 +503,14 @@ class ScaledAndReachedTest(unittest.TestCase):
                 close_boxes_until_idle(self.browser)
                 self.assertEqual(self.browser.evaluate('quomPlayer.events'), [event])
 
+        # The mouse focuses what it clicks, but draws no frame: the page looks as before.
+        self.show(640, 480)
+        for name in ('Button1', 'Label1'):
+            click_item(self.browser, name)
+            close_boxes_until_idle(self.browser)
+            self.assertEqual(self.focused(), name)
+            self.assertEqual(self.browser.screenshot(640, 480), untouched, name)
+
     def test_a_message_box_takes_the_keyboard_and_gives_it_back(self):
         self.show(640, 480)
         for _ in range(2):
@@ -546,6 +554,12 @@ class ScaledAndReachedTest(unittest.TestCase):
         self.browser.wait_for('document.querySelector("%s").textContent === "Leave full screen"' % button)
         self.browser.click(*centre(self.browser, button))
         self.browser.wait_for('document.fullscreenElement === null')
+        # Escape is the browser's: it leaves full screen and never ends the page.
+        self.browser.click(*centre(self.browser, button))
+        self.browser.wait_for('document.fullscreenElement !== null')
+        self.browser.press('Escape')
+        self.browser.wait_for('document.fullscreenElement === null')
+        self.assertEqual(self.browser.evaluate('quomPlayer.shownPage()'), 'firstpag.qmx')
         # A window the page fills leaves no room beside it: the button shows only while
         # the keyboard is on it.
         self.show(1280, 960)
