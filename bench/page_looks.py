@@ -305,10 +305,12 @@ def draw_chromium(build, folder, names, made, out, env):
                    env=env, check=True, capture_output=True, timeout=600)
     with chromium.Browser(1000, 800) as browser:
         for name in names:
+            page = made[name]
+            # A window of the page's size: a larger one shows the page scaled.
+            browser.set_viewport(max(page.width, 1), max(page.height, 1))
             browser.load(html, "#" + name)
             browser.wait_for('document.fonts.status === "loaded"')
             time.sleep(0.3)
-            page = made[name]
             with open(os.path.join(out, name + ".png"), "wb") as f:
                 f.write(browser.screenshot(page.width, page.height))
 
