@@ -48,14 +48,18 @@ bool TakesFocus(const PageItem& item) {
     return item.kind == ItemKind::Button || DoesSomething(item.action);
 }
 
-std::vector<const PageItem*> FocusOrder(const Page& page) {
-    std::vector<const PageItem*> order;
-    for (const PageItem* item : ShownItems(page))
-        if (TakesFocus(*item)) order.push_back(item);
+std::vector<const PageItem*> ReadingOrder(const Page& page) {
+    std::vector<const PageItem*> order = ShownItems(page);
     std::stable_sort(order.begin(), order.end(), [](const PageItem* a, const PageItem* b) {
         if (a->top != b->top) return a->top < b->top;
         return a->left < b->left;
     });
+    return order;
+}
+
+std::vector<const PageItem*> FocusOrder(const Page& page) {
+    std::vector<const PageItem*> order = ReadingOrder(page);
+    std::erase_if(order, [](const PageItem* item) { return !TakesFocus(*item); });
     return order;
 }
 

@@ -33,8 +33,11 @@ PageFit FitPage(int page_width, int page_height, int area_width, int area_height
 // action does something (not NONE(); or empty).
 bool TakesFocus(const PageItem& item);
 
-// The items Tab walks through, in reading order: top to bottom, then left to right
-// (items at the same place in drawing order).
+// The shown items in reading order: top to bottom, then left to right (items at the
+// same place in drawing order). A screen reader reads them so.
+std::vector<const PageItem*> ReadingOrder(const Page& page);
+
+// The items Tab walks through, in reading order.
 std::vector<const PageItem*> FocusOrder(const Page& page);
 
 // The name a screen reader gives the item: its caption; for a picture without one,

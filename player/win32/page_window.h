@@ -1,6 +1,9 @@
 // The Windows player's window: the shown page drawn as its whole client area, sized to
 // the page, by the GDI drawing of a page the Windows programs share (pageview/win32),
-// and the core's host.
+// and the core's host. F11 takes it to full screen and back, Escape leaves full screen;
+// a client larger than the page shows the page scaled to fit, centred on black. Tab and
+// Shift+Tab move a focus frame through the items the keyboard reaches, Enter and Space
+// run the focused item's action; screen readers read the items (page_accessible.h).
 #pragma once
 
 #define WIN32_LEAN_AND_MEAN
@@ -12,13 +15,15 @@
 
 #include "action_runner.h"
 #include "file_system.h"
+#include "full_screen.h"
 #include "page.h"
+#include "page_accessible.h"
 #include "page_drawing.h"
 #include "player_host.h"
 
 namespace quom {
 
-class PageWindow final : public PlayerHost {
+class PageWindow final : public PlayerHost, private AccessibleSource {
   public:
     PageWindow();
     ~PageWindow() override;
@@ -30,6 +35,8 @@ class PageWindow final : public PlayerHost {
     // The runner over devices; before the first page is shown.
     void Attach(Devices devices);
     HWND handle() const { return window_; }
+    // Full screen on the window's monitor, or back to the window at the page's size.
+    void SetFullScreen(bool on);
     ActionRunner& runner() { return *runner_; }
 
     // PlayerHost
@@ -49,8 +56,24 @@ class PageWindow final : public PlayerHost {
   private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
     LRESULT Handle(UINT message, WPARAM w, LPARAM l);
+    // Where the page lies in the client area now.
+    PageFit Fit() const;
+    // The item under a point of the client area.
     const PageItem* ItemAt(POINT point) const;
     void Box(std::wstring text, UINT icon, std::function<void()> closed);
+    // The window sized to show the page at its size.
+    void SizeToPage();
+    bool Key(WPARAM key);
+    // Tab's step: forward or back through the focus order, round at the ends.
+    void MoveFocus(bool back);
+    // Runs item's action as a click on it does.
+    void Press(const PageItem& item);
+
+    // AccessibleSource
+    HWND AccessibleWindow() const override { return window_; }
+    std::vector<AccessibleItem> AccessibleItems() const override;
+    int FocusedChild() const override;
+    void PressChild(int child) override;
 
     HWND window_ = nullptr;
     SystemFileSystem files_;
@@ -59,6 +82,11 @@ class PageWindow final : public PlayerHost {
     std::unique_ptr<PageDrawing> drawing_;  // of page_
     std::filesystem::path page_folder_;
     const PageItem* pressed_ = nullptr;
+    std::vector<const PageItem*> focus_order_;  // of page_
+    int focus_ = -1;                            // in focus_order_, -1: no item
+    std::vector<const PageItem*> reading_;      // every shown item, in reading order
+    FullScreen full_screen_;
+    PageAccessibility accessibility_{*this};
     std::map<UINT_PTR, std::function<void()>> timers_;
     UINT_PTR next_timer_ = 100;
 };

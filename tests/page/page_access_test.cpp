@@ -82,6 +82,11 @@ TEST(PageAccess, TabWalksButtonsAndActiveItemsInReadingOrder) {
     for (const quom::PageItem* item : quom::FocusOrder(page)) names.push_back(item->name);
     EXPECT_EQ(names,
               (std::vector<std::string>{"Button1", "Button3", "Button2", "Picture1", "Label1"}));
+    // A screen reader reads every shown item in the same order.
+    names.clear();
+    for (const quom::PageItem* item : quom::ReadingOrder(page)) names.push_back(item->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Button1", "Button3", "Button2", "Picture1",
+                                               "Label1", "Label2", "Label3", "Picture2"}));
 }
 
 TEST(PageAccess, NamesComeFromCaptionsThenPictureFilesThenItemNames) {
