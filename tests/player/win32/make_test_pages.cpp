@@ -7,6 +7,9 @@
 //   make_test_pages DIR hostile  a bitmap claiming 30000x30000 pixels in a few bytes and
 //                                a button showing its own page again 300 times
 //   make_test_pages DIR bombs    an EMF and a WMF of 200,000 page-sized ellipses each
+//   make_test_pages DIR access WxH  a page of WxH for full screen, the keyboard and
+//                                screen readers: buttons, a label and a picture that act,
+//                                a label and a picture that do not
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -296,6 +299,58 @@ void BombPage(const std::filesystem::path& folder) {
         " [630, 470, [0, 200, 200]]]}}\n");
 }
 
+// Items placed so that reading order differs from their numbers; every acting item
+// makes a folder of its own, so that the test sees which one ran.
+void AccessPage(const std::filesystem::path& folder, int width, int height) {
+    quom::Page page;
+    page.Reset();
+    page.width = width;
+    page.height = height;
+    page.SetColour(quom::RgbColour(0, 128, 255));
+    struct Made {
+        ItemKind kind;
+        int id, left, top;
+        const char* caption;
+        const char* action;  // nullptr: none
+    };
+    const Made made[] = {
+        {ItemKind::Button, 1, 300, 100, "One", "Mkdir(one);"},
+        {ItemKind::Button, 2, 100, 100, "Two", "Mkdir(two);"},
+        {ItemKind::Button, 3, 200, 400, "Three", "Mkdir(three);"},
+        {ItemKind::Label, 1, 100, 300, "Read me", nullptr},
+        {ItemKind::Label, 2, 400, 300, "Go on", "Mkdir(label);"},
+        {ItemKind::Picture, 1, 40, 20, "", "Mkdir(picture);"},
+        {ItemKind::Picture, 2, 500, 20, "", nullptr},
+    };
+    for (const Made& m : made) {
+        quom::PageItem& item = page.Item(m.kind, m.id);
+        Place(item, m.left, m.top);
+        item.caption = m.caption;
+        item.action = m.action != nullptr ? m.action : "NONE();";
+        if (m.kind == ItemKind::Label) {
+            item.font_size = 14;
+            item.SetColour(quom::RgbColour(255, 255, 0));
+        }
+        if (m.kind == ItemKind::Picture) {
+            item.picture = HalvesBitmap(40, 30);
+            item.slot_text = m.id == 1 ? "ocean.bmp" : "sand.bmp";
+        }
+    }
+    Write(page, folder, "firstpag.qmx");
+    // Buttons are 65x41 when made; their centres, and the reading order a screen reader
+    // and Tab follow, with the folder each acting item makes.
+    std::printf(
+        "{\"first\": {\"size\": [%d, %d], \"colour\": [0, 128, 255]},"
+        " \"read\": [[\"button\", \"ocean\", \"picture\", [60, 35]],"
+        " [\"graphic\", \"sand\", null, [520, 35]],"
+        " [\"button\", \"Two\", \"two\", [132, 120]],"
+        " [\"button\", \"One\", \"one\", [332, 120]],"
+        " [\"text\", \"Read me\", null, [110, 310]],"
+        " [\"button\", \"Go on\", \"label\", [410, 310]],"
+        " [\"button\", \"Three\", \"three\", [232, 420]]]}\n",
+        width, height);
+}
+
 void DamagedPage(const std::filesystem::path& folder) {
     quom::Page page;
     page.Reset();
@@ -322,7 +377,7 @@ void DamagedPage(const std::filesystem::path& folder) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: make_test_pages DIR [full|damaged|empty|hostile|bombs]\n");
+        std::fprintf(stderr, "usage: make_test_pages DIR [full|damaged|empty|hostile|bombs|access [WxH]]\n");
         return 2;
     }
     const std::filesystem::path folder = argv[1];
@@ -338,6 +393,10 @@ int main(int argc, char** argv) {
         quom::Page page;
         page.Reset();
         Write(page, folder, "firstpag.qmx");
+    } else if (mode == "access") {
+        int width = 640, height = 480;
+        if (argc > 3) std::sscanf(argv[3], "%dx%d", &width, &height);
+        AccessPage(folder, width, height);
     } else if (mode == "damaged") {
         DamagedPage(folder);
     } else {
