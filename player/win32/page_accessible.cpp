@@ -300,4 +300,8 @@ void PageAccessibility::FocusMoved(int child) const {
     ::NotifyWinEvent(EVENT_OBJECT_FOCUS, source_.AccessibleWindow(), OBJID_CLIENT, child);
 }
 
+void PageAccessibility::ItemsChanged() const {
+    ::NotifyWinEvent(EVENT_OBJECT_REORDER, source_.AccessibleWindow(), OBJID_CLIENT, CHILDID_SELF);
+}
+
 }  // namespace quom

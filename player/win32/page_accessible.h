@@ -51,6 +51,8 @@ class PageAccessibility {
     LRESULT Answer(WPARAM w, LPARAM l);
     // Tells screen readers that the focus moved to child (0: the client itself).
     void FocusMoved(int child) const;
+    // Tells screen readers that the client's children are others (another page).
+    void ItemsChanged() const;
 
   private:
     AccessibleSource& source_;

@@ -118,7 +118,7 @@ LRESULT PageWindow::Handle(UINT message, WPARAM w, LPARAM l) {
             ::InvalidateRect(window_, nullptr, FALSE);
             return 0;
         case WM_KEYDOWN:
-            if (Key(w)) return 0;
+            if (Key(w, (l & (1 << 30)) != 0)) return 0;
             break;
         case WM_GETOBJECT:
             if (const LRESULT answer = accessibility_.Answer(w, l); answer != 0) return answer;
@@ -189,10 +189,11 @@ void PageWindow::Press(const PageItem& item) {
     if (runner_) runner_->Run(item.name, item.action);
 }
 
-bool PageWindow::Key(WPARAM key) {
+bool PageWindow::Key(WPARAM key, bool repeated) {
     switch (key) {
         case VK_F11:
-            SetFullScreen(!full_screen_.on());
+            // A key held down toggles once, and runs an item once, as a click does.
+            if (!repeated) SetFullScreen(!full_screen_.on());
             return true;
         case VK_ESCAPE:
             // Never ends the page: only leaves full screen.
@@ -204,7 +205,7 @@ bool PageWindow::Key(WPARAM key) {
         case VK_RETURN:
         case VK_SPACE:
             if (focus_ < 0) return false;
-            Press(*focus_order_[focus_]);
+            if (!repeated) Press(*focus_order_[focus_]);
             return true;
         default:
             return false;
@@ -273,8 +274,8 @@ void PageWindow::PressChild(int child) {
     // From the event loop, so that the screen reader's call returns first; the page
     // may be another by then.
     const PageItem* item = reading_[child - 1];
-    After(0, [this, item, page = page_.get()] {
-        if (page_.get() == page) Press(*item);
+    After(0, [this, item, shown = pages_shown_] {
+        if (pages_shown_ == shown) Press(*item);
     });
 }
 
@@ -283,6 +284,7 @@ Answer PageWindow::ShowPage(const std::filesystem::path& file) {
     if (!loaded.page) return Answer::Error(loaded.error);
     // The old page goes now, with its pictures: an action showing page after page must
     // not keep every one until it ends.
+    ++pages_shown_;
     pressed_ = nullptr;
     focus_order_.clear();
     focus_ = -1;
@@ -299,6 +301,7 @@ Answer PageWindow::ShowPage(const std::filesystem::path& file) {
     }
     SizeToPage();
     ::InvalidateRect(window_, nullptr, FALSE);
+    accessibility_.ItemsChanged();
     page_folder_ = file.parent_path();
     return Answer::Ok();
 }

@@ -63,7 +63,8 @@ class PageWindow final : public PlayerHost, private AccessibleSource {
     void Box(std::wstring text, UINT icon, std::function<void()> closed);
     // The window sized to show the page at its size.
     void SizeToPage();
-    bool Key(WPARAM key);
+    // A key pressed in the window (repeated: held down); whether it was the player's.
+    bool Key(WPARAM key, bool repeated);
     // Tab's step: forward or back through the focus order, round at the ends.
     void MoveFocus(bool back);
     // Runs item's action as a click on it does.
@@ -85,6 +86,7 @@ class PageWindow final : public PlayerHost, private AccessibleSource {
     std::vector<const PageItem*> focus_order_;  // of page_
     int focus_ = -1;                            // in focus_order_, -1: no item
     std::vector<const PageItem*> reading_;      // every shown item, in reading order
+    unsigned pages_shown_ = 0;                  // tells one page's time from the next's
     FullScreen full_screen_;
     PageAccessibility accessibility_{*this};
     std::map<UINT_PTR, std::function<void()>> timers_;
