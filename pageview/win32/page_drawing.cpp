@@ -89,12 +89,18 @@ void PageDrawing::Paint(HDC target, const RECT& client) {
 
 void PageDrawing::Paint(HDC target, const RECT& client, const PageFit& fit, const PageItem* focus) {
     Canvas canvas(target, client.right, client.bottom);
-    const int width = ShownPageSide(page_.width), height = ShownPageSide(page_.height);
-    if (fit.scale == 1.0 && fit.left == 0 && fit.top == 0 && client.right == width &&
-        client.bottom == height) {
+    if (fit.scale > 1.0) {
+        DrawScaled(canvas.dc(), client, fit);
+    } else if (fit.left == 0 && fit.top == 0) {
         DrawPage(canvas.dc(), client, true);
     } else {
-        DrawScaled(canvas.dc(), client, fit);
+        // At its size on a screen larger one way only: centred on black, drawn straight
+        // onto the screen's canvas (a page as large as a screen needs no second one).
+        ::FillRect(canvas.dc(), &client, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+        ::SetViewportOrgEx(canvas.dc(), fit.left, fit.top, nullptr);
+        DrawPage(canvas.dc(), {0, 0, ShownPageSide(page_.width), ShownPageSide(page_.height)},
+                 true);
+        ::SetViewportOrgEx(canvas.dc(), 0, 0, nullptr);
     }
     if (focus != nullptr) DrawFocusFrame(canvas.dc(), ScaledRect(PlaceOf(*focus), fit));
     ::BitBlt(target, 0, 0, client.right, client.bottom, canvas.dc(), 0, 0, SRCCOPY);

@@ -30,8 +30,9 @@ class PageDrawing {
 
     // Paints the page over client, through a bitmap so that nothing flickers.
     void Paint(HDC dc, const RECT& client);
-    // Paints the page over client as fit places it; a client of the page's size with fit
-    // at 1x is painted as above. focus, when given, gets a dotted frame.
+    // Paints the page over client as fit places it; at 1x at the client's top left it is
+    // painted as above (the page's colour over all of the client). focus, when given,
+    // gets a dotted frame.
     void Paint(HDC dc, const RECT& client, const PageFit& fit, const PageItem* focus);
     // The item shown at a point of the page, the topmost, or nullptr.
     const PageItem* ItemAt(POINT point) const;

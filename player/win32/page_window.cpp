@@ -1,5 +1,6 @@
 #include "page_window.h"
 
+#include <oleacc.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -8,8 +9,6 @@
 #include "page_loading.h"
 #include "page_showing.h"
 #include "win32_text.h"
-
-#include <oleacc.h>
 
 namespace quom {
 
@@ -174,9 +173,14 @@ LRESULT PageWindow::Handle(UINT message, WPARAM w, LPARAM l) {
 }
 
 PageFit PageWindow::Fit() const {
+    if (!page_) return {};
+    const int width = ShownPageSide(page_->width), height = ShownPageSide(page_->height);
+    // The window is sized to the page; where the system keeps it larger (a page
+    // narrower than a window can be), the page stays at its top left as it always was.
+    if (!full_screen_.on()) return {1.0, 0, 0, width, height};
     RECT client{};
     ::GetClientRect(window_, &client);
-    return page_ ? FitPage(page_->width, page_->height, client.right, client.bottom) : PageFit{};
+    return FitPage(width, height, client.right, client.bottom);
 }
 
 const PageItem* PageWindow::ItemAt(POINT point) const {

@@ -1,7 +1,9 @@
 // The Windows player's window: the shown page drawn as its whole client area, sized to
 // the page, by the GDI drawing of a page the Windows programs share (pageview/win32),
 // and the core's host. F11 takes it to full screen and back, Escape leaves full screen;
-// a client larger than the page shows the page scaled to fit, centred on black. Tab and
+// there the page is scaled to fit, centred on black. The window itself keeps its fixed
+// frame (a sizing frame and a maximize box would change how it looks at the page's
+// size), so full screen is the one way to enlarge the page. Tab and
 // Shift+Tab move a focus frame through the items the keyboard reaches, Enter and Space
 // run the focused item's action; screen readers read the items (page_accessible.h).
 #pragma once

@@ -145,6 +145,18 @@ TEST(PageScaling, OtherFactorsAreCentredOnBlack) {
     EXPECT_EQ(image.At(151, 50), 0x0080FFu);
 }
 
+// A screen larger one way only keeps the page at its size, centred on black.
+TEST(PageScaling, APageAtItsSizeIsCentredOnBlack) {
+    const quom::Page page = SmallPage();
+    const Image small = PaintAt(page, 64, 48);
+    const Image centred = PaintAt(page, 64, 60);  // 1x at (0, 6)
+    int wrong = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 64; ++x)
+            wrong += centred.At(x, y) != (y < 6 || y >= 54 ? 0u : small.At(x, y - 6));
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(PageScaling, TheFocusFrameStaysOnItsItem) {
     const quom::Page page = SmallPage();
     const quom::PageItem& button = page.Item(ItemKind::Button, 1);
