@@ -38,11 +38,16 @@ std::string Role(IAccessible* object, VARIANT child) {
     ::VariantInit(&role);
     if (object->get_accRole(child, &role) != S_OK || role.vt != VT_I4) return "?";
     switch (role.lVal) {
-        case ROLE_SYSTEM_PUSHBUTTON: return "button";
-        case ROLE_SYSTEM_STATICTEXT: return "text";
-        case ROLE_SYSTEM_GRAPHIC: return "graphic";
-        case ROLE_SYSTEM_CLIENT: return "client";
-        default: return std::to_string(role.lVal);
+        case ROLE_SYSTEM_PUSHBUTTON:
+            return "button";
+        case ROLE_SYSTEM_STATICTEXT:
+            return "text";
+        case ROLE_SYSTEM_GRAPHIC:
+            return "graphic";
+        case ROLE_SYSTEM_CLIENT:
+            return "client";
+        default:
+            return std::to_string(role.lVal);
     }
 }
 
@@ -73,9 +78,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     IAccessible* client = nullptr;
-    const HRESULT got = ::AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
-                                                     __uuidof(IAccessible),
-                                                     reinterpret_cast<void**>(&client));
+    const HRESULT got =
+        ::AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
+                                     __uuidof(IAccessible), reinterpret_cast<void**>(&client));
     if (FAILED(got) || client == nullptr) {
         std::fprintf(stderr, "no accessible client: 0x%08lx\n", static_cast<unsigned long>(got));
         return 1;
@@ -108,7 +113,8 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     if (!press.empty()) {
-        const HRESULT done = pressed > 0 ? client->accDoDefaultAction(Child(pressed)) : E_INVALIDARG;
+        const HRESULT done =
+            pressed > 0 ? client->accDoDefaultAction(Child(pressed)) : E_INVALIDARG;
         std::printf("pressed\t%s\n", SUCCEEDED(done) ? "yes" : "no");
         status = SUCCEEDED(done) ? 0 : 1;
     }

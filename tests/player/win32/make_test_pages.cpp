@@ -337,17 +337,26 @@ void AccessPage(const std::filesystem::path& folder, int width, int height) {
         }
     }
     Write(page, folder, "firstpag.qmx");
-    // Buttons are 65x41 when made; their centres, and the reading order a screen reader
-    // and Tab follow, with the folder each acting item makes.
+    // The items in the reading order a screen reader and Tab follow: the role each is
+    // read as, its name, the folder it makes when it acts, its centre, its box where
+    // the page fixes it (buttons are 65x41 when made; a label is as large as its
+    // caption) and whether it shows a caption.
     std::printf(
-        "{\"first\": {\"size\": [%d, %d], \"colour\": [0, 128, 255]},"
-        " \"read\": [[\"button\", \"ocean\", \"picture\", [60, 35]],"
-        " [\"graphic\", \"sand\", null, [520, 35]],"
-        " [\"button\", \"Two\", \"two\", [132, 120]],"
-        " [\"button\", \"One\", \"one\", [332, 120]],"
-        " [\"text\", \"Read me\", null, [110, 310]],"
-        " [\"button\", \"Go on\", \"label\", [410, 310]],"
-        " [\"button\", \"Three\", \"three\", [232, 420]]]}\n",
+        "{\"first\": {\"size\": [%d, %d], \"colour\": [0, 128, 255]}, \"read\": ["
+        "{\"role\": \"button\", \"name\": \"ocean\", \"makes\": \"picture\","
+        " \"centre\": [60, 35], \"box\": [40, 20, 40, 30], \"caption\": false},"
+        " {\"role\": \"graphic\", \"name\": \"sand\", \"makes\": null,"
+        " \"centre\": [520, 35], \"box\": [500, 20, 40, 30], \"caption\": false},"
+        " {\"role\": \"button\", \"name\": \"Two\", \"makes\": \"two\","
+        " \"centre\": [132, 120], \"box\": [100, 100, 65, 41], \"caption\": true},"
+        " {\"role\": \"button\", \"name\": \"One\", \"makes\": \"one\","
+        " \"centre\": [332, 120], \"box\": [300, 100, 65, 41], \"caption\": true},"
+        " {\"role\": \"text\", \"name\": \"Read me\", \"makes\": null,"
+        " \"centre\": [110, 310], \"box\": null, \"caption\": true},"
+        " {\"role\": \"button\", \"name\": \"Go on\", \"makes\": \"label\","
+        " \"centre\": [410, 310], \"box\": null, \"caption\": true},"
+        " {\"role\": \"button\", \"name\": \"Three\", \"makes\": \"three\","
+        " \"centre\": [232, 420], \"box\": [200, 400, 65, 41], \"caption\": true}]}\n",
         width, height);
 }
 
@@ -377,7 +386,8 @@ void DamagedPage(const std::filesystem::path& folder) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: make_test_pages DIR [full|damaged|empty|hostile|bombs|access [WxH]]\n");
+        std::fprintf(
+            stderr, "usage: make_test_pages DIR [full|damaged|empty|hostile|bombs|access [WxH]]\n");
         return 2;
     }
     const std::filesystem::path folder = argv[1];
