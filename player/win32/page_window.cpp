@@ -257,7 +257,8 @@ std::vector<AccessibleItem> PageWindow::AccessibleItems() const {
         read.role = read.focusable                  ? ROLE_SYSTEM_PUSHBUTTON
                     : item->kind == ItemKind::Label ? ROLE_SYSTEM_STATICTEXT
                                                     : ROLE_SYSTEM_GRAPHIC;
-        read.name = item->kind == ItemKind::Label && !read.focusable
+        // A clock label is read as what it shows.
+        read.name = item->kind == ItemKind::Label && !item->caption.empty()
                         ? ShownCaption(*item)
                         : WideFromPageText(AccessibleName(*item));
         read.screen = ScaledRect(drawing_->PlaceOf(*item), fit);
