@@ -94,7 +94,8 @@ if(QUOM_MINGW64_POSIX_CXX)
         OPTIONS -DMINGW_THREAD_MODEL=posix -DQUOM_WINDOWS_TESTS=ON -DTOVO_STUB_SIZE=65536
         PRODUCTS tovo-win64.exe run.exe quom.exe comp.exe help.exe tovo_win32_tests.exe
                  tovo_command_probe.exe player_core_win_tests.exe editor_core_win_tests.exe
-                 pageview_win32_tests.exe planted.dll dll_search_probe.exe)
+                 pageview_win32_tests.exe planted.dll dll_search_probe.exe
+                 accessible_tree.exe)
     set(dir ${CMAKE_BINARY_DIR}/windows/x86_64)
     set_property(GLOBAL PROPERTY TOVO_WIN64_DIR ${dir})
     set_property(GLOBAL PROPERTY QUOM_WIN64_PLAYER ${dir}/run.exe)

@@ -41,6 +41,8 @@ const char kUsage[] =
     "                     web page (default: the name of the folder of pages)\n"
     "  --message TEXT     start-up message (default none)\n"
     "  --folder TEXT      extraction folder (default >< , the temporary folder)\n"
+    "  --full-screen      the package's player starts on the whole screen, the page\n"
+    "                     scaled to fit (F11 and Escape leave it)\n"
     "  --stub FILE        the Tovo stub (default: the target's beside comp.exe)\n"
     "  --player FILE      the player to pack (default: the target's run.exe of the kit,\n"
     "                     as it travels)\n"
@@ -137,6 +139,10 @@ int RunCommandLine(const std::vector<std::string>& args, const fs::path& program
         }
         if (arg == "--whole-runtime") {
             options.whole_runtime = true;
+            continue;
+        }
+        if (arg == kFullScreenOption) {
+            options.full_screen = true;
             continue;
         }
         std::string* text = arg == "--target"    ? &target_name

@@ -197,6 +197,18 @@ std::string MissingList(const PageCheck& check) {
 
 }  // namespace
 
+std::string PackageCommand(const CompileOptions& options) {
+    std::string command =
+        options.folder == kTemporaryFolder && options.target == PackageTarget::Linux
+            ? kTemporaryRunCommand
+            : kPackageCommand;
+    if (options.full_screen) {
+        command += command.find('|') == std::string::npos ? "|" : " ";
+        command += kFullScreenOption;
+    }
+    return command;
+}
+
 std::string CheckCompileOptions(const CompileOptions& options) {
     std::error_code ec;
     if (options.pages.empty() || !fs::is_directory(options.pages, ec))
@@ -338,9 +350,7 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
     record.flags = kPackageFlags;
     record.caption = options.caption.empty() ? kDefaultCaption : options.caption;
     record.defaultFolder = options.folder;
-    record.command = options.folder == kTemporaryFolder && options.target == PackageTarget::Linux
-                         ? kTemporaryRunCommand
-                         : kPackageCommand;
+    record.command = PackageCommand(options);
     record.startupMessage = options.message;
     record.padding = kPackagePadding;
     // A package to sign is written beside the output and takes its place once signed.

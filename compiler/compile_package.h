@@ -52,6 +52,7 @@ struct CompileOptions {
     std::string caption;
     std::string message;                          // start-up message, none when empty
     std::string folder = kTemporaryFolder;        // where the package extracts
+    bool full_screen = false;                     // the player starts on the whole screen
     PackageTarget target = PackageTarget::Linux;  // the system the package plays on
     std::filesystem::path program_folder;         // comp.exe's, where the defaults lie
     SigningOptions signing;                       // windows: the signature, if any
@@ -65,6 +66,11 @@ struct CompileSummary {
     bool refused_names = false;        // names the stub or the target's system cannot take
     PageCheck check;
 };
+
+// The command the package's record starts the player with: run.exe in the extraction
+// folder, told the run's own folder when a Linux package extracts into the temporary
+// folder, and --full-screen when the author chose it.
+std::string PackageCommand(const CompileOptions& options);
 
 // Checks the pages (CheckPages) and, when nothing is missing, writes the package.
 // Returns false with the reason in error; a refusal for missing files lists them one

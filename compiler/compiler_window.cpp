@@ -1,6 +1,7 @@
 #include "compiler_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -47,6 +48,7 @@ CompilerWindow::CompilerWindow(const CompileOptions& defaults, const PersonPlace
       caption_(new QLineEdit(QString::fromStdString(defaults.caption))),
       message_(new QLineEdit),
       extraction_(new QLineEdit(QString::fromStdString(defaults.folder))),
+      full_screen_(new QCheckBox(tr("&Full screen"))),
       output_(new QLineEdit),
       certificate_(new QLineEdit),
       key_(new QLineEdit),
@@ -67,6 +69,11 @@ CompilerWindow::CompilerWindow(const CompileOptions& defaults, const PersonPlace
     caption_->setObjectName(QStringLiteral("caption"));
     message_->setObjectName(QStringLiteral("message"));
     extraction_->setObjectName(QStringLiteral("extraction"));
+    full_screen_->setObjectName(QStringLiteral("fullScreen"));
+    full_screen_->setChecked(defaults.full_screen);
+    full_screen_->setToolTip(
+        tr("The player starts on the whole screen, the page scaled to fit; F11 and Escape "
+           "leave it"));
     output_->setObjectName(QStringLiteral("output"));
     certificate_->setObjectName(QStringLiteral("signWith"));
     key_->setObjectName(QStringLiteral("signKey"));
@@ -95,6 +102,7 @@ CompilerWindow::CompilerWindow(const CompileOptions& defaults, const PersonPlace
     form->addRow(caption_label_, caption_);
     form->addRow(tr("Start-up message:"), message_);
     form->addRow(tr("Extraction folder:"), extraction_);
+    form->addRow(QString(), full_screen_);
     output_label_ = new QLabel;
     form->addRow(output_label_, WithButton(output_, browse_output));
     form->addRow(tr("Sign with..."), WithButton(certificate_, browse_certificate));
@@ -174,10 +182,11 @@ const CompileTarget& CompilerWindow::Target() const {
 }
 
 // Another target proposes its kind of file under the same name, and only a package
-// has a start-up message and an extraction folder.
+// has a start-up message, an extraction folder and the full-screen choice.
 void CompilerWindow::TargetChanged() {
     const CompileTarget& target = Target();
     for (QLineEdit* edit : {message_, extraction_}) edit->setEnabled(target.packs_player);
+    full_screen_->setEnabled(target.packs_player);
     // Only Windows packages carry a signature.
     const bool signs = target.name == WindowsPackageTarget().name;
     for (QLineEdit* edit : {certificate_, key_}) edit->setEnabled(signs);
@@ -211,6 +220,7 @@ CompileOptions CompilerWindow::Options() const {
     options.caption = caption_->text().toStdString();
     options.message = message_->text().toStdString();
     options.folder = extraction_->text().toStdString();
+    options.full_screen = full_screen_->isEnabled() && full_screen_->isChecked();
     options.output = ToPath(output_->text());
     if (certificate_->isEnabled()) {
         options.signing.certificate = ToPath(certificate_->text());

@@ -12,6 +12,7 @@
 #include "compile_targets.h"
 #include "start_place.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -66,6 +67,7 @@ class CompilerWindow final : public QWidget {
     QLabel* output_label_ = nullptr;
     QLineEdit* message_;
     QLineEdit* extraction_;
+    QCheckBox* full_screen_;
     QLineEdit* output_;
     QLineEdit* certificate_;
     QLineEdit* key_;

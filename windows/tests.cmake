@@ -76,8 +76,15 @@ target_link_options(dll_search_probe PRIVATE -municode -static -s)
 # The GDI drawing of a page: metafiles played from the budget, a bomb and the real
 # pictures beside the source tree (../shared/metafiles, skipped where it is missing).
 add_executable(pageview_win32_tests ${tests_dir}/pageview/win32/metafile_payment_test.cpp
-    ${tests_dir}/pageview/win32/clock_text_test.cpp)
+    ${tests_dir}/pageview/win32/clock_text_test.cpp ${tests_dir}/pageview/win32/page_scaling_test.cpp)
 target_compile_definitions(pageview_win32_tests PRIVATE
     QUOM_METAFILE_CORPUS="Z:${QUOM_SOURCE_DIR}/../shared/metafiles/emf")
 target_link_libraries(pageview_win32_tests PRIVATE quom_pageview_win32 gtest_main)
 target_link_options(pageview_win32_tests PRIVATE -static)
+
+# What a screen reader finds in the player's window through MSAA, printed for the
+# player's Wine test (tests/player/win32).
+add_executable(accessible_tree ${tests_dir}/player/win32/accessible_tree.cpp)
+target_compile_definitions(accessible_tree PRIVATE UNICODE _UNICODE)
+target_link_libraries(accessible_tree PRIVATE oleacc oleaut32 ole32 uuid user32 kernel32)
+target_link_options(accessible_tree PRIVATE -static)

@@ -82,6 +82,7 @@ void CompilerDialog::Initialise() {
     SetText(IDC_FOLDER, PathUtf8(start_folder_.lexically_normal()));
     SetText(IDC_CAPTION, defaults_.caption);
     SetText(IDC_EXTRACTION, defaults_.folder);
+    ::CheckDlgButton(dialog_, IDC_FULL_SCREEN, defaults_.full_screen ? BST_CHECKED : BST_UNCHECKED);
     ::SendDlgItemMessageW(dialog_, IDC_PROGRESS, PBM_SETRANGE32, 0, kProgressSteps);
     FolderChanged();
     if (memory_file_.empty()) return;
@@ -204,10 +205,10 @@ void CompilerDialog::FolderChanged() {
 }
 
 // Another target proposes its kind of file under the same name, and only a package
-// has a start-up message and an extraction folder.
+// has a start-up message, an extraction folder and the full-screen choice.
 void CompilerDialog::TargetChanged() {
     const CompileTarget& target = Target();
-    for (const int id : {IDC_MESSAGE, IDC_EXTRACTION})
+    for (const int id : {IDC_MESSAGE, IDC_EXTRACTION, IDC_FULL_SCREEN})
         ::EnableWindow(::GetDlgItem(dialog_, id), target.packs_player);
     ShowTargetTexts();
     const fs::path output = TextPath(Text(IDC_OUTPUT));
@@ -231,6 +232,9 @@ CompileOptions CompilerDialog::Options() const {
     options.caption = Text(IDC_CAPTION);
     options.message = Text(IDC_MESSAGE);
     options.folder = Text(IDC_EXTRACTION);
+    const HWND full_screen = ::GetDlgItem(dialog_, IDC_FULL_SCREEN);
+    options.full_screen = ::IsWindowEnabled(full_screen) &&
+                          ::SendMessageW(full_screen, BM_GETCHECK, 0, 0) == BST_CHECKED;
     options.output = TextPath(Text(IDC_OUTPUT));
     return options;
 }

@@ -19,3 +19,4 @@
 #define IDC_STAGE 114
 #define IDC_CHECK 115
 #define IDC_BUILD 116
+#define IDC_FULL_SCREEN 117

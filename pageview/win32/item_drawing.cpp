@@ -1,6 +1,7 @@
 #include "item_drawing.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "page_showing.h"
 #include "win32_text.h"
@@ -40,15 +41,24 @@ void RaisedEdge(HDC dc, const RECT& r) {
 }
 
 // Buttons and labels both centre their caption, in the item's font, on one line.
-void DrawCaption(HDC dc, const PageItem& item, const RECT& place, ItemFonts& fonts,
-                 const std::wstring& caption) {
-    HGDIOBJ old = ::SelectObject(dc, fonts.At(item.font_size));
+void DrawCaption(HDC dc, const RECT& place, HFONT font, const std::wstring& caption,
+                 UINT more = 0) {
+    HGDIOBJ old = ::SelectObject(dc, font);
     ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
     ::SetBkMode(dc, TRANSPARENT);
     RECT text = place;
     ::DrawTextW(dc, caption.data(), static_cast<int>(caption.size()), &text,
-                DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+                DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | more);
     ::SelectObject(dc, old);
+}
+
+// The height of a font of points on the screen, in pixels (negative: the characters'
+// height, as CreateFontW takes it).
+int FontHeight(int points) {
+    HDC screen = ::GetDC(nullptr);
+    const int height = -::MulDiv(points, ::GetDeviceCaps(screen, LOGPIXELSY), 72);
+    ::ReleaseDC(nullptr, screen);
+    return height;
 }
 
 }  // namespace
@@ -58,16 +68,18 @@ ItemFonts::~ItemFonts() {
 }
 
 HFONT ItemFonts::At(int points) {
-    points = std::max(points, 1);
-    const auto found = fonts_.find(points);
+    return At(points, 1.0);
+}
+
+HFONT ItemFonts::At(int points, double scale) {
+    const int height =
+        static_cast<int>(std::lround(FontHeight(std::max(points, 1)) * std::max(scale, 1.0)));
+    const auto found = fonts_.find(height);
     if (found != fonts_.end()) return found->second;
-    HDC screen = ::GetDC(nullptr);
-    const int height = -::MulDiv(points, ::GetDeviceCaps(screen, LOGPIXELSY), 72);
-    ::ReleaseDC(nullptr, screen);
     HFONT font = ::CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                VARIABLE_PITCH | FF_ROMAN, L"Times New Roman");
-    fonts_[points] = font;
+    fonts_[height] = font;
     return font;
 }
 
@@ -154,14 +166,20 @@ void DrawItem(HDC dc, const PageItem& item, const RECT& place, const PictureBitm
             RECT inner = place;
             ::InflateRect(&inner, -1, -1);
             RaisedEdge(dc, inner);
-            DrawCaption(dc, item, place, fonts, caption);
+            DrawCaption(dc, place, fonts.At(item.font_size), caption);
             break;
         }
         case ItemKind::Label:
             FillWith(dc, place, ToColorRef(item.colour()));
-            DrawCaption(dc, item, place, fonts, caption);
+            DrawCaption(dc, place, fonts.At(item.font_size), caption);
             break;
     }
+}
+
+void DrawItemCaption(HDC dc, const PageItem& item, const RECT& place, HFONT font,
+                     const std::wstring& caption) {
+    if (item.kind == ItemKind::Picture) return;
+    DrawCaption(dc, place, font, caption, item.kind == ItemKind::Label ? DT_NOCLIP : 0);
 }
 
 }  // namespace quom

@@ -27,9 +27,11 @@ class ItemFonts {
     ItemFonts& operator=(const ItemFonts&) = delete;
 
     HFONT At(int points);
+    // The font at points drawn scale times as large: the captions of a page shown larger.
+    HFONT At(int points, double scale);
 
   private:
-    std::map<int, HFONT> fonts_;
+    std::map<int, HFONT> fonts_;  // by their height in pixels
 };
 
 // A page colour for GDI; a system colour is the system's.
@@ -57,5 +59,11 @@ void DrawItem(HDC dc, const PageItem& item, const RECT& place, const PictureBitm
               ItemFonts& fonts);
 void DrawItem(HDC dc, const PageItem& item, const RECT& place, const PictureBitmap* picture,
               ItemFonts& fonts, const std::wstring& caption);
+
+// A button's or label's caption alone, centred in place in font: what a page shown larger
+// draws over its scaled picture. A label's caption is not cut at its edges (the label is
+// sized to it at the page's size; scaled text may come out a pixel wider).
+void DrawItemCaption(HDC dc, const PageItem& item, const RECT& place, HFONT font,
+                     const std::wstring& caption);
 
 }  // namespace quom

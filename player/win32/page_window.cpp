@@ -1,9 +1,11 @@
 #include "page_window.h"
 
+#include <oleacc.h>
 #include <shellapi.h>
 
 #include <algorithm>
 
+#include "page_access.h"
 #include "page_loading.h"
 #include "page_showing.h"
 #include "win32_text.h"
@@ -101,7 +103,8 @@ LRESULT PageWindow::Handle(UINT message, WPARAM w, LPARAM l) {
             RECT client;
             ::GetClientRect(window_, &client);
             if (drawing_) {
-                drawing_->Paint(dc, client);
+                const PageItem* focus = focus_ >= 0 ? focus_order_[focus_] : nullptr;
+                drawing_->Paint(dc, client, Fit(), focus);
             } else {
                 ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_BTNFACE));
             }
@@ -110,6 +113,15 @@ LRESULT PageWindow::Handle(UINT message, WPARAM w, LPARAM l) {
         }
         case WM_ERASEBKGND:
             return 1;  // the painting covers everything
+        case WM_SIZE:
+            ::InvalidateRect(window_, nullptr, FALSE);
+            return 0;
+        case WM_KEYDOWN:
+            if (Key(w, (l & (1 << 30)) != 0)) return 0;
+            break;
+        case WM_GETOBJECT:
+            if (const LRESULT answer = accessibility_.Answer(w, l); answer != 0) return answer;
+            break;
         case WM_LBUTTONDOWN: {
             pressed_ = ItemAt({static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))});
             if (pressed_ != nullptr) ::SetCapture(window_);
@@ -121,9 +133,7 @@ LRESULT PageWindow::Handle(UINT message, WPARAM w, LPARAM l) {
             ::ReleaseCapture();
             const PageItem* released =
                 ItemAt({static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))});
-            if (pressed != nullptr && pressed == released && runner_) {
-                runner_->Run(released->name, released->action);
-            }
+            if (pressed != nullptr && pressed == released) Press(*released);
             return 0;
         }
         case WM_SETCURSOR: {
@@ -162,8 +172,116 @@ LRESULT PageWindow::Handle(UINT message, WPARAM w, LPARAM l) {
     return ::DefWindowProcW(window_, message, w, l);
 }
 
+PageFit PageWindow::Fit() const {
+    if (!page_) return {};
+    const int width = ShownPageSide(page_->width), height = ShownPageSide(page_->height);
+    // The window is sized to the page; where the system keeps it larger (a page
+    // narrower than a window can be), the page stays at its top left as it always was.
+    if (!full_screen_.on()) return {1.0, 0, 0, width, height};
+    RECT client{};
+    ::GetClientRect(window_, &client);
+    return FitPage(width, height, client.right, client.bottom);
+}
+
 const PageItem* PageWindow::ItemAt(POINT point) const {
-    return drawing_ ? drawing_->ItemAt(point) : nullptr;
+    int x = 0, y = 0;
+    if (!drawing_ || !Fit().ToPage(point.x, point.y, x, y)) return nullptr;
+    return drawing_->ItemAt({x, y});
+}
+
+void PageWindow::Press(const PageItem& item) {
+    if (runner_) runner_->Run(item.name, item.action);
+}
+
+bool PageWindow::Key(WPARAM key, bool repeated) {
+    switch (key) {
+        case VK_F11:
+            // A key held down toggles once, and runs an item once, as a click does.
+            if (!repeated) SetFullScreen(!full_screen_.on());
+            return true;
+        case VK_ESCAPE:
+            // Never ends the page: only leaves full screen.
+            SetFullScreen(false);
+            return true;
+        case VK_TAB:
+            MoveFocus(::GetKeyState(VK_SHIFT) < 0);
+            return true;
+        case VK_RETURN:
+        case VK_SPACE:
+            if (focus_ < 0) return false;
+            if (!repeated) Press(*focus_order_[focus_]);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void PageWindow::MoveFocus(bool back) {
+    const int count = static_cast<int>(focus_order_.size());
+    if (count == 0) return;
+    if (focus_ < 0) {
+        focus_ = back ? count - 1 : 0;
+    } else {
+        focus_ = (focus_ + (back ? count - 1 : 1)) % count;
+    }
+    ::InvalidateRect(window_, nullptr, FALSE);
+    accessibility_.FocusMoved(FocusedChild());
+}
+
+void PageWindow::SetFullScreen(bool on) {
+    if (on == full_screen_.on()) return;
+    if (on) {
+        full_screen_.Enter(window_);
+    } else {
+        full_screen_.Leave(window_);
+        SizeToPage();  // a page shown meanwhile has a size of its own
+    }
+    ::InvalidateRect(window_, nullptr, FALSE);
+}
+
+void PageWindow::SizeToPage() {
+    if (!page_ || full_screen_.on()) return;
+    RECT frame{0, 0, ShownPageSide(page_->width), ShownPageSide(page_->height)};
+    ::AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
+    ::SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+std::vector<AccessibleItem> PageWindow::AccessibleItems() const {
+    std::vector<AccessibleItem> items;
+    if (!drawing_) return items;
+    const PageFit fit = Fit();
+    for (const PageItem* item : reading_) {
+        AccessibleItem read;
+        read.focusable = TakesFocus(*item);
+        read.role = read.focusable                  ? ROLE_SYSTEM_PUSHBUTTON
+                    : item->kind == ItemKind::Label ? ROLE_SYSTEM_STATICTEXT
+                                                    : ROLE_SYSTEM_GRAPHIC;
+        // A clock label is read as what it shows.
+        read.name = item->kind == ItemKind::Label && !item->caption.empty()
+                        ? ShownCaption(*item)
+                        : WideFromPageText(AccessibleName(*item));
+        read.screen = ScaledRect(drawing_->PlaceOf(*item), fit);
+        ::MapWindowPoints(window_, nullptr, reinterpret_cast<POINT*>(&read.screen), 2);
+        items.push_back(std::move(read));
+    }
+    return items;
+}
+
+int PageWindow::FocusedChild() const {
+    if (focus_ < 0) return 0;
+    const auto found = std::find(reading_.begin(), reading_.end(), focus_order_[focus_]);
+    return found == reading_.end() ? 0 : static_cast<int>(found - reading_.begin()) + 1;
+}
+
+void PageWindow::PressChild(int child) {
+    if (child < 1 || child > static_cast<int>(reading_.size())) return;
+    // From the event loop, so that the screen reader's call returns first; the page
+    // may be another by then.
+    const PageItem* item = reading_[child - 1];
+    After(0, [this, item, shown = pages_shown_] {
+        if (pages_shown_ == shown) Press(*item);
+    });
 }
 
 Answer PageWindow::ShowPage(const std::filesystem::path& file) {
@@ -171,20 +289,24 @@ Answer PageWindow::ShowPage(const std::filesystem::path& file) {
     if (!loaded.page) return Answer::Error(loaded.error);
     // The old page goes now, with its pictures: an action showing page after page must
     // not keep every one until it ends.
+    ++pages_shown_;
     pressed_ = nullptr;
+    focus_order_.clear();
+    focus_ = -1;
+    reading_.clear();
     drawing_.reset();
     page_ = std::move(loaded.page);
     drawing_ = std::make_unique<PageDrawing>(*page_);
+    focus_order_ = FocusOrder(*page_);
+    reading_ = ReadingOrder(*page_);
     if (drawing_->has_clock()) {
         ::SetTimer(window_, kClockTimer, kClockTickMs, nullptr);
     } else {
         ::KillTimer(window_, kClockTimer);
     }
-    RECT frame{0, 0, ShownPageSide(page_->width), ShownPageSide(page_->height)};
-    ::AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
-    ::SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SizeToPage();
     ::InvalidateRect(window_, nullptr, FALSE);
+    accessibility_.ItemsChanged();
     page_folder_ = file.parent_path();
     return Answer::Ok();
 }

@@ -1,6 +1,11 @@
 // The Windows player's window: the shown page drawn as its whole client area, sized to
 // the page, by the GDI drawing of a page the Windows programs share (pageview/win32),
-// and the core's host.
+// and the core's host. F11 takes it to full screen and back, Escape leaves full screen;
+// there the page is scaled to fit, centred on black. The window itself keeps its fixed
+// frame (a sizing frame and a maximize box would change how it looks at the page's
+// size), so full screen is the one way to enlarge the page. Tab and
+// Shift+Tab move a focus frame through the items the keyboard reaches, Enter and Space
+// run the focused item's action; screen readers read the items (page_accessible.h).
 #pragma once
 
 #define WIN32_LEAN_AND_MEAN
@@ -12,13 +17,15 @@
 
 #include "action_runner.h"
 #include "file_system.h"
+#include "full_screen.h"
 #include "page.h"
+#include "page_accessible.h"
 #include "page_drawing.h"
 #include "player_host.h"
 
 namespace quom {
 
-class PageWindow final : public PlayerHost {
+class PageWindow final : public PlayerHost, private AccessibleSource {
   public:
     PageWindow();
     ~PageWindow() override;
@@ -30,6 +37,8 @@ class PageWindow final : public PlayerHost {
     // The runner over devices; before the first page is shown.
     void Attach(Devices devices);
     HWND handle() const { return window_; }
+    // Full screen on the window's monitor, or back to the window at the page's size.
+    void SetFullScreen(bool on);
     ActionRunner& runner() { return *runner_; }
 
     // PlayerHost
@@ -49,8 +58,25 @@ class PageWindow final : public PlayerHost {
   private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
     LRESULT Handle(UINT message, WPARAM w, LPARAM l);
+    // Where the page lies in the client area now.
+    PageFit Fit() const;
+    // The item under a point of the client area.
     const PageItem* ItemAt(POINT point) const;
     void Box(std::wstring text, UINT icon, std::function<void()> closed);
+    // The window sized to show the page at its size.
+    void SizeToPage();
+    // A key pressed in the window (repeated: held down); whether it was the player's.
+    bool Key(WPARAM key, bool repeated);
+    // Tab's step: forward or back through the focus order, round at the ends.
+    void MoveFocus(bool back);
+    // Runs item's action as a click on it does.
+    void Press(const PageItem& item);
+
+    // AccessibleSource
+    HWND AccessibleWindow() const override { return window_; }
+    std::vector<AccessibleItem> AccessibleItems() const override;
+    int FocusedChild() const override;
+    void PressChild(int child) override;
 
     HWND window_ = nullptr;
     SystemFileSystem files_;
@@ -59,6 +85,12 @@ class PageWindow final : public PlayerHost {
     std::unique_ptr<PageDrawing> drawing_;  // of page_
     std::filesystem::path page_folder_;
     const PageItem* pressed_ = nullptr;
+    std::vector<const PageItem*> focus_order_;  // of page_
+    int focus_ = -1;                            // in focus_order_, -1: no item
+    std::vector<const PageItem*> reading_;      // every shown item, in reading order
+    unsigned pages_shown_ = 0;                  // tells one page's time from the next's
+    FullScreen full_screen_;
+    PageAccessibility accessibility_{*this};
     std::map<UINT_PTR, std::function<void()>> timers_;
     UINT_PTR next_timer_ = 100;
 };

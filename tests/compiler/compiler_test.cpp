@@ -177,6 +177,44 @@ TEST_F(CompilerTest, RecordStartsThePlayerFromTheTemporaryFolder) {
     EXPECT_EQ(bytes.substr(39424, 54), expected);
 }
 
+// The author's choice of full screen reaches the player as a word of its command line,
+// after what the package already tells it.
+TEST(PackageCommand, FullScreenIsAddedToWhatThePlayerIsTold) {
+    const struct {
+        PackageTarget target;
+        const char* folder;
+        bool full_screen;
+        const char* command;
+    } cases[] = {
+        {PackageTarget::Linux, "><", false, "><run.exe|--temporary-folder ><"},
+        {PackageTarget::Linux, "><", true, "><run.exe|--temporary-folder >< --full-screen"},
+        {PackageTarget::Linux, "/opt/show", true, "><run.exe|--full-screen"},
+        {PackageTarget::Windows, "><", false, "><run.exe"},
+        {PackageTarget::Windows, "><", true, "><run.exe|--full-screen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        CompileOptions options;
+        options.target = c.target;
+        options.folder = c.folder;
+        options.full_screen = c.full_screen;
+        EXPECT_EQ(PackageCommand(options), c.command);
+    }
+}
+
+TEST_F(CompilerTest, FullScreenPackageStartsThePlayerSo) {
+    WriteShow();
+    const fs::path package = root_ / "show.package";
+    const Outcome run =
+        Compile({"--pages", pages_, "--first", "intro.qmx", "-o", package, "--full-screen"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const fs::path out = root_ / "out";
+    fs::create_directory(out);
+    EXPECT_EQ(RunPackage(package, out), out.string() + "\nfirst page\n");
+    EXPECT_EQ(ReadWholeFile(out / "player-arguments"),
+              "--temporary-folder\n" + out.string() + "/\n--full-screen\n");
+}
+
 TEST_F(CompilerTest, FolderOwnFirstPageIsLeftOut) {
     WriteShow();
     WritePage("firstpag.qmx", "Beep();");  // a page last written by Test

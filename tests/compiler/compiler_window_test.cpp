@@ -1,5 +1,6 @@
 // comp.exe's window on the offscreen platform: the folder it starts at, the first-page
 // list, and Check naming what a page needs.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -117,6 +118,23 @@ class CompilerWindowTest : public QObject {
         QVERIFY2(report->toPlainText().startsWith(said), qPrintable(report->toPlainText()));
         target->setCurrentIndex(0);
         QVERIFY(!sign_with->isEnabled());
+    }
+
+    // Full screen is the package's player's choice; a web page has no player to start.
+    void FullScreenIsForPackages() {
+        QTemporaryDir dir;
+        WriteFile(QDir(dir.path()).filePath("firstpag.qmx"), PageNaming({}));
+        quom::CompilerWindow window(
+            quom::CompileOptions{}, {}, dir.path(),
+            {quom::LinuxPackageTarget(), quom::WindowsPackageTarget(), quom::WebPageRow()});
+        auto* target = window.findChild<QComboBox*>("target");
+        auto* full_screen = window.findChild<QCheckBox*>("fullScreen");
+        QVERIFY(full_screen != nullptr);
+        QVERIFY(!full_screen->isChecked());
+        for (const int row : {0, 1, 2}) {
+            target->setCurrentIndex(row);
+            QCOMPARE(full_screen->isEnabled(), row != 2);
+        }
     }
 
     void CheckNamesTheMissingPicture() {

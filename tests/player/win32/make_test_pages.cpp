@@ -7,6 +7,9 @@
 //   make_test_pages DIR hostile  a bitmap claiming 30000x30000 pixels in a few bytes and
 //                                a button showing its own page again 300 times
 //   make_test_pages DIR bombs    an EMF and a WMF of 200,000 page-sized ellipses each
+//   make_test_pages DIR access WxH  a page of WxH for full screen, the keyboard and
+//                                screen readers: buttons, a label and a picture that act,
+//                                a label and a picture that do not
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -296,6 +299,67 @@ void BombPage(const std::filesystem::path& folder) {
         " [630, 470, [0, 200, 200]]]}}\n");
 }
 
+// Items placed so that reading order differs from their numbers; every acting item
+// makes a folder of its own, so that the test sees which one ran.
+void AccessPage(const std::filesystem::path& folder, int width, int height) {
+    quom::Page page;
+    page.Reset();
+    page.width = width;
+    page.height = height;
+    page.SetColour(quom::RgbColour(0, 128, 255));
+    struct Made {
+        ItemKind kind;
+        int id, left, top;
+        const char* caption;
+        const char* action;  // nullptr: none
+    };
+    const Made made[] = {
+        {ItemKind::Button, 1, 300, 100, "One", "Mkdir(one);"},
+        {ItemKind::Button, 2, 100, 100, "Two", "Mkdir(two);"},
+        {ItemKind::Button, 3, 200, 400, "Three", "Mkdir(three);"},
+        {ItemKind::Label, 1, 100, 300, "Read me", nullptr},
+        {ItemKind::Label, 2, 400, 300, "Go on", "Mkdir(label);"},
+        {ItemKind::Picture, 1, 40, 20, "", "Mkdir(picture);"},
+        {ItemKind::Picture, 2, 500, 20, "", nullptr},
+    };
+    for (const Made& m : made) {
+        quom::PageItem& item = page.Item(m.kind, m.id);
+        Place(item, m.left, m.top);
+        item.caption = m.caption;
+        item.action = m.action != nullptr ? m.action : "NONE();";
+        if (m.kind == ItemKind::Label) {
+            item.font_size = 14;
+            item.SetColour(quom::RgbColour(255, 255, 0));
+        }
+        if (m.kind == ItemKind::Picture) {
+            item.picture = HalvesBitmap(40, 30);
+            item.slot_text = m.id == 1 ? "ocean.bmp" : "sand.bmp";
+        }
+    }
+    Write(page, folder, "firstpag.qmx");
+    // The items in the reading order a screen reader and Tab follow: the role each is
+    // read as, its name, the folder it makes when it acts, its centre, its box where
+    // the page fixes it (buttons are 65x41 when made; a label is as large as its
+    // caption) and whether it shows a caption.
+    std::printf(
+        "{\"first\": {\"size\": [%d, %d], \"colour\": [0, 128, 255]}, \"read\": ["
+        "{\"role\": \"button\", \"name\": \"ocean\", \"makes\": \"picture\","
+        " \"centre\": [60, 35], \"box\": [40, 20, 40, 30], \"caption\": false},"
+        " {\"role\": \"graphic\", \"name\": \"sand\", \"makes\": null,"
+        " \"centre\": [520, 35], \"box\": [500, 20, 40, 30], \"caption\": false},"
+        " {\"role\": \"button\", \"name\": \"Two\", \"makes\": \"two\","
+        " \"centre\": [132, 120], \"box\": [100, 100, 65, 41], \"caption\": true},"
+        " {\"role\": \"button\", \"name\": \"One\", \"makes\": \"one\","
+        " \"centre\": [332, 120], \"box\": [300, 100, 65, 41], \"caption\": true},"
+        " {\"role\": \"text\", \"name\": \"Read me\", \"makes\": null,"
+        " \"centre\": [110, 310], \"box\": null, \"caption\": true},"
+        " {\"role\": \"button\", \"name\": \"Go on\", \"makes\": \"label\","
+        " \"centre\": [410, 310], \"box\": null, \"caption\": true},"
+        " {\"role\": \"button\", \"name\": \"Three\", \"makes\": \"three\","
+        " \"centre\": [232, 420], \"box\": [200, 400, 65, 41], \"caption\": true}]}\n",
+        width, height);
+}
+
 void DamagedPage(const std::filesystem::path& folder) {
     quom::Page page;
     page.Reset();
@@ -322,7 +386,8 @@ void DamagedPage(const std::filesystem::path& folder) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: make_test_pages DIR [full|damaged|empty|hostile|bombs]\n");
+        std::fprintf(
+            stderr, "usage: make_test_pages DIR [full|damaged|empty|hostile|bombs|access [WxH]]\n");
         return 2;
     }
     const std::filesystem::path folder = argv[1];
@@ -338,6 +403,10 @@ int main(int argc, char** argv) {
         quom::Page page;
         page.Reset();
         Write(page, folder, "firstpag.qmx");
+    } else if (mode == "access") {
+        int width = 640, height = 480;
+        if (argc > 3) std::sscanf(argv[3], "%dx%d", &width, &height);
+        AccessPage(folder, width, height);
     } else if (mode == "damaged") {
         DamagedPage(folder);
     } else {

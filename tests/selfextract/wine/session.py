@@ -85,7 +85,7 @@ def start_xvfb(log):
     for display in candidates:
         if not wanted and os.path.exists("/tmp/.X%s-lock" % display[1:]):
             continue
-        process = subprocess.Popen(["Xvfb", display, "-screen", "0", "1024x768x24",
+        process = subprocess.Popen(["Xvfb", display, "-screen", "0", "1920x1080x24",
                                     "-nolisten", "tcp"], stdin=subprocess.DEVNULL,
                                    stdout=log, stderr=log, start_new_session=True)
         for _ in range(100):
