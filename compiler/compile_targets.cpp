@@ -65,14 +65,21 @@ std::string UnavailableText(const CompileTarget& target) {
     return "the " + target.name + " target is unavailable here: " + target.unavailable;
 }
 
+std::string UnavailableReason(const CompileTarget& target) {
+    std::string reason = target.unavailable;
+    if (reason.empty()) return reason;
+    if (reason[0] >= 'a' && reason[0] <= 'z') reason[0] = static_cast<char>(reason[0] - 'a' + 'A');
+    return reason + ".";
+}
+
 std::vector<CompileTarget> WindowsKitTargets() {
     return {WindowsPackageTarget(),
             UnavailableHere(LinuxPackageTarget(),
-                            "the Windows kit carries no Linux player and runtime; build "
-                            "Linux packages with the Linux kit"),
+                            "this kit does not carry the Linux player; make Linux packages "
+                            "with the kit for Linux"),
             UnavailableHere(WebPageRow(),
-                            "the HTML writer needs Qt, FluidSynth and Vorbis, which the "
-                            "Windows kit does not carry; build web pages with the Linux kit")};
+                            "this kit cannot draw pages for the web yet; make web "
+                            "pages with the kit for Linux")};
 }
 
 const CompileTarget* FindTarget(const std::vector<CompileTarget>& targets, std::string_view name) {

@@ -63,9 +63,12 @@ CompileTarget UnavailableHere(CompileTarget row, std::string why);
 // "the linux target is unavailable here: WHY".
 std::string UnavailableText(const CompileTarget& target);
 
+// "Why." as the window shows it beside the choice; empty when the target can be built.
+std::string UnavailableReason(const CompileTarget& target);
+
 // The targets of comp.exe on Windows: a Windows package first, the default; Linux
 // packages and web pages unavailable (the Windows kit carries no Linux player or
-// runtime, and the HTML writer needs Qt, FluidSynth and Vorbis).
+// runtime, and the HTML writer draws and sounds pages with Linux libraries).
 std::vector<CompileTarget> WindowsKitTargets();
 
 // The row named name, or nullptr.

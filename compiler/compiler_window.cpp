@@ -96,6 +96,10 @@ CompilerWindow::CompilerWindow(const CompileOptions& defaults, const PersonPlace
 
     auto* form = new QFormLayout;
     form->addRow(tr("Build:"), target_);
+    target_why_ = new QLabel;
+    target_why_->setObjectName(QStringLiteral("targetWhy"));
+    target_why_->setWordWrap(true);
+    form->addRow(QString(), target_why_);
     form->addRow(tr("Folder of pages:"), WithButton(folder_, browse_folder));
     form->addRow(tr("First page:"), first_page_);
     caption_label_ = new QLabel;
@@ -187,6 +191,10 @@ void CompilerWindow::TargetChanged() {
     const CompileTarget& target = Target();
     for (QLineEdit* edit : {message_, extraction_}) edit->setEnabled(target.packs_player);
     full_screen_->setEnabled(target.packs_player);
+    // What this kit cannot build cannot be started; the line beside the choice says why.
+    target_why_->setText(QString::fromStdString(UnavailableReason(target)));
+    target_why_->setVisible(!target.unavailable.empty());
+    build_->setEnabled(target.unavailable.empty());
     // Only Windows packages carry a signature.
     const bool signs = target.name == WindowsPackageTarget().name;
     for (QLineEdit* edit : {certificate_, key_}) edit->setEnabled(signs);

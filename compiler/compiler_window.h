@@ -64,6 +64,7 @@ class CompilerWindow final : public QWidget {
     QComboBox* first_page_;
     QLineEdit* caption_;
     QLabel* caption_label_ = nullptr;
+    QLabel* target_why_ = nullptr;  // why this kit cannot build the chosen target
     QLabel* output_label_ = nullptr;
     QLineEdit* message_;
     QLineEdit* extraction_;

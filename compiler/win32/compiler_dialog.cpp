@@ -210,6 +210,9 @@ void CompilerDialog::TargetChanged() {
     const CompileTarget& target = Target();
     for (const int id : {IDC_MESSAGE, IDC_EXTRACTION, IDC_FULL_SCREEN})
         ::EnableWindow(::GetDlgItem(dialog_, id), target.packs_player);
+    // What this kit cannot build cannot be started; the line beside the choice says why.
+    SetText(IDC_TARGET_WHY, UnavailableReason(target));
+    ::EnableWindow(::GetDlgItem(dialog_, IDC_BUILD), target.unavailable.empty());
     ShowTargetTexts();
     const fs::path output = TextPath(Text(IDC_OUTPUT));
     if (!output.empty()) {

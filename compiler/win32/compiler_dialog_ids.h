@@ -20,3 +20,5 @@
 #define IDC_CHECK 115
 #define IDC_BUILD 116
 #define IDC_FULL_SCREEN 117
+#define IDC_TARGET_WHY 118
+#define IDC_TARGET_WHY 118

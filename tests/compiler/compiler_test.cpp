@@ -934,11 +934,11 @@ TEST_F(CompilerTest, WindowsKitBuildsWindowsPackagesAndSaysWhatIsUnavailableHere
         const char* said;
     } cases[] = {
         {"linux",
-         "comp.exe: the linux target is unavailable here: the Windows kit carries no "
-         "Linux player and runtime"},
+         "comp.exe: the linux target is unavailable here: this kit does not carry the "
+         "Linux player"},
         {"web",
-         "comp.exe: the web target is unavailable here: the HTML writer needs Qt, "
-         "FluidSynth and Vorbis"},
+         "comp.exe: the web target is unavailable here: this kit cannot draw pages for the "
+         "web yet"},
     };
     for (const auto& c : cases) {
         const fs::path output = root_ / (std::string("show.") + c.target);

@@ -4,8 +4,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -78,8 +80,8 @@ class CompilerWindowTest : public QObject {
         QCOMPARE(window.findChild<QLineEdit*>("output")->text(), root.filePath("out/tour.package"));
     }
 
-    // A target this build cannot make is listed, and Check says why instead of
-    // checking pages.
+    // A target this build cannot make is listed, cannot be built, and says why beside
+    // the choice; Check says why instead of checking pages.
     void UnavailableTargetIsSaidSo() {
         QTemporaryDir dir;
         WriteFile(QDir(dir.path()).filePath("firstpag.qmx"), PageNaming({}));
@@ -87,10 +89,22 @@ class CompilerWindowTest : public QObject {
                                     quom::WindowsKitTargets());
         auto* target = window.findChild<QComboBox*>("target");
         QCOMPARE(target->itemText(1), QStringLiteral("Tovo package for Linux (unavailable here)"));
+        QPushButton* build = nullptr;
+        for (QPushButton* button : window.findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("&Build")) build = button;
+        QVERIFY(build != nullptr);
+        auto* why = window.findChild<QLabel*>("targetWhy");
+        QVERIFY(build->isEnabled());
+        QVERIFY(why->text().isEmpty());
         target->setCurrentIndex(1);
+        QVERIFY(!build->isEnabled());
+        QCOMPARE(why->text(), QStringLiteral("This kit does not carry the Linux player; make Linux "
+                                             "packages with the kit for Linux."));
         QVERIFY(!window.Check());
         QVERIFY(window.findChild<QPlainTextEdit*>("report")->toPlainText().startsWith(
-            "the linux target is unavailable here: the Windows kit carries no Linux player"));
+            "the linux target is unavailable here: this kit does not carry the Linux player"));
+        target->setCurrentIndex(0);
+        QVERIFY(build->isEnabled());
     }
 
     // "Sign with..." is for Windows packages only, and what it names is checked with
