@@ -92,7 +92,7 @@ HtmlDocument::HtmlDocument(const QJsonObject& show, const ShowMedia& media, cons
     head += "<title>" + EscapeText(title) + "</title>\n";
     head += "<style>" + style + "</style>\n</head>\n<body>\n<div id=\"stage\"></div>\n";
     head += "<script type=\"application/json\" id=\"show\">";
-    // The show's object, opened again for its two arrays of data: URLs.
+    // The show's object, opened again for its arrays of data: URLs.
     std::string json = ScriptSafeJson(show);
     json.pop_back();
     head += json + (json.size() > 1 ? "," : "");
@@ -105,6 +105,7 @@ HtmlDocument::HtmlDocument(const QJsonObject& show, const ShowMedia& media, cons
     };
     add_list(head + "\"sounds\":[", media.sounds);
     add_list("],\"music\":[", media.music);
+    add_list("],\"instruments\":[", media.instruments);
     pieces_.push_back(
         {"]}</script>\n<script>" + script + "</script>\n</body>\n</html>\n", nullptr});
 }

@@ -29,15 +29,17 @@ std::string ContentSecurityPolicy(std::string_view script, std::string_view styl
 // their author writes them; English where the machine names none (the C locale).
 std::string PagesLanguage();
 
-// The sounds and the music of the show, in the order its statements count them.
+// The sounds and the music of the show, in the order its statements count them, and
+// the instruments the music is played with (none without music).
 struct ShowMedia {
-    std::vector<EmbeddedMedia> sounds, music;
+    std::vector<EmbeddedMedia> sounds, music, instruments;
 };
 
 // The whole HTML file, as the pieces it is written from: its text, and the show's
-// sounds and music, which join the show's JSON as its "sounds" and "music" arrays of
-// data: URLs when the file is written. title is text, escaped here; language is the
-// pages' language as a BCP 47 tag ("en", "de-DE"), which screen readers read them in.
+// sounds, music and instruments, which join the show's JSON as its "sounds", "music"
+// and "instruments" arrays of data: URLs when the file is written. title is text, escaped here;
+// language is the pages' language as a BCP 47 tag ("en", "de-DE"), which screen readers read them
+// in.
 class HtmlDocument {
   public:
     HtmlDocument(const QJsonObject& show, const ShowMedia& media, const FontFile& font,

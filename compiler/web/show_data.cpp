@@ -13,7 +13,7 @@
 #include "action_parser.h"
 #include "action_vocabulary.h"
 #include "code_page.h"
-#include "midi_audio.h"
+#include "midi_use.h"
 #include "model_text.h"
 #include "page_access.h"
 #include "page_file.h"
@@ -318,8 +318,8 @@ class ShowBuilder {
         return path.generic_string();
     }
 
-    // The sound or music of key: a wave sound as it is, read when the HTML file is
-    // written; MIDI played through the synthesizer into Ogg here.
+    // The sound or music of key, carried as it is and read when the HTML file is
+    // written; MIDI is read here too, for the instruments it plays.
     int MediaIndex(const std::string& key, std::map<std::string, int>& index,
                    std::vector<EmbeddedMedia>& list, bool midi) {
         const auto known = index.find(key);
@@ -335,10 +335,10 @@ class ShowBuilder {
             if (!file.Open(media.file, media.identity, media.within, &why) ||
                 !file.ReadWhole(&read))
                 throw QuomError(page_key_ + ": " + item_name_ + ": cannot read " + key + " " + why);
-            const MidiAudio audio = RenderMidi(std::string(read.begin(), read.end()));
-            if (audio.ogg.empty())
-                throw QuomError(page_key_ + ": " + item_name_ + ": " + key + " " + audio.error);
-            media = MediaOfBytes("audio/ogg", audio.ogg);
+            if (!AddMusicUse(
+                    std::string_view(reinterpret_cast<const char*>(read.data()), read.size()),
+                    &data_->music_use, &why))
+                throw QuomError(page_key_ + ": " + item_name_ + ": " + key + " " + why);
         }
         media.name = key;
         media.page = page_key_;

@@ -12,6 +12,7 @@
 #include <QJsonObject>
 
 #include "html_document.h"
+#include "midi_use.h"
 #include "page_check.h"
 
 namespace quom::web {
@@ -25,6 +26,8 @@ struct ShowData {
     // The sounds and music the show's statements play, by their index; the HTML file
     // carries them beside the show (HtmlDocument).
     ShowMedia media;
+    // What the MIDI music plays, which the instruments the file carries are cut to.
+    MusicUse music_use;
     // Statements that work only in the desktop packages, one per statement: name is
     // the statement as written ("Shell(calc.exe)"), why is kDesktopOnly.
     std::vector<NeededFile> desktop_only;

@@ -9,6 +9,7 @@
 #include "font_subset.h"
 #include "html_document.h"
 #include "kit_fonts.h"
+#include "music_font.h"
 #include "output_place.h"
 #include "page_file.h"
 #include "quom_error.h"
@@ -35,8 +36,7 @@ std::string CheckOptions(const WebOptions& options) {
 }
 
 // "; the largest is sounds/big.wav, on intro.qmx, 200.0 MB": the sound or music that
-// weighs most in the file (MIDI as the Ogg it is played into), so the person knows
-// which to make smaller first.
+// weighs most in the file, so the person knows which to make smaller first.
 std::string LargestMediaText(const ShowMedia& media) {
     const EmbeddedMedia* largest = nullptr;
     for (const auto* list : {&media.sounds, &media.music}) {
@@ -83,6 +83,12 @@ bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* e
     LoadKitFonts();
     ShowData data;
     if (!CollectShow(root, options.first_page, summary->check, &data, error)) return false;
+    if (!data.music_use.empty()) {
+        std::string instruments;
+        if (!MusicFont(data.music_use, options.sound_font, &instruments, error)) return false;
+        data.media.instruments.push_back(
+            MediaOfBytes("application/octet-stream", std::move(instruments)));
+    }
     FontFile font = ItemFontFile();
     std::set<char32_t> characters = std::move(data.characters);
     // The clock labels' texts are made in the browser, in its language: ASCII, the
@@ -132,7 +138,8 @@ CompileTarget WebPageTarget() {
     row.build = [](const CompileOptions& options, const ProgressReport& progress) {
         WebSummary summary;
         std::string error;
-        if (BuildWebPage({options.pages, options.first_page, options.output, options.caption},
+        if (BuildWebPage({options.pages, options.first_page, options.output, options.caption,
+                          KitSoundFont(options.program_folder)},
                          &summary, &error, progress)) {
             return TargetResult{TargetOutcome::Built, DescribeWebSummary(summary)};
         }

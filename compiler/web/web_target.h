@@ -17,6 +17,9 @@ struct WebOptions {
     std::string first_page;        // a page file in it, relative to it
     std::filesystem::path output;  // the HTML file to write
     std::string title;             // the page's title; WebPageTitle when empty
+    // The General MIDI sound font the music's instruments are cut from (KitSoundFont);
+    // needed only when a page plays MIDI.
+    std::filesystem::path sound_font;
 };
 
 struct WebSummary {

@@ -31,7 +31,7 @@
 #include "comp_cli.h"
 #include "html_document.h"
 #include "item_font_file.h"
-#include "midi_audio.h"
+#include "music_font.h"
 #include "page.h"
 #include "page_file.h"
 #include "page_look.h"
@@ -127,7 +127,8 @@ Built Build(const fs::path& folder, const std::string& first = "firstpag.qmx",
             fs::path output = {}) {
     Built built;
     if (output.empty()) output = folder.parent_path() / "show.html";
-    built.ok = quom::web::BuildWebPage({folder, first, output, {}}, &built.summary, &built.error);
+    built.ok = quom::web::BuildWebPage({folder, first, output, {}, quom::web::KitSoundFont({})},
+                                           &built.summary, &built.error);
     if (built.ok) {
         built.html = quom::ReadWholeFile(output);
         built.show = ShowOf(built.html);
