@@ -31,6 +31,14 @@ if(quom_win32_compiler AND tovo_win32_stub)
                  ${QUOM_WINDOWS_KIT_DIR}/compiler/windows/tovo.exe)
     list(APPEND windows_kit_files ${QUOM_WINDOWS_KIT_DIR}/compiler/comp.exe
                                   ${QUOM_WINDOWS_KIT_DIR}/compiler/windows/tovo.exe)
+    # The sound font the web target cuts the pages' instruments from.
+    if(EXISTS /usr/share/sounds/sf2/TimGM6mb.sf2)
+        list(APPEND windows_kit_copies
+             COMMAND ${CMAKE_COMMAND} -E make_directory ${QUOM_WINDOWS_KIT_DIR}/compiler/midi
+             COMMAND ${CMAKE_COMMAND} -E copy_if_different /usr/share/sounds/sf2/TimGM6mb.sf2
+                     ${QUOM_WINDOWS_KIT_DIR}/compiler/midi/TimGM6mb.sf2)
+        list(APPEND windows_kit_files ${QUOM_WINDOWS_KIT_DIR}/compiler/midi/TimGM6mb.sf2)
+    endif()
 endif()
 if(quom_win32_help)
     list(APPEND windows_kit_copies

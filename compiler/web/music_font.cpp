@@ -35,7 +35,7 @@ bool MusicFont(const MusicUse& use, const fs::path& sound_font, std::string* byt
     }
     std::ifstream in(sound_font, std::ios::binary);
     const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
+    if (!in.is_open() || in.bad()) {
         *error = "cannot read the sound font " + sound_font.string();
         return false;
     }

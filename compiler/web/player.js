@@ -30,8 +30,10 @@
   let job = null;
   let audio = null;
   const sound = new Audio();
-  const music = new Audio();
-  let musicPaused = false;
+  // The music playing: which, from where in it, and when on the audio clock; or
+  // where a paused piece stopped.
+  let playing = null;
+  let paused = null;
   let pendingSound = null;
 
   function note(line) {
@@ -318,6 +320,360 @@
     tone.stop(audio.currentTime + 0.15);
   }
 
+  // ---- The music: MIDI files played by a small synthesizer ----
+  // The show carries each MIDI file as it is and, once, the instruments its music
+  // plays: a sound font cut to them, as a table of zones (generators already combined)
+  // and 16-bit samples. Notes are sample players with the zone's loop, pitch, volume
+  // envelope, pan and filter; channels carry program, bank, volume, expression, pan,
+  // pitch bend and the sustain pedal. Everything is scheduled ahead on the audio
+  // clock, so the same code renders into an OfflineAudioContext.
+  const kZone = {keyLow: 0, keyHigh: 1, velLow: 2, velHigh: 3, sample: 4, root: 5, tune: 6,
+    scale: 7, attenuation: 8, pan: 9, delay: 10, attack: 11, hold: 12, decay: 13, sustain: 14,
+    release: 15, loop: 16, exclusive: 17, cutoff: 18, q: 19, keyToHold: 20, keyToDecay: 21};
+  const kPercussionChannel = 9;
+  const kPercussionBank = 128;
+  // The whole music's level, as FluidSynth's default gain sets it.
+  const kMusicGain = 0.2;
+  // -100 dB: where an envelope counts as silent.
+  const kSilent = 1e-5;
+
+  function bytesOfDataUrl(url) {
+    const text = atob(url.slice(url.indexOf(',') + 1));
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+    return bytes;
+  }
+
+  let instruments = null;
+  function loadInstruments() {
+    if (instruments || !show.instruments || !show.instruments.length) return instruments;
+    const bytes = bytesOfDataUrl(show.instruments[0]);
+    const view = new DataView(bytes.buffer);
+    const length = view.getUint32(4, true);
+    const table = JSON.parse(new TextDecoder().decode(bytes.subarray(8, 8 + length)));
+    const presets = new Map();
+    for (const preset of table.presets) presets.set(preset.bank + ':' + preset.program, preset.zones);
+    instruments = {presets: presets, samples: table.samples, view: view,
+      pcmAt: 8 + length + ((8 + length) % 2), buffers: new WeakMap()};
+    return instruments;
+  }
+
+  // The sample as an audio buffer of context, made once for each context.
+  function sampleBuffer(context, index) {
+    let made = instruments.buffers.get(context);
+    if (!made) instruments.buffers.set(context, (made = new Map()));
+    if (made.has(index)) return made.get(index);
+    const [offset, frames, , , rate] = instruments.samples[index];
+    const buffer = context.createBuffer(1, Math.max(frames, 1), rate);
+    const data = buffer.getChannelData(0);
+    const at = instruments.pcmAt + 2 * offset;
+    for (let i = 0; i < frames; i++) data[i] = instruments.view.getInt16(at + 2 * i, true) / 32768;
+    made.set(index, buffer);
+    return buffer;
+  }
+
+  // The events of a standard MIDI file in time order (tracks side by side), each with
+  // its time in seconds from the tempo changes before it.
+  function readMidi(bytes) {
+    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    const tracks = view.getUint16(10);
+    const division = view.getUint16(12);
+    const events = [];
+    let at = 14;
+    for (let track = 0; track < tracks && at + 8 <= bytes.length; track++) {
+      const id = String.fromCharCode(...bytes.subarray(at, at + 4));
+      const end = Math.min(bytes.length, at + 8 + view.getUint32(at + 4));
+      at += 8;
+      if (id !== 'MTrk') {
+        at = end;
+        track--;
+        continue;
+      }
+      let tick = 0;
+      let running = 0;
+      const number = () => {
+        let value = 0;
+        for (let i = 0; i < 4 && at < end; i++) {
+          const b = bytes[at++];
+          value = value * 128 + (b & 0x7f);
+          if (!(b & 0x80)) break;
+        }
+        return value;
+      };
+      while (at < end) {
+        tick += number();
+        let status = bytes[at++];
+        if (status < 0x80) {
+          status = running;
+          at--;
+        }
+        if (status === 0xff) {
+          const type = bytes[at++];
+          const length = number();
+          if (type === 0x51 && length === 3)
+            events.push({tick: tick, order: events.length, tempo: (bytes[at] << 16) | (bytes[at + 1] << 8) | bytes[at + 2]});
+          at += length;
+          running = 0;
+          if (type === 0x2f) break;
+        } else if (status >= 0xf0) {
+          at += number();
+          running = 0;
+        } else {
+          running = status;
+          const one = (status & 0xf0) === 0xc0 || (status & 0xf0) === 0xd0;
+          events.push({tick: tick, order: events.length, status: status, a: bytes[at], b: one ? 0 : bytes[at + 1]});
+          at += one ? 1 : 2;
+        }
+      }
+      at = end;
+    }
+    events.sort((x, y) => x.tick - y.tick || x.order - y.order);
+    let tempo = 500000;
+    let lastTick = 0;
+    let seconds = 0;
+    for (const e of events) {
+      seconds += ((e.tick - lastTick) * tempo) / (division * 1e6);
+      lastTick = e.tick;
+      e.time = seconds;
+      if (e.tempo) tempo = e.tempo;
+    }
+    return events;
+  }
+
+  // 40 dB a decade of the controller's or velocity's share of 127, as the standard
+  // modulators have it: the factor it makes the sound louder or quieter by.
+  function concaveGain(value) {
+    return value <= 0 ? 0 : Math.max(Math.pow(value / 127, 2), 0.0000158);
+  }
+
+  // The notes of the events, each with its channel's preset, start, end and the
+  // channels' control changes over time.
+  function playMidi(events) {
+    const channels = [];
+    for (let c = 0; c < 16; c++) {
+      channels.push({program: 0, bank: c === kPercussionChannel ? kPercussionBank : 0,
+        volume: 100, expression: 127, pan: 64, bend: 0, range: 2, rpn: [127, 127],
+        pedal: false, held: [], levels: [{time: 0, value: concaveGain(100)}],
+        bends: [{time: 0, value: 0}]});
+    }
+    const notes = [];
+    const sounding = new Map();
+    let last = 0;
+    const release = (note, time) => {
+      const channel = channels[note.channel];
+      if (channel.pedal) channel.held.push(note);
+      else note.end = time;
+    };
+    for (const e of events) {
+      last = e.time;
+      if (e.tempo) continue;
+      const c = e.status & 0x0f;
+      const channel = channels[c];
+      const kind = e.status & 0xf0;
+      const key = c * 128 + e.a;
+      if (kind === 0x90 && e.b > 0) {
+        const note = {channel: c, key: e.a, velocity: e.b, start: e.time, end: null,
+          preset: channel.bank + ':' + channel.program, pan: channel.pan};
+        notes.push(note);
+        if (!sounding.has(key)) sounding.set(key, []);
+        sounding.get(key).push(note);
+      } else if (kind === 0x80 || kind === 0x90) {
+        const list = sounding.get(key);
+        if (list && list.length) release(list.shift(), e.time);
+      } else if (kind === 0xc0) {
+        channel.program = e.a;
+      } else if (kind === 0xe0) {
+        const value = ((e.b << 7) | e.a) - 8192;
+        channel.bends.push({time: e.time, value: (value / 8192) * channel.range * 100});
+      } else if (kind === 0xb0) {
+        control(channel, e.a, e.b, e.time);
+      }
+    }
+    for (const note of notes) if (note.end === null) note.end = last;
+    return {notes: notes, channels: channels, length: last};
+  }
+
+  function control(channel, number, value, time) {
+    if (number === 0) {
+      if (channel.bank !== kPercussionBank) channel.bank = value;
+    } else if (number === 7 || number === 11) {
+      if (number === 7) channel.volume = value;
+      else channel.expression = value;
+      channel.levels.push({time: time, value: concaveGain(channel.volume) * concaveGain(channel.expression)});
+    } else if (number === 10) {
+      channel.pan = value;
+    } else if (number === 64) {
+      channel.pedal = value >= 64;
+      if (!channel.pedal) {
+        for (const note of channel.held) note.end = time;
+        channel.held = [];
+      }
+    } else if (number === 101 || number === 100) {
+      channel.rpn[number === 101 ? 0 : 1] = value;
+    } else if (number === 6 && channel.rpn[0] === 0 && channel.rpn[1] === 0) {
+      channel.range = value;  // the pitch bend's range, in semitones
+    }
+  }
+
+  function seconds(timecents) {
+    return timecents <= -12000 ? 0 : Math.pow(2, timecents / 1200);
+  }
+
+  // The volume envelope of a zone for a note: its phases, and its level at any time
+  // after the note starts (linear attack, decay and release linear in decibels).
+  function envelope(zone, key, peak) {
+    const e = {peak: peak, delay: seconds(zone[kZone.delay]), attack: seconds(zone[kZone.attack]),
+      hold: seconds(zone[kZone.hold] + zone[kZone.keyToHold] * (60 - key)),
+      decay: seconds(zone[kZone.decay] + zone[kZone.keyToDecay] * (60 - key)),
+      sustain: Math.min(zone[kZone.sustain], 1000), release: seconds(zone[kZone.release])};
+    e.decayEnd = e.delay + e.attack + e.hold + (e.decay * e.sustain) / 1000;
+    e.level = (t) => {
+      if (t < e.delay) return 0;
+      if (t < e.delay + e.attack) return (peak * (t - e.delay)) / e.attack;
+      const decaying = t - e.delay - e.attack - e.hold;
+      if (decaying <= 0) return peak;
+      const dropped = Math.min(decaying / Math.max(e.decay, 1e-6), e.sustain / 1000) * 1000;
+      return peak * Math.pow(10, -dropped / 200);
+    };
+    return e;
+  }
+
+  // Schedules the envelope on gain from start, let go at end; returns when it is silent.
+  function scheduleEnvelope(gain, e, start, end) {
+    const g = gain.gain;
+    const held = end - start;
+    g.setValueAtTime(0, start);
+    const attackEnd = e.delay + e.attack;
+    if (e.delay > 0) g.setValueAtTime(0, start + Math.min(e.delay, held));
+    if (held > e.delay) {
+      g.linearRampToValueAtTime(e.level(Math.min(attackEnd, held)), start + Math.min(attackEnd, held));
+      const holdEnd = attackEnd + e.hold;
+      if (held > holdEnd) g.setValueAtTime(e.peak, start + holdEnd);
+      if (held > holdEnd && e.decayEnd > holdEnd) {
+        const t = Math.min(e.decayEnd, held);
+        g.exponentialRampToValueAtTime(Math.max(e.level(t), kSilent * e.peak), start + t);
+      }
+    }
+    const from = e.level(held);
+    g.setValueAtTime(from, end);
+    if (from <= 0) return end;
+    // The release falls 100 dB in its time; from a lower level it is done sooner.
+    const dropped = -20 * Math.log10(from / e.peak);
+    const length = Math.max((e.release * (100 - Math.min(dropped, 100))) / 100, 0.001);
+    g.exponentialRampToValueAtTime(kSilent * e.peak, end + length);
+    g.setValueAtTime(0, end + length);
+    return end + length;
+  }
+
+  function values(list, from, to) {
+    let i = 0;
+    while (i + 1 < list.length && list[i + 1].time <= from) i++;
+    const out = [{time: from, value: list[i].value}];
+    for (i++; i < list.length && list[i].time < to; i++) out.push(list[i]);
+    return out;
+  }
+
+  // Schedules the notes of music that start from offset seconds of it on context,
+  // with its time 0 at when; returns the sources, which stop ends.
+  function scheduleMusic(context, music, offset, when) {
+    const sources = [];
+    const out = context.createGain();
+    out.gain.value = kMusicGain;
+    out.connect(context.destination);
+    const at = (t) => when + t - offset;
+    const buses = music.channels.map((channel) => {
+      const bus = context.createGain();
+      for (const step of values(channel.levels, offset, Infinity))
+        bus.gain.setValueAtTime(step.value, Math.max(when, at(step.time)));
+      bus.connect(out);
+      return bus;
+    });
+    for (const note of music.notes) {
+      if (note.start < offset) continue;
+      const zones = instruments.presets.get(note.preset) || [];
+      for (const zone of zones) {
+        if (note.key < zone[kZone.keyLow] || note.key > zone[kZone.keyHigh] ||
+            note.velocity < zone[kZone.velLow] || note.velocity > zone[kZone.velHigh])
+          continue;
+        sources.push(scheduleVoice(context, music, note, zone, buses[note.channel], at));
+      }
+    }
+    return {sources: sources, output: out};
+  }
+
+  function scheduleVoice(context, music, note, zone, bus, at) {
+    const buffer = sampleBuffer(context, zone[kZone.sample]);
+    const [, , loopStart, loopEnd, rate] = instruments.samples[zone[kZone.sample]];
+    const source = context.createBufferSource();
+    source.buffer = buffer;
+    const cents = (note.key - zone[kZone.root]) * zone[kZone.scale] + zone[kZone.tune];
+    source.playbackRate.value = Math.pow(2, cents / 1200);
+    if ((zone[kZone.loop] === 1 || zone[kZone.loop] === 3) && loopEnd > loopStart) {
+      source.loop = true;
+      source.loopStart = loopStart / rate;
+      source.loopEnd = loopEnd / rate;
+    }
+    const peak = Math.pow(10, -zone[kZone.attenuation] / 200) * concaveGain(note.velocity);
+    const gain = context.createGain();
+    const start = at(note.start);
+    const stop = scheduleEnvelope(gain, envelope(zone, note.key, peak), start, at(note.end));
+    for (const step of values(music.channels[note.channel].bends, note.start, note.end + (stop - at(note.end))))
+      source.detune.setValueAtTime(step.value, Math.max(start, at(step.time)));
+    let last = source;
+    if (zone[kZone.cutoff] < 13500) {
+      const filter = context.createBiquadFilter();
+      filter.type = 'lowpass';
+      filter.frequency.value = 8.176 * Math.pow(2, zone[kZone.cutoff] / 1200);
+      filter.Q.value = zone[kZone.q] / 10;
+      last.connect(filter);
+      last = filter;
+    }
+    const pan = context.createStereoPanner();
+    pan.pan.value = Math.max(-1, Math.min(1, (zone[kZone.pan] + ((note.pan - 64) / 64) * 500) / 500));
+    last.connect(gain).connect(pan).connect(bus);
+    source.start(start);
+    source.stop(stop);
+    return source;
+  }
+
+  // What a MIDI file plays, read once.
+  const musicRead = new Map();
+  function musicOf(index) {
+    if (!musicRead.has(index)) musicRead.set(index, playMidi(readMidi(bytesOfDataUrl(show.music[index]))));
+    return musicRead.get(index);
+  }
+
+  // Renders a MIDI file of the show to the end of its last note into an
+  // OfflineAudioContext: the samples it plays, for whoever compares them.
+  function renderMusic(index, sampleRate) {
+    loadInstruments();
+    const music = musicOf(index);
+    let length = music.length;
+    for (const note of music.notes) length = Math.max(length, note.end);
+    const context = new OfflineAudioContext(2, Math.ceil((length + 2) * sampleRate), sampleRate);
+    scheduleMusic(context, music, 0, 0);
+    return context.startRendering();
+  }
+
+  function startMusic(index, offset) {
+    unlockSound();
+    if (!audio || !loadInstruments()) return;
+    audio.resume();
+    const when = audio.currentTime + 0.05;
+    playing = {index: index, offset: offset, when: when,
+      scheduled: scheduleMusic(audio, musicOf(index), offset, when)};
+  }
+
+  // Stops the music; returns where in it it stopped, in seconds.
+  function stopMusic() {
+    if (!playing) return 0;
+    for (const source of playing.scheduled.sources) source.stop();
+    playing.scheduled.output.disconnect();
+    const at = playing.offset + Math.max(0, audio.currentTime - playing.when);
+    playing = null;
+    return at;
+  }
+
   // A message over the page, which the keyboard and screen readers are taken into
   // and, when it is closed, back to where they were.
   let boxes = 0;
@@ -490,31 +846,31 @@
     },
     midi(statement) {
       events.push('midi:' + statement.file);
-      music.pause();
-      music.src = show.music[statement.music];
-      music.loop = false;
-      musicPaused = false;
-      music.play().catch((e) => note(statement.text + ': ' + e.message));
+      stopMusic();
+      paused = null;
+      try {
+        startMusic(statement.music, 0);
+      } catch (e) {
+        note(statement.text + ': ' + e.message);
+      }
       return false;
     },
     pausemidi() {
       events.push('pausemidi');
-      if (!music.src) return false;
       // A second PauseMidi carries on where the first stopped.
-      if (musicPaused) {
-        music.play().catch(() => {});
-      } else {
-        music.pause();
+      if (paused) {
+        startMusic(paused.index, paused.at);
+        paused = null;
+      } else if (playing) {
+        const index = playing.index;
+        paused = {index: index, at: stopMusic()};
       }
-      musicPaused = !musicPaused;
       return false;
     },
     stopmidi() {
       events.push('stopmidi');
-      music.pause();
-      music.removeAttribute('src');
-      music.load();
-      musicPaused = false;
+      stopMusic();
+      paused = null;
       return false;
     },
     exit() {
@@ -548,7 +904,7 @@
     running = false;
     clearInterval(clockTimer);
     sound.pause();
-    music.pause();
+    stopMusic();
     const words = element('p', 'ended');
     words.lang = 'en';
     words.textContent = 'The presentation has ended.';
@@ -565,6 +921,7 @@
     clockText: clockText,
     fitPage: fitPage,
     fitted: () => fitted,
+    renderMusic: renderMusic,
   };
 
   const start = () => {

@@ -128,7 +128,7 @@ Built Build(const fs::path& folder, const std::string& first = "firstpag.qmx",
     Built built;
     if (output.empty()) output = folder.parent_path() / "show.html";
     built.ok = quom::web::BuildWebPage({folder, first, output, {}, quom::web::KitSoundFont({})},
-                                           &built.summary, &built.error);
+                                       &built.summary, &built.error);
     if (built.ok) {
         built.html = quom::ReadWholeFile(output);
         built.show = ShowOf(built.html);
@@ -716,7 +716,10 @@ TEST(FontSubset, KeepsTheCharactersItIsGivenAndDropsTheRest) {
     EXPECT_EQ(quom::web::SubsetTrueType("not a font at all", {U'A'}), "");
 }
 
-TEST(MidiAudio, ATuneBecomesOggVorbisAndOtherBytesAreRefused) {
+// MIDI music travels as its own bytes, with the kit's sound font cut to what it
+// plays; pages without music carry no instruments, and a kit without its sound font
+// says so instead of writing a page whose music is silent.
+TEST(WebPage, MidiIsCarriedAsItIsWithTheInstrumentsItPlays) {
     // Two notes of a quarter each at 96 ticks a quarter, then the track's end.
     const std::string track(
         "\x00\x90\x3C\x64\x60\x80\x3C\x00\x00\x90\x40\x64\x60\x80\x40\x00"
@@ -724,11 +727,62 @@ TEST(MidiAudio, ATuneBecomesOggVorbisAndOtherBytesAreRefused) {
         20);
     const std::string midi = std::string("MThd\0\0\0\x06\0\0\0\x01\0\x60", 14) +
                              std::string("MTrk\0\0\0\x14", 8) + track;
-    const quom::web::MidiAudio audio = quom::web::RenderMidi(midi);
-    ASSERT_EQ(audio.error, "");
-    EXPECT_EQ(audio.ogg.substr(0, 4), "OggS");
-    EXPECT_NE(audio.ogg.find("vorbis"), std::string::npos);
-    EXPECT_EQ(quom::web::RenderMidi("RIFF not a tune").error, "is not a MIDI file");
+    const fs::path font = quom::web::KitSoundFont({});
+    ASSERT_FALSE(font.empty()) << "no TimGM6mb.sf2 (timgm6mb-soundfont)";
+    const struct {
+        const char* label;
+        const char* action;
+        fs::path sound_font;
+        const char* error;  // empty when the page is built
+    } cases[] = {
+        {"music", "Midi(a.mid);", font, ""},
+        {"no music", "Beep();", font, ""},
+        {"music without the sound font",
+         "Midi(a.mid);",
+         {},
+         "sound font (TimGM6mb.sf2) is missing"},
+        {"music with a sound font that is none", "Midi(a.mid);", "/proc/self/status",
+         "is not a SoundFont 2 file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Folder folder;
+        WritePage(OneButtonPage(c.action), folder.path() / "firstpag.qmx");
+        WriteBytes(folder.path() / "a.mid", midi);
+        const fs::path output = folder.root() / "show.html";
+        quom::web::WebSummary summary;
+        std::string error;
+        const bool ok = quom::web::BuildWebPage(
+            {folder.path(), "firstpag.qmx", output, {}, c.sound_font}, &summary, &error);
+        if (*c.error != 0) {
+            EXPECT_FALSE(ok);
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            EXPECT_FALSE(fs::exists(output));
+            continue;
+        }
+        ASSERT_TRUE(ok) << error;
+        const QJsonObject show = ShowOf(quom::ReadWholeFile(output));
+        const QJsonArray music = show.value("music").toArray();
+        const QJsonArray instruments = show.value("instruments").toArray();
+        if (std::string(c.action) == "Beep();") {
+            EXPECT_TRUE(music.isEmpty());
+            EXPECT_TRUE(instruments.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(music.size(), 1);
+        EXPECT_EQ(music[0].toString(),
+                  "data:audio/midi;base64," +
+                      QString::fromLatin1(QByteArray::fromStdString(midi).toBase64()));
+        ASSERT_EQ(instruments.size(), 1);
+        const QString url = instruments[0].toString();
+        const QByteArray cut = QByteArray::fromBase64(url.section(',', 1).toLatin1());
+        EXPECT_TRUE(url.startsWith("data:application/octet-stream;base64,"));
+        EXPECT_TRUE(cut.startsWith("QSF1"));
+        // The piano alone, and far less than the whole font.
+        EXPECT_TRUE(cut.contains("{\"presets\":[{\"bank\":0,\"program\":0,"));
+        EXPECT_EQ(cut.count("\"bank\""), 1);
+        EXPECT_LT(cut.size(), static_cast<qsizetype>(fs::file_size(font) / 10));
+    }
 }
 
 }  // namespace
