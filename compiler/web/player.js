@@ -329,11 +329,16 @@
   // clock, so the same code renders into an OfflineAudioContext.
   const kZone = {keyLow: 0, keyHigh: 1, velLow: 2, velHigh: 3, sample: 4, root: 5, tune: 6,
     scale: 7, attenuation: 8, pan: 9, delay: 10, attack: 11, hold: 12, decay: 13, sustain: 14,
-    release: 15, loop: 16, exclusive: 17, cutoff: 18, q: 19, keyToHold: 20, keyToDecay: 21};
+    release: 15, loop: 16, exclusive: 17, cutoff: 18, q: 19, keyToHold: 20, keyToDecay: 21,
+    modToCutoff: 22, modDelay: 23, modAttack: 24, modHold: 25, modDecay: 26, modSustain: 27,
+    modRelease: 28};
   const kPercussionChannel = 9;
   const kPercussionBank = 128;
   // The whole music's level, as FluidSynth's default gain sets it.
   const kMusicGain = 0.2;
+  // Sound fonts are voiced for synthesizers that apply 0.4 of a zone's attenuation,
+  // as FluidSynth does.
+  const kAttenuationShare = 0.4;
   // -100 dB: where an envelope counts as silent.
   const kSilent = 1e-5;
 
@@ -565,6 +570,35 @@
     return end + length;
   }
 
+  // The filter's cutoff over a note, moved by the modulation envelope (linear attack,
+  // decay and release between 0 and 1 of its reach).
+  function scheduleCutoff(frequency, zone, start, end, stop) {
+    const reach = zone[kZone.modToCutoff];
+    const hertz = (share) => Math.min(20000, 8.176 * Math.pow(2, (zone[kZone.cutoff] + reach * share) / 1200));
+    const delay = seconds(zone[kZone.modDelay]);
+    const attack = seconds(zone[kZone.modAttack]);
+    const hold = seconds(zone[kZone.modHold]);
+    const sustain = 1 - zone[kZone.modSustain] / 1000;
+    const decay = seconds(zone[kZone.modDecay]) * (1 - sustain);
+    const share = (t) => {
+      if (t < delay) return 0;
+      if (t < delay + attack) return (t - delay) / attack;
+      if (t < delay + attack + hold) return 1;
+      const d = t - delay - attack - hold;
+      return d < decay ? 1 - d / Math.max(decay, 1e-6) * (1 - sustain) : sustain;
+    };
+    const held = end - start;
+    frequency.setValueAtTime(hertz(0), start);
+    for (const t of [delay, delay + attack, delay + attack + hold, delay + attack + hold + decay]) {
+      if (t >= held) break;
+      frequency.linearRampToValueAtTime(hertz(share(t)), start + t);
+    }
+    const from = share(held);
+    frequency.linearRampToValueAtTime(hertz(from), end);
+    const release = seconds(zone[kZone.modRelease]) * from;
+    frequency.linearRampToValueAtTime(hertz(0), Math.min(stop, end + release) + 1e-4);
+  }
+
   function values(list, from, to) {
     let i = 0;
     while (i + 1 < list.length && list[i + 1].time <= from) i++;
@@ -613,18 +647,19 @@
       source.loopStart = loopStart / rate;
       source.loopEnd = loopEnd / rate;
     }
-    const peak = Math.pow(10, -zone[kZone.attenuation] / 200) * concaveGain(note.velocity);
+    const peak = Math.pow(10, (-kAttenuationShare * zone[kZone.attenuation]) / 200) *
+      concaveGain(note.velocity);
     const gain = context.createGain();
     const start = at(note.start);
     const stop = scheduleEnvelope(gain, envelope(zone, note.key, peak), start, at(note.end));
     for (const step of values(music.channels[note.channel].bends, note.start, note.end + (stop - at(note.end))))
       source.detune.setValueAtTime(step.value, Math.max(start, at(step.time)));
     let last = source;
-    if (zone[kZone.cutoff] < 13500) {
+    if (zone[kZone.cutoff] < 13500 || zone[kZone.modToCutoff] !== 0) {
       const filter = context.createBiquadFilter();
       filter.type = 'lowpass';
-      filter.frequency.value = 8.176 * Math.pow(2, zone[kZone.cutoff] / 1200);
       filter.Q.value = zone[kZone.q] / 10;
+      scheduleCutoff(filter.frequency, zone, start, at(note.end), stop);
       last.connect(filter);
       last = filter;
     }

@@ -33,6 +33,13 @@ constexpr FieldRule kRules[] = {
     {kZoneFilterQ, kFilterQ, 0, 0, 960, true},
     {kZoneKeyToHold, kKeyToVolEnvHold, 0, -1200, 1200, true},
     {kZoneKeyToDecay, kKeyToVolEnvDecay, 0, -1200, 1200, true},
+    {kZoneModToCutoff, kModEnvToFilterCutoff, 0, -12000, 12000, true},
+    {kZoneModDelay, kDelayModEnv, -12000, -12000, 5000, true},
+    {kZoneModAttack, kAttackModEnv, -12000, -12000, 8000, true},
+    {kZoneModHold, kHoldModEnv, -12000, -12000, 5000, true},
+    {kZoneModDecay, kDecayModEnv, -12000, -12000, 8000, true},
+    {kZoneModSustain, kSustainModEnv, 0, 0, 1000, true},
+    {kZoneModRelease, kReleaseModEnv, -12000, -12000, 8000, true},
 };
 
 // A generator's value in a zone, else in its global zone, else fallback.

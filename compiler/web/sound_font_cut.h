@@ -44,6 +44,13 @@ enum ZoneField : int {
     kZoneFilterQ,         // centibels
     kZoneKeyToHold,       // timecents a key from 60
     kZoneKeyToDecay,
+    kZoneModToCutoff,  // cents the modulation envelope moves the filter at its peak
+    kZoneModDelay,     // the modulation envelope's times, in timecents
+    kZoneModAttack,
+    kZoneModHold,
+    kZoneModDecay,
+    kZoneModSustain,  // tenths of a percent below the peak
+    kZoneModRelease,
     kZoneFieldCount,
 };
 
