@@ -10,8 +10,8 @@
 #                              (scripts/windows-kit.sh)
 set -euo pipefail
 
-# The Linux kit: the compiler and CMake, Qt, the player's sound and MIDI, the web
-# target's Ogg and fonts, zlib; GoogleTest and libdeflate, which configuring the tree
+# The Linux kit: the compiler and CMake, Qt, the player's sound and MIDI (and
+# the sound font the web target cuts), the web target's fonts, zlib; GoogleTest and libdeflate, which configuring the tree
 # needs; the faces pages are drawn in.
 editor_packages=(
   build-essential cmake ninja-build pkg-config git
@@ -35,7 +35,7 @@ windows_packages=(
 # tools, Wine, the bare-desktop tools.
 test_packages=(
   clang lld libclang-rt-dev clang-format
-  chromium python3-websocket
+  chromium python3-websocket fluidsynth
   zip unzip 7zip openssl osslsigncode
   time bc gcc-multilib g++-multilib
   xvfb xauth x11-utils imagemagick xdotool

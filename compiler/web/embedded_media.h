@@ -15,7 +15,7 @@ namespace quom::web {
 
 struct EmbeddedMedia {
     std::string type;                  // "audio/wav"
-    std::string bytes;                 // made here (MIDI played into Ogg); unused when file is set
+    std::string bytes;                 // made here (the music's instruments); unused when file is set
     std::filesystem::path file;        // a file of the folder, read when written
     tovo_pack::FileIdentity identity;  // the file found when the show was collected
     std::filesystem::path within;      // the canonical folder it must still lie in

@@ -252,6 +252,36 @@ class WebPlayerTest(unittest.TestCase):
         self.assertEqual(self.browser.evaluate('quomPlayer.events'), ['waitwav:ding.wav'])
         self.requests_stay_inside(url)
 
+    def test_midi_is_played_by_the_pages_own_synthesizer(self):
+        """A Midi statement plays the carried MIDI file through the carried instruments,
+        inside the file's policy: notes sound (the same scheduling rendered offline is
+        not silent and lasts the tune), PauseMidi and StopMidi act on it, and nothing
+        is fetched."""
+        folder = own_folder('quom-web-midi-')
+        page = pages.Page()
+        page.place('Button', 1, left=10, top=10, action='Midi(tune.mid);')
+        page.place('Button', 2, left=100, top=10, action='PauseMidi();PauseMidi();StopMidi();')
+        page.write(os.path.join(folder, 'firstpag.qmx'))
+        with open(os.path.join(folder, 'tune.mid'), 'wb') as f:
+            f.write(pages.midi())
+        html, _ = make(folder)
+        url = self.browser.load(html)
+        click_item(self.browser, 'Button1')
+        close_boxes_until_idle(self.browser)
+        click_item(self.browser, 'Button2')
+        close_boxes_until_idle(self.browser)
+        self.assertEqual(self.browser.evaluate('quomPlayer.events'),
+                         ['midi:tune.mid', 'pausemidi', 'pausemidi', 'stopmidi'])
+        # Two quarter notes at 120 a minute, then their release.
+        rendered = self.browser.evaluate(
+            'quomPlayer.renderMusic(0, 22050).then((b) => { const d = b.getChannelData(0);'
+            ' let sum = 0, last = 0; for (let i = 0; i < d.length; i++) {'
+            ' sum += d[i] * d[i]; if (Math.abs(d[i]) > 1e-4) last = i; }'
+            ' return [Math.sqrt(sum / d.length), last / 22050]; })')
+        self.assertGreater(rendered[0], 0.001)
+        self.assertGreater(rendered[1], 0.9)
+        self.requests_stay_inside(url)
+
     def test_every_kind_of_wave_sound_the_check_lets_through_plays(self):
         """The web target accepts the wave sounds the Linux player plays: PCM of 8, 16,
         24 or 32 bits, 1 to 8 channels, plain or extensible. Each must play here."""
