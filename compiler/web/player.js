@@ -607,10 +607,10 @@
     return out;
   }
 
-  // Schedules the notes of music that start from offset seconds of it on context,
-  // with its time 0 at when; returns the sources, which stop ends.
+  // The music from offset seconds of it on context, with its time 0 at when: the
+  // channels' volumes are scheduled here, the notes by scheduleNotes as the time for
+  // them nears.
   function scheduleMusic(context, music, offset, when) {
-    const sources = [];
     const out = context.createGain();
     out.gain.value = kMusicGain;
     out.connect(context.destination);
@@ -622,20 +622,54 @@
       bus.connect(out);
       return bus;
     });
-    for (const note of music.notes) {
-      if (note.start < offset) continue;
+    let next = 0;
+    while (next < music.notes.length && music.notes[next].start < offset) next++;
+    return {context: context, music: music, at: at, buses: buses, output: out, next: next,
+      sources: new Set(), exclusive: new Map()};
+  }
+
+  // Schedules the notes that start before until (seconds of the music); returns
+  // whether notes are left.
+  function scheduleNotes(state, until) {
+    const notes = state.music.notes;
+    for (; state.next < notes.length && notes[state.next].start < until; state.next++) {
+      const note = notes[state.next];
       const zones = instruments.presets.get(note.preset) || [];
       for (const zone of zones) {
         if (note.key < zone[kZone.keyLow] || note.key > zone[kZone.keyHigh] ||
             note.velocity < zone[kZone.velLow] || note.velocity > zone[kZone.velHigh])
           continue;
-        sources.push(scheduleVoice(context, music, note, zone, buses[note.channel], at));
+        const voice = scheduleVoice(state, note, zone);
+        state.sources.add(voice.source);
+        voice.source.onended = () => state.sources.delete(voice.source);
+        if (zone[kZone.exclusive] > 0) silenceClass(state, note, zone[kZone.exclusive], voice);
       }
     }
-    return {sources: sources, output: out};
+    return state.next < notes.length;
   }
 
-  function scheduleVoice(context, music, note, zone, bus, at) {
+  // A note of an exclusive class (an open and a closed hi-hat) cuts the class's notes
+  // sounding on its channel short.
+  function silenceClass(state, note, kind, voice) {
+    const key = note.channel + ':' + kind;
+    const start = state.at(note.start);
+    const kept = [];
+    for (const other of state.exclusive.get(key) || []) {
+      if (other.note === note) {
+        kept.push(other);
+      } else if (other.stop > start) {
+        other.gain.gain.cancelAndHoldAtTime(start);
+        other.gain.gain.linearRampToValueAtTime(0, start + 0.005);
+        other.source.stop(start + 0.006);
+      }
+    }
+    kept.push(voice);
+    state.exclusive.set(key, kept);
+  }
+
+  function scheduleVoice(state, note, zone) {
+    const context = state.context;
+    const at = state.at;
     const buffer = sampleBuffer(context, zone[kZone.sample]);
     const [, , loopStart, loopEnd, rate] = instruments.samples[zone[kZone.sample]];
     const source = context.createBufferSource();
@@ -652,7 +686,8 @@
     const gain = context.createGain();
     const start = at(note.start);
     const stop = scheduleEnvelope(gain, envelope(zone, note.key, peak), start, at(note.end));
-    for (const step of values(music.channels[note.channel].bends, note.start, note.end + (stop - at(note.end))))
+    const bends = state.music.channels[note.channel].bends;
+    for (const step of values(bends, note.start, note.end + (stop - at(note.end))))
       source.detune.setValueAtTime(step.value, Math.max(start, at(step.time)));
     let last = source;
     if (zone[kZone.cutoff] < 13500 || zone[kZone.modToCutoff] !== 0) {
@@ -665,10 +700,10 @@
     }
     const pan = context.createStereoPanner();
     pan.pan.value = Math.max(-1, Math.min(1, (zone[kZone.pan] + ((note.pan - 64) / 64) * 500) / 500));
-    last.connect(gain).connect(pan).connect(bus);
+    last.connect(gain).connect(pan).connect(state.buses[note.channel]);
     source.start(start);
     source.stop(stop);
-    return source;
+    return {note: note, source: source, gain: gain, stop: stop};
   }
 
   // What a MIDI file plays, read once.
@@ -686,24 +721,37 @@
     let length = music.length;
     for (const note of music.notes) length = Math.max(length, note.end);
     const context = new OfflineAudioContext(2, Math.ceil((length + 2) * sampleRate), sampleRate);
-    scheduleMusic(context, music, 0, 0);
+    scheduleNotes(scheduleMusic(context, music, 0, 0), Infinity);
     return context.startRendering();
   }
+
+  // The live music's notes are scheduled this far ahead of the audio clock, every
+  // quarter second: far enough for a page whose timers a busy or hidden tab slows.
+  const kMusicAhead = 2;
+  const kMusicTick = 250;
 
   function startMusic(index, offset) {
     unlockSound();
     if (!audio || !loadInstruments()) return;
     audio.resume();
     const when = audio.currentTime + 0.05;
-    playing = {index: index, offset: offset, when: when,
-      scheduled: scheduleMusic(audio, musicOf(index), offset, when)};
+    const state = scheduleMusic(audio, musicOf(index), offset, when);
+    const more = () => scheduleNotes(state, offset + audio.currentTime - when + kMusicAhead);
+    const record = {index: index, offset: offset, when: when, state: state, timer: 0};
+    playing = record;
+    if (more()) {
+      record.timer = setInterval(() => {
+        if (!more()) clearInterval(record.timer);
+      }, kMusicTick);
+    }
   }
 
   // Stops the music; returns where in it it stopped, in seconds.
   function stopMusic() {
     if (!playing) return 0;
-    for (const source of playing.scheduled.sources) source.stop();
-    playing.scheduled.output.disconnect();
+    clearInterval(playing.timer);
+    for (const source of playing.state.sources) source.stop();
+    playing.state.output.disconnect();
     const at = playing.offset + Math.max(0, audio.currentTime - playing.when);
     playing = null;
     return at;
@@ -957,6 +1005,7 @@
     fitPage: fitPage,
     fitted: () => fitted,
     renderMusic: renderMusic,
+    musicVoices: () => (playing ? playing.state.sources.size : 0),
   };
 
   const start = () => {

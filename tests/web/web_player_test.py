@@ -268,10 +268,12 @@ class WebPlayerTest(unittest.TestCase):
         url = self.browser.load(html)
         click_item(self.browser, 'Button1')
         close_boxes_until_idle(self.browser)
+        self.browser.wait_for('quomPlayer.musicVoices() > 0')
         click_item(self.browser, 'Button2')
         close_boxes_until_idle(self.browser)
         self.assertEqual(self.browser.evaluate('quomPlayer.events'),
                          ['midi:tune.mid', 'pausemidi', 'pausemidi', 'stopmidi'])
+        self.assertEqual(self.browser.evaluate('quomPlayer.musicVoices()'), 0)
         # Two quarter notes at 120 a minute, then their release.
         rendered = self.browser.evaluate(
             'quomPlayer.renderMusic(0, 22050).then((b) => { const d = b.getChannelData(0);'
