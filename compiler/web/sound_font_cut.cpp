@@ -132,14 +132,15 @@ class Cutter {
     }
 
     // The sample window the zone plays, its addresses moved by the zone's offsets;
-    // -1 when they leave it empty or outside the sample data.
+    // -1 when they leave it empty or outside the sample data. A sample that loops
+    // until its sound has faded is never played past its loop's end, and is cut there.
     int SampleIndex(const SampleHeader& s, const Zone& iz, const std::optional<Zone>& global) {
         auto offset = [&](Generator fine, Generator coarse) {
             return static_cast<long long>(Value(iz, global, fine, 0)) +
                    32768LL * Value(iz, global, coarse, 0);
         };
         const long long start = s.start + offset(kStartOffset, kStartCoarseOffset);
-        const long long end = s.end + offset(kEndOffset, kEndCoarseOffset);
+        long long end = s.end + offset(kEndOffset, kEndCoarseOffset);
         long long loop_start = s.loop_start + offset(kLoopStartOffset, kLoopStartCoarseOffset);
         long long loop_end = s.loop_end + offset(kLoopEndOffset, kLoopEndCoarseOffset);
         const long long frames_in_font = static_cast<long long>(font_.pcm.size() / 2);
@@ -147,6 +148,8 @@ class Cutter {
         loop_start = std::clamp(loop_start, start, end) - start;
         loop_end = std::clamp(loop_end, start, end) - start;
         if (loop_end < loop_start) loop_end = loop_start;
+        if (Value(iz, global, kSampleModes, 0) == 1 && loop_end > loop_start)
+            end = start + loop_end;
         const auto key = std::make_tuple(start, end, loop_start, loop_end, s.rate);
         const auto known = windows_.find(key);
         if (known != windows_.end()) return known->second;

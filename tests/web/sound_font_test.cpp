@@ -286,9 +286,10 @@ TEST(MusicCut, CombinesPresetAndInstrumentGenerators) {
         {"filter: open", kZoneFilterCutoff, 13500},
     };
     for (const auto& c : fields) EXPECT_EQ(v[c.field], c.value) << c.what;
-    // The sample starts 20 frames in; its loop points count from there.
+    // The sample starts 20 frames in; its loop points count from there, and it loops
+    // for as long as it sounds, so nothing after the loop is kept.
     ASSERT_EQ(cut.samples.size(), 1u);
-    EXPECT_EQ(cut.samples[0].frames, 280u);
+    EXPECT_EQ(cut.samples[0].frames, 220u);
     EXPECT_EQ(cut.samples[0].loop_start, 80u);
     EXPECT_EQ(cut.samples[0].loop_end, 220u);
     EXPECT_EQ(cut.samples[0].rate, 22050u);
