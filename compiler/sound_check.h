@@ -11,8 +11,8 @@
 //    the first 64 chunks, and, as PCM is defined there, mono or stereo of 8 or 16
 //    bits; MIDI through the MCI sequencer, formats 0 and 1, also timed in SMPTE frames;
 //  - the web page plays the Linux player's wave sounds in the browser (the headless
-//    Chromium tests play each kind) and MIDI played through FluidSynth when the file
-//    is made, so by FluidSynth's rule.
+//    Chromium tests play each kind) and MIDI through its own synthesizer, which reads
+//    what FluidSynth reads, so by FluidSynth's rule.
 // Reading is a piece at a time, so a sound of any size costs a few kilobytes.
 #pragma once
 
