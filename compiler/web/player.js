@@ -480,8 +480,14 @@
         const note = {channel: c, key: e.a, velocity: e.b, start: e.time, end: null,
           preset: channel.bank + ':' + channel.program, pan: channel.pan};
         notes.push(note);
-        if (!sounding.has(key)) sounding.set(key, []);
-        sounding.get(key).push(note);
+        // A key struck again lets go of its sound before, pedal or not.
+        for (const before of sounding.get(key) || []) before.end = e.time;
+        channel.held = channel.held.filter((held) => {
+          if (held.key !== e.a) return true;
+          held.end = e.time;
+          return false;
+        });
+        sounding.set(key, [note]);
       } else if (kind === 0x80 || kind === 0x90) {
         const list = sounding.get(key);
         if (list && list.length) release(list.shift(), e.time);
@@ -1006,6 +1012,8 @@
     fitted: () => fitted,
     renderMusic: renderMusic,
     musicVoices: () => (playing ? playing.state.sources.size : 0),
+    // The notes a MIDI file of the show plays: [channel, key, start, end, preset].
+    musicNotes: (index) => musicOf(index).notes.map((n) => [n.channel, n.key, n.start, n.end, n.preset]),
   };
 
   const start = () => {

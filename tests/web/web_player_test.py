@@ -8,6 +8,7 @@ are opened from disk, and the test checks that they ask for nothing else."""
 import atexit
 import json
 import os
+import struct
 import re
 import shutil
 import subprocess
@@ -283,6 +284,67 @@ class WebPlayerTest(unittest.TestCase):
         self.assertGreater(rendered[0], 0.001)
         self.assertGreater(rendered[1], 0.9)
         self.requests_stay_inside(url)
+
+    def test_midi_notes_are_timed_and_voiced_as_the_synthesizer_reads_them(self):
+        """The page reads a MIDI file's notes as FluidSynth does: tracks side by side,
+        tempo changes, running status, the sustain pedal, a key struck again, program
+        and bank changes and the percussion channel."""
+        q = 96  # ticks a quarter; 120 a minute (0.5 s a quarter) until a tempo change
+
+        def track(events):
+            body, last = b'', 0
+            for tick, data in events:
+                delta, out = tick - last, [tick - last & 0x7F]
+                delta >>= 7
+                while delta:
+                    out.insert(0, 0x80 | delta & 0x7F)
+                    delta >>= 7
+                body += bytes(out) + bytes(data)
+                last = tick
+            body += b'\x00\xff\x2f\x00'
+            return b'MTrk' + struct.pack('>I', len(body)) + body
+
+        def midi(*tracks):
+            return (b'MThd' + struct.pack('>IHHH', 6, 1, len(tracks), q) +
+                    b''.join(track(t) for t in tracks))
+
+        cases = [
+            ('a tempo change halves the quarter after it',
+             midi([(0, [0xFF, 0x51, 3, 0x07, 0xA1, 0x20]), (q, [0xFF, 0x51, 3, 0x03, 0xD0, 0x90])],
+                  [(0, [0x90, 60, 100]), (2 * q, [0x80, 60, 0])]),
+             [[0, 60, 0, 0.75, '0:0']]),
+            ('running status and a note on of velocity 0 as its note off',
+             midi([(0, [0x90, 60, 100]), (q, [62, 90]), (2 * q, [60, 0]), (3 * q, [62, 0])]),
+             [[0, 60, 0, 1, '0:0'], [0, 62, 0.5, 1.5, '0:0']]),
+            ('the sustain pedal holds a note to its release',
+             midi([(0, [0xB0, 64, 127]), (0, [0x90, 60, 100]), (q, [0x80, 60, 0]),
+                   (3 * q, [0xB0, 64, 0])]),
+             [[0, 60, 0, 1.5, '0:0']]),
+            ('a key struck again lets go of its sound before',
+             midi([(0, [0x90, 60, 100]), (q, [0x90, 60, 100]), (2 * q, [0x80, 60, 0])]),
+             [[0, 60, 0, 0.5, '0:0'], [0, 60, 0.5, 1, '0:0']]),
+            ('a program change on another track, a bank, and the drums',
+             midi([(0, [0xC1, 48]), (0, [0xB2, 0, 8]), (0, [0xC2, 5])],
+                  [(q, [0x91, 60, 100]), (q, [0x92, 60, 100]), (q, [0x99, 36, 100]),
+                   (2 * q, [0x81, 60, 0]), (2 * q, [0x82, 60, 0]), (2 * q, [0x89, 36, 0])]),
+             [[1, 60, 0.5, 1, '0:48'], [2, 60, 0.5, 1, '8:5'], [9, 36, 0.5, 1, '128:0']]),
+        ]
+        for label, data, notes in cases:
+            with self.subTest(label):
+                folder = own_folder('quom-web-notes-')
+                page = pages.Page()
+                page.place('Button', 1, left=10, top=10, action='Midi(tune.mid);')
+                page.write(os.path.join(folder, 'firstpag.qmx'))
+                with open(os.path.join(folder, 'tune.mid'), 'wb') as f:
+                    f.write(data)
+                html, _ = make(folder)
+                self.browser.load(html)
+                read = self.browser.evaluate('quomPlayer.musicNotes(0)')
+                self.assertEqual(len(read), len(notes), read)
+                for got, wanted in zip(read, notes):
+                    self.assertEqual(got[:2] + got[4:], wanted[:2] + wanted[4:])
+                    self.assertAlmostEqual(got[2], wanted[2], places=6)
+                    self.assertAlmostEqual(got[3], wanted[3], places=6)
 
     def test_every_kind_of_wave_sound_the_check_lets_through_plays(self):
         """The web target accepts the wave sounds the Linux player plays: PCM of 8, 16,
