@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <limits>
 #include <map>
 #include <optional>
 
@@ -22,6 +21,7 @@
 #include "player_interface.h"
 #include "quom_error.h"
 #include "source_file.h"
+#include "wait_time.h"
 
 namespace quom::web {
 
@@ -278,17 +278,17 @@ class ShowBuilder {
     }
 
     static QJsonObject WaitData(const std::string& argument) {
-        const QString digits = Utf8(argument).trimmed();
-        if (digits.isEmpty()) return Skip("no time given");
-        bool ok = false;
-        const qlonglong ms = digits.toLongLong(&ok);
-        if (!ok || ms < 0)
-            return Fail(
-                QStringLiteral("\"%1\" is not a number of milliseconds").arg(Utf8(argument)));
+        const WaitTime time = ReadWaitTime(argument);
+        switch (time.outcome) {
+            case WaitTime::Outcome::Wait:
+                break;
+            case WaitTime::Outcome::Skip:
+                return Skip(time.why.c_str());
+            case WaitTime::Outcome::Fail:
+                return Fail(QString::fromStdString(time.why));
+        }
         QJsonObject wait = Does("wait");
-        // As long as the player's timer waits, about 24 days.
-        wait[QStringLiteral("ms")] =
-            static_cast<double>(std::min<qlonglong>(ms, std::numeric_limits<int>::max()));
+        wait[QStringLiteral("ms")] = time.ms;
         return wait;
     }
 

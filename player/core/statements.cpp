@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <limits>
 
 #include "action_paths.h"
 #include "code_page.h"
+#include "wait_time.h"
 
 namespace quom {
 
@@ -227,22 +226,18 @@ Flow Mkdir(ActionRunner& run, const std::string& argument) {
 }
 
 Flow Wait(ActionRunner& run, const std::string& argument) {
-    const std::string digits = Trimmed(argument);
-    if (digits.empty()) {
-        run.Skip("no time given");
-        return Flow::Next;
+    const WaitTime time = ReadWaitTime(argument);
+    switch (time.outcome) {
+        case WaitTime::Outcome::Wait:
+            return run.WaitFor(time.ms);
+        case WaitTime::Outcome::Skip:
+            run.Skip(time.why);
+            break;
+        case WaitTime::Outcome::Fail:
+            run.Fail(time.why);
+            break;
     }
-    long long ms = 0;
-    const char* end = digits.data() + digits.size();
-    const auto [stop, error] = std::from_chars(digits.data() + (digits[0] == '+' ? 1 : 0), end, ms);
-    const bool overflow = error == std::errc::result_out_of_range && stop == end;
-    if ((error != std::errc() && !overflow) || stop != end || ms < 0) {
-        run.Fail("\"" + CodePageToUtf8(argument) + "\" is not a number of milliseconds");
-        return Flow::Next;
-    }
-    // Longer waits are cut to the longest a timer takes, about 24 days.
-    if (overflow) ms = std::numeric_limits<int>::max();
-    return run.WaitFor(static_cast<int>(std::min<long long>(ms, std::numeric_limits<int>::max())));
+    return Flow::Next;
 }
 
 Flow Exit(ActionRunner& run, const std::string&) {
