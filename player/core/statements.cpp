@@ -4,6 +4,7 @@
 #include <array>
 
 #include "action_paths.h"
+#include "action_vocabulary.h"
 #include "code_page.h"
 #include "wait_time.h"
 
@@ -58,7 +59,7 @@ Flow Report(ActionRunner& run, const Answer& answer) {
     return Flow::Next;
 }
 
-Flow None(ActionRunner&, const std::string&) {
+Flow NONE(ActionRunner&, const std::string&) {
     return Flow::Next;
 }
 
@@ -245,20 +246,10 @@ Flow Exit(ActionRunner& run, const std::string&) {
     return Flow::Stop;
 }
 
-constexpr std::array<StatementRow, 24> kStatements{{
-    {"NONE", None},         {"StartPage", StartPage},
-    {"Wav", Wav},           {"WaitWav", WaitWav},
-    {"Midi", Midi},         {"PauseMidi", PauseMidi},
-    {"StopMidi", StopMidi}, {"Shell", Shell},
-    {"CDEject", CDEject},   {"PlayCD", PlayCD},
-    {"StopCD", StopCD},     {"NextCD", NextCD},
-    {"PrevCD", PrevCD},     {"Minimize", Minimize},
-    {"Beep", Beep},         {"Message", Message},
-    {"Copy1", Copy1},       {"Copy2", Copy2},
-    {"CopyDone", CopyDone}, {"RenameDone", RenameDone},
-    {"Delete", Delete},     {"Mkdir", Mkdir},
-    {"Wait", Wait},         {"Exit", Exit},
-}};
+// A handler for each statement of the vocabulary, found by the statement's name.
+#define QUOM_BIND_HANDLER(name, argument, reach) StatementRow{#name, name},
+constexpr std::array kStatements{QUOM_ACTION_STATEMENTS(QUOM_BIND_HANDLER)};
+#undef QUOM_BIND_HANDLER
 
 }  // namespace
 
