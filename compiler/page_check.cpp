@@ -1,9 +1,9 @@
 #include "page_check.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "action_parser.h"
+#include "action_paths.h"
 #include "action_vocabulary.h"
 #include "code_page.h"
 #include "item_names.h"
@@ -29,15 +29,9 @@ struct Place {
 };
 
 Place Locate(const std::string& name, const fs::path& page_folder, const fs::path& root) {
-    std::string generic = name;
-    std::replace(generic.begin(), generic.end(), '\\', '/');
-    const bool drive = generic.size() >= 2 && generic[1] == ':' &&
-                       std::isalpha(static_cast<unsigned char>(generic[0]));
-    if (drive || generic.starts_with("/")) return {PageTextPath(generic), false};
-    const fs::path path = (page_folder / PageTextPath(generic)).lexically_normal();
-    const fs::path relative = path.lexically_relative(root);
-    const bool inside = !relative.empty() && *relative.begin() != "..";
-    return {path, inside};
+    const std::optional<fs::path> key = PathInFolder(name, page_folder.lexically_relative(root));
+    if (!key) return {};
+    return {root / *key, true};
 }
 
 bool OnSearchPath(const std::string& program) {

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 
 #include "action_parser.h"
+#include "action_paths.h"
 #include "action_vocabulary.h"
 #include "code_page.h"
 #include "midi_audio.h"
@@ -296,16 +297,11 @@ class ShowBuilder {
     }
 
     // The key of the file a name written in the current page leads to, as the player
-    // resolves it ("\" separates folders too), or none outside the folder.
+    // resolves it, or none outside the folder.
     std::optional<std::string> KeyOf(const std::string& name) const {
-        std::string generic = name;
-        std::replace(generic.begin(), generic.end(), '\\', '/');
-        const bool drive = generic.size() >= 2 && generic[1] == ':' &&
-                           std::isalpha(static_cast<unsigned char>(generic[0]));
-        if (drive || generic.starts_with("/")) return std::nullopt;
-        const fs::path path = (page_folder_ / PageTextPath(generic)).lexically_normal();
-        if (path.empty() || *path.begin() == ".." || path.filename().empty()) return std::nullopt;
-        return path.generic_string();
+        const std::optional<fs::path> path = PathInFolder(name, page_folder_);
+        if (!path || path->filename().empty()) return std::nullopt;
+        return path->generic_string();
     }
 
     // The sound or music of key: a wave sound as it is, read when the HTML file is
