@@ -91,6 +91,8 @@
       e.draggable = false;
     } else {
       e = element('div', 'item picture blank');
+      e.style.background = show.blank.fill;
+      e.style.borderColor = show.blank.frame;
     }
     place(e, item);
     return e;

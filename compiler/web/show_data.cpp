@@ -75,6 +75,9 @@ class ShowBuilder {
                                                          {QStringLiteral("light"), look.light},
                                                          {QStringLiteral("dark"), look.dark},
                                                          {QStringLiteral("text"), look.text}};
+            show[QStringLiteral("blank")] =
+                QJsonObject{{QStringLiteral("fill"), CssColour(kBlankPictureFill)},
+                            {QStringLiteral("frame"), CssColour(kBlankPictureFrame)}};
             return true;
         } catch (const QuomError& e) {
             *error = e.what();
