@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <sstream>
 #include "font_subset.h"
 
+#include "action_vocabulary.h"
 #include "comp_cli.h"
 #include "html_document.h"
 #include "item_font_file.h"
@@ -390,6 +392,48 @@ TEST(WebPage, WaitIsReadAsTheDesktopPlayerReadsIt) {
     EXPECT_EQ(PlayerWait("99999999999999999999"), "wait:2147483647");
     EXPECT_EQ(PlayerWait("-99999999999999999999"),
               "fail:\"-99999999999999999999\" is not a number of milliseconds");
+}
+
+// Every statement of the language reaches the browser as something its player has a
+// handler for: a statement added to the list without one would stop a page's action
+// in the browser.
+TEST(WebPage, EveryStatementIsOneTheWebPlayerHandles) {
+    std::string action;
+    for (const quom::ActionWord& word : quom::kActionVocabulary) {
+        if (word.reach == quom::StatementReach::Nothing) continue;
+        const std::map<quom::ArgumentKind, std::string> arguments{
+            {quom::ArgumentKind::None, ""},
+            {quom::ArgumentKind::PageFile, "firstpag.qmx"},
+            {quom::ArgumentKind::SoundFile, "ding.wav"},
+            {quom::ArgumentKind::MidiFile, "tune.mid"},
+            {quom::ArgumentKind::Milliseconds, "5"},
+            {quom::ArgumentKind::Text, "Hi"}};
+        const auto argument = arguments.find(word.argument);
+        action += std::string(word.name) + "(" +
+                  (argument == arguments.end() ? "a.txt" : argument->second) + ");";
+    }
+    Folder folder;
+    WritePage(OneButtonPage(action), folder.path() / "firstpag.qmx");
+    WriteBytes(folder.path() / "ding.wav", TinyWave());
+    WriteBytes(folder.path() / "a.txt", "a");
+    // One note, then the track's end.
+    WriteBytes(folder.path() / "tune.mid",
+               std::string("MThd\0\0\0\x06\0\0\0\x01\0\x60MTrk\0\0\0\x0C", 22) +
+                   std::string("\x00\x90\x3C\x64\x60\x80\x3C\x00\x00\xFF\x2F\x00", 12));
+    const Built built = Build(folder.path());
+    ASSERT_TRUE(built.ok) << built.error;
+    std::ifstream in(QUOM_WEB_PLAYER_JS, std::ios::binary);
+    const std::string script((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+    const std::string handlers = script.substr(script.find("const handlers = {"));
+    for (const QJsonValue& value : StatementsOf(FirstItem(built.show))) {
+        const QJsonObject statement = value.toObject();
+        const std::string does = statement[QStringLiteral("do")].toString().toStdString();
+        const std::string text = statement[QStringLiteral("text")].toString().toStdString();
+        EXPECT_NE(does, "fail") << text;
+        EXPECT_NE(does, "skip") << text;
+        EXPECT_NE(handlers.find("\n    " + does + "("), std::string::npos) << text << ": " << does;
+    }
 }
 
 // Names after a StartPage are taken from the new page's folder, as the player takes
