@@ -1,9 +1,10 @@
 #include "page_check.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "action_parser.h"
+#include "action_paths.h"
+#include "action_vocabulary.h"
 #include "code_page.h"
 #include "item_names.h"
 #include "line_reader.h"
@@ -20,14 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The statements whose argument names a file the page needs at run time.
-constexpr const char* kFileStatements[] = {"StartPage", "Wav", "WaitWav", "Midi", "Shell"};
-
-bool NamesFile(const std::string& statement) {
-    return std::any_of(std::begin(kFileStatements), std::end(kFileStatements),
-                       [&](const char* name) { return statement == name; });
-}
-
 // Where a name written in a page leads: inside the folder being packed, or not. The
 // name is a page text, so it leads to the file the player opens for it.
 struct Place {
@@ -36,15 +29,9 @@ struct Place {
 };
 
 Place Locate(const std::string& name, const fs::path& page_folder, const fs::path& root) {
-    std::string generic = name;
-    std::replace(generic.begin(), generic.end(), '\\', '/');
-    const bool drive = generic.size() >= 2 && generic[1] == ':' &&
-                       std::isalpha(static_cast<unsigned char>(generic[0]));
-    if (drive || generic.starts_with("/")) return {PageTextPath(generic), false};
-    const fs::path path = (page_folder / PageTextPath(generic)).lexically_normal();
-    const fs::path relative = path.lexically_relative(root);
-    const bool inside = !relative.empty() && *relative.begin() != "..";
-    return {path, inside};
+    const std::optional<fs::path> key = PathInFolder(name, page_folder.lexically_relative(root));
+    if (!key) return {};
+    return {root / *key, true};
 }
 
 bool OnSearchPath(const std::string& program) {
@@ -137,33 +124,39 @@ class PageChecker {
 
     void Action(const PageLine& line, const std::string& text) {
         for (const ActionStatement& s : ParseAction(text).statements) {
-            if (s.name == "Midi") check_->plays_midi = true;
-            if (!NamesFile(s.name)) continue;
+            const ActionWord* word = FindActionWord(s.name);
+            if (word == nullptr) continue;
+            if (word->argument == ArgumentKind::MidiFile) check_->plays_midi = true;
+            if (!NamesNeededFile(word->argument)) continue;
+            const bool program = word->argument == ArgumentKind::ProgramFile;
             if (s.argument.find_first_not_of(" \t") == std::string::npos) {
-                if (s.name != "Shell") Need(line, s.name, s.argument, "names no file");
+                if (!program) Need(line, s.name, s.argument, "names no file");
                 continue;
             }
-            if (s.name == "Shell") {
+            if (program) {
                 Shell(line, s.argument);
                 continue;
             }
-            File(line, s.name, s.argument);
+            File(line, s.name, word->argument, s.argument);
         }
     }
 
-    void File(const PageLine& line, const std::string& statement, const std::string& name) {
+    void File(const PageLine& line, const std::string& statement, ArgumentKind kind,
+              const std::string& name) {
         const Place place = Locate(name, folder_, root_);
         std::error_code ec;
+        const bool sound = kind != ArgumentKind::PageFile;
         if (!place.inside) {
             Need(line, statement, name, "lies outside the folder; the package does not carry it",
                  true);
         } else if (!fs::is_regular_file(place.path, ec)) {
             Need(line, statement, name, "is missing");
-            if (statement != "StartPage") check_->missing.back().why += PutSound(place);
-        } else if (statement != "StartPage") {
+            if (sound) check_->missing.back().why += PutSound(place);
+        } else if (sound) {
             // A sound the player would refuse or play as silence is a broken show.
-            const std::string problem = statement == "Midi" ? MidiProblem(place.path, player_)
-                                                            : WaveProblem(place.path, player_);
+            const std::string problem = kind == ArgumentKind::MidiFile
+                                            ? MidiProblem(place.path, player_)
+                                            : WaveProblem(place.path, player_);
             if (!problem.empty()) Need(line, statement, name, "cannot be played: " + problem);
         }
     }

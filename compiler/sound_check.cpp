@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "source_file.h"
+#include "wave_format.h"
 
 namespace quom {
 
@@ -15,27 +16,11 @@ namespace fs = std::filesystem;
 namespace {
 
 // The bytes of a sound file, read where they are asked for.
-class Bytes {
-  public:
-    virtual ~Bytes() = default;
-    virtual std::uint64_t Size() const = 0;
-    // The size bytes at position; false when they are not all there.
-    virtual bool ReadAt(std::uint64_t position, std::uint8_t* out, std::size_t size) = 0;
-};
+using Bytes = WaveBytes;
 
-class MemoryBytes final : public Bytes {
-  public:
-    explicit MemoryBytes(std::string_view bytes) : bytes_(bytes) {}
-    std::uint64_t Size() const override { return bytes_.size(); }
-    bool ReadAt(std::uint64_t position, std::uint8_t* out, std::size_t size) override {
-        if (position > bytes_.size() || size > bytes_.size() - position) return false;
-        std::memcpy(out, bytes_.data() + position, size);
-        return true;
-    }
-
-  private:
-    std::string_view bytes_;
-};
+WaveMemory MemoryBytes(std::string_view bytes) {
+    return WaveMemory({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+}
 
 // A plain file, read through a window of 64 KiB: a MIDI file is read a byte at a time.
 class FileBytes final : public Bytes {
@@ -78,12 +63,6 @@ class FileBytes final : public Bytes {
     std::uint64_t window_at_ = 0;
 };
 
-std::uint32_t Le32(const std::uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::uint16_t Le16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
 std::uint32_t Be32(const std::uint8_t* p) {
     return (static_cast<std::uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
 }
@@ -99,93 +78,52 @@ std::string Hex(unsigned value, int digits) {
 
 // ---- Wave sounds ----
 
-constexpr std::uint16_t kFormatPcm = 1;
-constexpr std::uint16_t kFormatExtensible = 0xFFFE;
-constexpr std::size_t kFmtSize = 16;            // tag, channels, rate, byte rate, align, bits
-constexpr std::size_t kExtensibleFmtSize = 40;  // + cbSize, valid bits, mask, sub-format
-constexpr std::size_t kSubFormatOffset = 24;
-// The Windows player looks for the format and the samples among the first chunks only.
-constexpr int kWindowsChunks = 64;
-
-struct WaveFormat {
-    std::uint16_t tag = 0;  // the sub-format's for an extensible format the player reads
-    bool extensible = false;
-    int channels = 0, bits = 0;
-    std::uint32_t rate = 0, byte_rate = 0;
-};
-
 std::string FormatProblem(const WaveFormat& f, SoundPlayer player) {
-    if (player == SoundPlayer::Windows) {
-        if (f.extensible)
+    const bool windows = player == SoundPlayer::Windows;
+    switch (JudgeWaveFormat(f, windows ? WavePlayer::PlaySound : WavePlayer::Pcm)) {
+        case WaveFormatFault::None:
+            return {};
+        case WaveFormatFault::Extensible:
             return "its samples are in the extensible wave format; the Windows player plays "
                    "plain PCM only";
-        if (f.tag != kFormatPcm)
+        case WaveFormatFault::Compressed:
             return "its samples are compressed (format " + Hex(f.tag, 4) +
-                   "); the Windows player plays PCM only";
-        if (f.channels < 1 || f.channels > 2)
-            return "it has " + std::to_string(f.channels) +
-                   " channels; the Windows player plays mono or stereo";
-        if (f.bits != 8 && f.bits != 16)
-            return "it has " + std::to_string(f.bits) +
-                   " bits a sample; the Windows player plays 8 or 16";
-        if (f.rate == 0 || f.byte_rate == 0) return "it gives no sample rate";
-        return {};
+                   (windows ? "); the Windows player plays PCM only" : "), not PCM");
+        case WaveFormatFault::Channels:
+            return "it has " + std::to_string(f.channels) + " channels; the " +
+                   (windows ? "Windows player plays mono or stereo" : "player plays 1 to 8");
+        case WaveFormatFault::Bits:
+            return "it has " + std::to_string(f.bits) + " bits a sample; the " +
+                   (windows ? "Windows player plays 8 or 16" : "player plays 8, 16, 24 or 32");
+        case WaveFormatFault::NoRate:
+            return "it gives no sample rate";
     }
-    if (f.tag != kFormatPcm)
-        return "its samples are compressed (format " + Hex(f.tag, 4) + "), not PCM";
-    if (f.channels < 1 || f.channels > 8)
-        return "it has " + std::to_string(f.channels) + " channels; the player plays 1 to 8";
-    if (f.bits != 8 && f.bits != 16 && f.bits != 24 && f.bits != 32)
-        return "it has " + std::to_string(f.bits) +
-               " bits a sample; the player plays 8, 16, 24 or 32";
-    if (f.rate == 0) return "it gives no sample rate";
     return {};
 }
 
 std::string JudgeWave(Bytes& bytes, SoundPlayer player) {
-    const std::uint64_t size = bytes.Size();
-    std::uint8_t head[12];
-    if (!bytes.ReadAt(0, head, sizeof head) || std::memcmp(head, "RIFF", 4) != 0 ||
-        std::memcmp(head + 8, "WAVE", 4) != 0) {
-        return "it is no wave sound (no RIFF/WAVE header)";
+    WaveLayout layout;
+    const int chunks = player == SoundPlayer::Windows ? kPlaySoundChunks : 0;
+    switch (FindWaveSamples(bytes, &layout, chunks)) {
+        case WaveFault::None:
+            return FormatProblem(layout.format, player);
+        case WaveFault::NotWave:
+            return "it is no wave sound (no RIFF/WAVE header)";
+        case WaveFault::Unreadable:
+            return "it cannot be read";
+        case WaveFault::ShortFormat:
+            return "its format chunk is too short";
+        case WaveFault::DataBeforeFormat:
+            return "its samples come before their format";
+        case WaveFault::NoData:
+            return "it has no samples (no data chunk)";
+        case WaveFault::NoFormat:
+            return "it has no format chunk";
+        case WaveFault::TooManyChunks:
+            return "its samples do not come among its first " + std::to_string(kPlaySoundChunks) +
+                   " chunks, where the Windows player looks for them";
     }
-    const bool windows = player == SoundPlayer::Windows;
-    bool have_format = false;
-    WaveFormat format;
-    std::uint64_t at = 12;
-    for (int chunk = 1; at <= size && size - at >= 8; ++chunk) {
-        if (windows && chunk > kWindowsChunks)
-            return "its samples do not come among its first 64 chunks, where the Windows "
-                   "player looks for them";
-        std::uint8_t header[8];
-        if (!bytes.ReadAt(at, header, sizeof header)) return "it cannot be read";
-        const std::uint32_t declared = Le32(header + 4);
-        // A chunk longer than the file holds what the file holds (the players read a
-        // cut data chunk as far as it goes).
-        const std::uint64_t body = std::min<std::uint64_t>(declared, size - at - 8);
-        if (std::memcmp(header, "fmt ", 4) == 0) {
-            if (body < kFmtSize) return "its format chunk is too short";
-            std::uint8_t fmt[kExtensibleFmtSize] = {};
-            const std::size_t read =
-                static_cast<std::size_t>(std::min<std::uint64_t>(body, sizeof fmt));
-            if (!bytes.ReadAt(at + 8, fmt, read)) return "it cannot be read";
-            format.tag = Le16(fmt);
-            format.extensible = format.tag == kFormatExtensible;
-            if (format.extensible && read >= kExtensibleFmtSize)
-                format.tag = Le16(fmt + kSubFormatOffset);
-            format.channels = Le16(fmt + 2);
-            format.rate = Le32(fmt + 4);
-            format.byte_rate = Le32(fmt + 8);
-            format.bits = Le16(fmt + 14);
-            have_format = true;
-        } else if (std::memcmp(header, "data", 4) == 0) {
-            if (!have_format) return "its samples come before their format";
-            return FormatProblem(format, player);
-        }
-        // Chunks are padded to an even length.
-        at += 8 + body + (body & 1);
-    }
-    return have_format ? "it has no samples (no data chunk)" : "it has no format chunk";
+    return {};
 }
 
 // ---- MIDI files ----
@@ -358,12 +296,12 @@ std::string MidiProblem(const fs::path& path, SoundPlayer player) {
 }
 
 std::string WaveProblemOf(std::string_view bytes, SoundPlayer player) {
-    MemoryBytes memory(bytes);
+    WaveMemory memory = MemoryBytes(bytes);
     return JudgeWave(memory, player);
 }
 
 std::string MidiProblemOf(std::string_view bytes, SoundPlayer player) {
-    MemoryBytes memory(bytes);
+    WaveMemory memory = MemoryBytes(bytes);
     return JudgeMidi(memory, player);
 }
 

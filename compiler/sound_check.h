@@ -2,14 +2,12 @@
 // the file before anything is built: a wave sound (Wav, WaitWav) by its chunks and
 // format, a MIDI file (Midi) by its header and every event of every track. Each rule
 // is the player's own:
-//  - the Linux player reads PCM wave sounds itself (player/qt/wave_file.cpp): plain or
-//    extensible PCM, 1 to 8 channels of 8, 16, 24 or 32 bits; MIDI through FluidSynth,
-//    which plays formats 0 to 2 timed in ticks a quarter note, at most 128 tracks, and
-//    refuses escape events (F7), system messages and meta events of a wrong length;
-//  - the Windows player plays wave sounds with PlaySound after reading their length
-//    (player/win32/win32_devices.cpp): plain PCM only, its format and samples among
-//    the first 64 chunks, and, as PCM is defined there, mono or stereo of 8 or 16
-//    bits; MIDI through the MCI sequencer, formats 0 and 1, also timed in SMPTE frames;
+//  - the Linux player reads PCM wave sounds itself, by the rules of
+//    editor/page/wave_format.h; MIDI through FluidSynth, which plays formats 0 to 2
+//    timed in ticks a quarter note, at most 128 tracks, and refuses escape events
+//    (F7), system messages and meta events of a wrong length;
+//  - the Windows player plays wave sounds with PlaySound, by the same file's rules for
+//    it; MIDI through the MCI sequencer, formats 0 and 1, also timed in SMPTE frames;
 //  - the web page plays the Linux player's wave sounds in the browser (the headless
 //    Chromium tests play each kind) and MIDI through its own synthesizer, which reads
 //    what FluidSynth reads, so by FluidSynth's rule.

@@ -219,4 +219,18 @@ class Device {
     qreal clip_cost_ = 0;
 };
 
+// A record being played: the device, the record's fields and bytes, and its number
+// (an enhanced metafile record's iType, a Windows metafile record's rdFunction). Each
+// format plays its records through a table of number -> player.
+struct PlayedRecord {
+    Device& device;
+    const Fields& f;
+    std::string_view bytes;
+    uint32_t number;
+
+    DeviceContext& dc() const { return device.dc; }
+};
+
+using RecordPlayer = void (*)(const PlayedRecord&);
+
 }  // namespace quom::metafile

@@ -1,36 +1,16 @@
 // Enhanced metafiles: records of iType, nSize (bytes), then the parameters.
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include "metafile_device.h"
 #include "metafile_dib.h"
 #include "metafile_formats.h"
+#include "metafile_records.h"
 
 namespace quom::metafile {
 
 namespace {
-
-namespace emr {
-constexpr uint32_t kHeader = 1, kPolyBezier = 2, kPolygon = 3, kPolyline = 4, kPolyBezierTo = 5,
-                   kPolylineTo = 6, kPolyPolyline = 7, kPolyPolygon = 8, kSetWindowExt = 9,
-                   kSetWindowOrg = 10, kSetViewportExt = 11, kSetViewportOrg = 12, kEof = 14,
-                   kSetPixel = 15, kSetMapMode = 17, kSetBkMode = 18, kSetPolyFillMode = 19,
-                   kSetTextAlign = 22, kSetTextColor = 24, kSetBkColor = 25, kOffsetClipRgn = 26,
-                   kMoveTo = 27, kExcludeClipRect = 29, kIntersectClipRect = 30,
-                   kScaleViewportExt = 31, kScaleWindowExt = 32, kSaveDc = 33, kRestoreDc = 34,
-                   kSetWorldTransform = 35, kModifyWorldTransform = 36, kSelectObject = 37,
-                   kCreatePen = 38, kCreateBrush = 39, kDeleteObject = 40, kAngleArc = 41,
-                   kEllipse = 42, kRectangle = 43, kRoundRect = 44, kArc = 45, kChord = 46,
-                   kPie = 47, kLineTo = 54, kArcTo = 55, kPolyDraw = 56, kSetArcDirection = 57,
-                   kBeginPath = 59, kEndPath = 60, kCloseFigure = 61, kFillPath = 62,
-                   kStrokeAndFillPath = 63, kStrokePath = 64, kSelectClipPath = 67, kAbortPath = 68,
-                   kFillRgn = 71, kPaintRgn = 74, kExtSelectClipRgn = 75, kBitBlt = 76,
-                   kStretchBlt = 77, kMaskBlt = 78, kSetDiBitsToDevice = 80, kStretchDiBits = 81,
-                   kCreateFont = 82, kExtTextOutA = 83, kExtTextOutW = 84, kPolyBezier16 = 85,
-                   kPolygon16 = 86, kPolyline16 = 87, kPolyBezierTo16 = 88, kPolylineTo16 = 89,
-                   kPolyPolyline16 = 90, kPolyPolygon16 = 91, kPolyDraw16 = 92,
-                   kCreateMonoBrush = 93, kCreateDibPatternBrush = 94, kExtCreatePen = 95,
-                   kAlphaBlend = 114, kTransparentBlt = 116;
-}  // namespace emr
 
 constexpr uint32_t kStockFlag = 0x80000000;
 constexpr uint32_t kSrcCopy = 0x00CC0020;
@@ -192,313 +172,399 @@ void DrawBlt(Device& device, const Fields& f, std::string_view record, bool stre
                   type == emr::kBitBlt || type == emr::kStretchBlt ? rop : kSrcCopy);
 }
 
+// ---- The records, one small player each ----
+
+using Record = PlayedRecord;
+
+// The record is one of those with 16-bit points.
+bool Sixteen(const Record& r) {
+    return r.number >= emr::kPolyBezier16 && r.number <= emr::kPolyDraw16;
+}
+// The points of a poly record: cptl at 24, the points from 28.
+QPolygonF PolyPoints(const Record& r) {
+    return Points(r.f, 28, r.f.U32(24), Sixteen(r));
+}
+
+// -- The window, the viewport and the transform --
+
+void SetWindowExt(const Record& r) {
+    r.dc().window_extent = QSizeF(r.f.I32(8), r.f.I32(12));
+}
+void SetWindowOrg(const Record& r) {
+    r.dc().window_origin = Point(r.f, 8);
+}
+void SetViewportExt(const Record& r) {
+    r.dc().viewport_extent = QSizeF(r.f.I32(8), r.f.I32(12));
+}
+void SetViewportOrg(const Record& r) {
+    r.dc().viewport_origin = Point(r.f, 8);
+}
+void ScaleViewportExt(const Record& r) {
+    r.device.ScaleViewportExtent(r.f.I32(8), r.f.I32(12), r.f.I32(16), r.f.I32(20));
+}
+void ScaleWindowExt(const Record& r) {
+    r.device.ScaleWindowExtent(r.f.I32(8), r.f.I32(12), r.f.I32(16), r.f.I32(20));
+}
+void SetMapMode(const Record& r) {
+    r.dc().map_mode = r.f.I32(8);
+}
+void SetWorldTransform(const Record& r) {
+    r.dc().world = Xform(r.f, 8);
+}
+void ModifyWorldTransform(const Record& r) {
+    QTransform& world = r.dc().world;
+    switch (r.f.U32(32)) {
+        case 1:  // MWT_IDENTITY
+            world = QTransform();
+            break;
+        case 2:  // MWT_LEFTMULTIPLY
+            world = Xform(r.f, 8) * world;
+            break;
+        case 3:  // MWT_RIGHTMULTIPLY
+            world = world * Xform(r.f, 8);
+            break;
+        case 4:  // MWT_SET
+            world = Xform(r.f, 8);
+            break;
+    }
+}
+
+// -- The device context's settings --
+
+void SetBkMode(const Record& r) {
+    r.dc().opaque_background = r.f.U32(8) == 2;
+}
+void SetPolyFillMode(const Record& r) {
+    r.dc().fill_rule = r.f.U32(8) == 2 ? Qt::WindingFill : Qt::OddEvenFill;
+}
+void SetArcDirection(const Record& r) {
+    r.dc().arcs_clockwise = r.f.U32(8) == 2;
+}
+void SetTextAlign(const Record& r) {
+    r.dc().text_align = r.f.U32(8);
+}
+void SetTextColor(const Record& r) {
+    r.dc().text_colour = ColourRef(r.f.U32(8));
+}
+void SetBkColor(const Record& r) {
+    r.dc().background = ColourRef(r.f.U32(8));
+}
+void SaveDc(const Record& r) {
+    r.device.SaveState();
+}
+void RestoreDc(const Record& r) {
+    r.device.RestoreState(r.f.I32(8));
+}
+
+// -- Lines and shapes --
+
+void MoveTo(const Record& r) {
+    r.device.MoveTo(Point(r.f, 8));
+}
+void LineTo(const Record& r) {
+    r.device.LineTo(Point(r.f, 8));
+}
+void SetPixelV(const Record& r) {
+    const QBrush brush = r.dc().brush;
+    r.dc().brush = QBrush(ColourRef(r.f.U32(16)));
+    r.device.Fill(QRectF(Point(r.f, 8), QSizeF(1, 1)), 0x00F00021);
+    r.dc().brush = brush;
+}
+void Rectangle(const Record& r) {
+    r.device.Rectangle(Box(r.f, 8));
+}
+void Ellipse(const Record& r) {
+    r.device.Ellipse(Box(r.f, 8));
+}
+void RoundRect(const Record& r) {
+    r.device.RoundRect(Box(r.f, 8), r.f.I32(24), r.f.I32(28));
+}
+void Arc(const Record& r) {
+    const Device::ArcKind kind = r.number == emr::kArc     ? Device::ArcKind::Arc
+                                 : r.number == emr::kChord ? Device::ArcKind::Chord
+                                 : r.number == emr::kPie   ? Device::ArcKind::Pie
+                                                           : Device::ArcKind::ArcTo;
+    r.device.Arc(kind, Box(r.f, 8), Point(r.f, 24), Point(r.f, 32));
+}
+void AngleArc(const Record& r) {
+    const QPointF centre = Point(r.f, 8);
+    const qreal radius = r.f.U32(16) > 1000000000 ? 0 : r.f.U32(16);
+    const qreal start = r.f.F32(20), sweep = std::clamp<qreal>(r.f.F32(24), -3600, 3600);
+    QPolygonF line;
+    const int steps = std::clamp(int(std::abs(sweep) / 5) + 1, 1, 720);
+    for (int i = 0; i <= steps; ++i) {
+        const qreal a = (start + sweep * i / steps) * M_PI / 180;
+        line << centre + QPointF(radius * std::cos(a), -radius * std::sin(a));
+    }
+    r.device.PolylineTo(line);
+}
+void Polygon(const Record& r) {
+    r.device.Polygon(PolyPoints(r));
+}
+void Polyline(const Record& r) {
+    r.device.Polyline(PolyPoints(r));
+}
+void PolylineTo(const Record& r) {
+    r.device.PolylineTo(PolyPoints(r));
+}
+void PolyBezier(const Record& r) {
+    r.device.PolyBezier(PolyPoints(r), false);
+}
+void PolyBezierTo(const Record& r) {
+    r.device.PolyBezier(PolyPoints(r), true);
+}
+void PolyDrawRecord(const Record& r) {
+    PolyDraw(r.device, r.f, Sixteen(r));
+}
+void PolyPolygon(const Record& r) {
+    r.device.PolyPolygon(PolyPolygons(r.f, Sixteen(r)));
+}
+void PolyPolyline(const Record& r) {
+    for (const QPolygonF& line : PolyPolygons(r.f, Sixteen(r))) r.device.Polyline(line);
+}
+
+// -- Paths --
+
+void BeginPath(const Record& r) {
+    r.device.BeginPath();
+}
+void EndPath(const Record& r) {
+    r.device.EndPath();
+}
+void CloseFigure(const Record& r) {
+    r.device.CloseFigure();
+}
+void AbortPath(const Record& r) {
+    r.device.AbortPath();
+}
+void FillPath(const Record& r) {
+    r.device.FillPath();
+}
+void StrokePath(const Record& r) {
+    r.device.StrokePath();
+}
+void StrokeAndFillPath(const Record& r) {
+    r.device.StrokeAndFillPath();
+}
+
+// -- Clipping and regions --
+
+ClipMode ClipModeAt(const Fields& f, std::size_t at) {
+    return static_cast<ClipMode>(std::clamp<uint32_t>(f.U32(at), 1, 5));
+}
+void SelectClipPath(const Record& r) {
+    r.device.ClipToPath(ClipModeAt(r.f, 8));
+}
+void IntersectClipRect(const Record& r) {
+    r.device.ClipRect(Box(r.f, 8), ClipMode::And);
+}
+void ExcludeClipRect(const Record& r) {
+    r.device.ClipRect(Box(r.f, 8), ClipMode::Diff);
+}
+void OffsetClipRgn(const Record& r) {
+    r.device.OffsetClip(Point(r.f, 8));
+}
+void ExtSelectClipRgn(const Record& r) {
+    const uint32_t size = r.f.U32(8);
+    const ClipMode mode = ClipModeAt(r.f, 12);
+    if (size >= 32) {
+        r.device.ClipRegion(Region(r.f, 16, size), mode);
+    } else if (mode == ClipMode::Copy) {
+        r.device.ResetClip();
+    }
+}
+// The object of index selected: a stock object, or one the metafile made.
+void SelectIndex(Device& device, uint32_t index) {
+    if (index & kStockFlag) {
+        if (auto stock = StockObject(index & ~kStockFlag)) device.Select(*stock);
+    } else if (index < device.objects.size() && device.objects[index]) {
+        device.Select(*device.objects[index]);
+    }
+}
+// FillRgn with a brush of its own, PaintRgn with the selected one.
+void FillRgn(const Record& r) {
+    const QBrush brush = r.dc().brush;
+    const bool own_brush = r.number == emr::kFillRgn;
+    if (own_brush) SelectIndex(r.device, r.f.U32(28));
+    const QPainterPath region =
+        r.device.DeviceTransform().map(Region(r.f, own_brush ? 32 : 28, r.f.U32(24)));
+    const QTransform back = r.device.Transform().inverted();
+    for (const QPolygonF& shape : back.map(region).toFillPolygons()) {
+        r.device.Fill(shape.boundingRect(), 0x00F00021);
+    }
+    r.dc().brush = brush;
+}
+
+// -- Objects --
+
+void SelectObject(const Record& r) {
+    SelectIndex(r.device, r.f.U32(8));
+}
+void DeleteObject(const Record& r) {
+    if (r.f.U32(8) < r.device.objects.size()) r.device.objects[r.f.U32(8)].reset();
+}
+void CreatePen(const Record& r) {
+    const Fields& f = r.f;
+    Store(r.device, f.U32(8),
+          {GdiObject::Type::Pen, MakePen(f.U32(12), f.I32(16), f.U32(24)), {}, {}});
+}
+void ExtCreatePen(const Record& r) {
+    const Fields& f = r.f;
+    GdiObject pen{GdiObject::Type::Pen, MakePen(f.U32(28), f.U32(32), f.U32(40)), {}, {}};
+    if (f.U32(36) == 1) pen.pen.null = true;  // BS_NULL
+    const uint32_t entries = std::min<uint32_t>(f.U32(48), 16);
+    for (uint32_t i = 0; i < entries && 52 + 4 * i + 4 <= r.bytes.size(); ++i) {
+        pen.pen.user_dashes.push_back(f.U32(52 + 4 * i));
+    }
+    Store(r.device, f.U32(8), pen);
+}
+void CreateBrush(const Record& r) {
+    const Fields& f = r.f;
+    Store(r.device, f.U32(8),
+          {GdiObject::Type::Brush, {}, MakeBrush(f.U32(12), f.U32(16), f.U32(20)), {}});
+}
+void CreatePatternBrush(const Record& r) {
+    const QImage pattern = RecordDib(r.device, r.f, r.bytes, 16, 24, true);
+    Store(r.device, r.f.U32(8),
+          {GdiObject::Type::Brush, {}, pattern.isNull() ? QBrush(Qt::gray) : QBrush(pattern), {}});
+}
+void CreateFont(const Record& r) {
+    const Fields& f = r.f;
+    GdiObject font{GdiObject::Type::Font, {}, {}, {}};
+    font.font.height = f.I32(12);
+    font.font.width = f.I32(16);
+    font.font.escapement = f.I32(20);
+    font.font.weight = f.I32(28);
+    font.font.italic = f.U8(32) != 0;
+    font.font.underline = f.U8(33) != 0;
+    font.font.strike = f.U8(34) != 0;
+    font.font.pitch_and_family = f.U8(39);
+    for (int i = 0; i < 32 && f.U16(40 + 2 * i) != 0; ++i) {
+        font.font.face += QChar(static_cast<char16_t>(f.U16(40 + 2 * i)));
+    }
+    Store(r.device, f.U32(8), font);
+}
+
+// -- Text and bitmaps --
+
+void ExtTextOut(const Record& r) {
+    const QString text = Text(r.f, r.bytes, r.number == emr::kExtTextOutW);
+    r.device.Text(Point(r.f, 36), text, Advances(r.f, r.bytes, std::size_t(text.size())),
+                  r.f.U32(52), Box(r.f, 56));
+}
+void Blt(const Record& r) {
+    DrawBlt(r.device, r.f, r.bytes, r.number != emr::kBitBlt && r.number != emr::kMaskBlt,
+            r.number);
+}
+void StretchDiBits(const Record& r) {
+    const Fields& f = r.f;
+    const QImage image = RecordDib(r.device, f, r.bytes, 48, 56);
+    const QRectF box(f.I32(24), f.I32(28), f.I32(72), f.I32(76));
+    const QRectF source(f.I32(32), f.I32(36), f.I32(40), f.I32(44));
+    r.device.Bitmap(box, image, SourceBox(f, r.bytes, 48, image, source), f.U32(68));
+}
+void SetDiBitsToDevice(const Record& r) {
+    const Fields& f = r.f;
+    const QImage image = RecordDib(r.device, f, r.bytes, 48, 56);
+    const QRectF source(f.I32(32), f.I32(36), f.I32(40), f.I32(44));
+    r.device.Bitmap(QRectF(f.I32(24), f.I32(28), source.width(), source.height()), image,
+                    SourceBox(f, r.bytes, 48, image, source), kSrcCopy);
+}
+
+// The player of each record type; records that do not draw, or that this player does
+// not know, have none.
+constexpr std::pair<uint32_t, RecordPlayer> kPlayerRows[] = {
+    {emr::kSetWindowExt, SetWindowExt},
+    {emr::kSetWindowOrg, SetWindowOrg},
+    {emr::kSetViewportExt, SetViewportExt},
+    {emr::kSetViewportOrg, SetViewportOrg},
+    {emr::kScaleViewportExt, ScaleViewportExt},
+    {emr::kScaleWindowExt, ScaleWindowExt},
+    {emr::kSetMapMode, SetMapMode},
+    {emr::kSetWorldTransform, SetWorldTransform},
+    {emr::kModifyWorldTransform, ModifyWorldTransform},
+    {emr::kSetBkMode, SetBkMode},
+    {emr::kSetPolyFillMode, SetPolyFillMode},
+    {emr::kSetArcDirection, SetArcDirection},
+    {emr::kSetTextAlign, SetTextAlign},
+    {emr::kSetTextColor, SetTextColor},
+    {emr::kSetBkColor, SetBkColor},
+    {emr::kSaveDc, SaveDc},
+    {emr::kRestoreDc, RestoreDc},
+    {emr::kMoveTo, MoveTo},
+    {emr::kLineTo, LineTo},
+    {emr::kSetPixelV, SetPixelV},
+    {emr::kRectangle, Rectangle},
+    {emr::kEllipse, Ellipse},
+    {emr::kRoundRect, RoundRect},
+    {emr::kArc, Arc},
+    {emr::kChord, Arc},
+    {emr::kPie, Arc},
+    {emr::kArcTo, Arc},
+    {emr::kAngleArc, AngleArc},
+    {emr::kPolygon, Polygon},
+    {emr::kPolygon16, Polygon},
+    {emr::kPolyline, Polyline},
+    {emr::kPolyline16, Polyline},
+    {emr::kPolylineTo, PolylineTo},
+    {emr::kPolylineTo16, PolylineTo},
+    {emr::kPolyBezier, PolyBezier},
+    {emr::kPolyBezier16, PolyBezier},
+    {emr::kPolyBezierTo, PolyBezierTo},
+    {emr::kPolyBezierTo16, PolyBezierTo},
+    {emr::kPolyDraw, PolyDrawRecord},
+    {emr::kPolyDraw16, PolyDrawRecord},
+    {emr::kPolyPolygon, PolyPolygon},
+    {emr::kPolyPolygon16, PolyPolygon},
+    {emr::kPolyPolyline, PolyPolyline},
+    {emr::kPolyPolyline16, PolyPolyline},
+    {emr::kBeginPath, BeginPath},
+    {emr::kEndPath, EndPath},
+    {emr::kCloseFigure, CloseFigure},
+    {emr::kAbortPath, AbortPath},
+    {emr::kFillPath, FillPath},
+    {emr::kStrokePath, StrokePath},
+    {emr::kStrokeAndFillPath, StrokeAndFillPath},
+    {emr::kSelectClipPath, SelectClipPath},
+    {emr::kIntersectClipRect, IntersectClipRect},
+    {emr::kExcludeClipRect, ExcludeClipRect},
+    {emr::kOffsetClipRgn, OffsetClipRgn},
+    {emr::kExtSelectClipRgn, ExtSelectClipRgn},
+    {emr::kFillRgn, FillRgn},
+    {emr::kPaintRgn, FillRgn},
+    {emr::kSelectObject, SelectObject},
+    {emr::kDeleteObject, DeleteObject},
+    {emr::kCreatePen, CreatePen},
+    {emr::kExtCreatePen, ExtCreatePen},
+    {emr::kCreateBrush, CreateBrush},
+    {emr::kCreateMonoBrush, CreatePatternBrush},
+    {emr::kCreateDibPatternBrushPt, CreatePatternBrush},
+    {emr::kExtCreateFontIndirectW, CreateFont},
+    {emr::kExtTextOutA, ExtTextOut},
+    {emr::kExtTextOutW, ExtTextOut},
+    {emr::kBitBlt, Blt},
+    {emr::kStretchBlt, Blt},
+    {emr::kAlphaBlend, Blt},
+    {emr::kTransparentBlt, Blt},
+    {emr::kMaskBlt, Blt},
+    {emr::kStretchDiBits, StretchDiBits},
+    {emr::kSetDiBitsToDevice, SetDiBitsToDevice},
+};
+
+// The rows by record type, for a look-up without a search.
+constexpr std::array<RecordPlayer, emr::kLimit> kRecordPlayers = [] {
+    std::array<RecordPlayer, emr::kLimit> players{};
+    for (const auto& [type, player] : kPlayerRows) players.at(type) = player;
+    return players;
+}();
+
 // Plays one record; false at the end of the metafile.
-bool PlayRecord(Device& device, std::string_view record) {
-    const Fields f(record);
+bool PlayRecord(Device& device, std::string_view bytes) {
+    const Fields f(bytes);
     const uint32_t type = f.U32(0);
-    DeviceContext& dc = device.dc;
-    switch (type) {
-        case emr::kEof:
-            return false;
-        case emr::kSetWindowExt:
-            dc.window_extent = QSizeF(f.I32(8), f.I32(12));
-            break;
-        case emr::kSetWindowOrg:
-            dc.window_origin = Point(f, 8);
-            break;
-        case emr::kSetViewportExt:
-            dc.viewport_extent = QSizeF(f.I32(8), f.I32(12));
-            break;
-        case emr::kSetViewportOrg:
-            dc.viewport_origin = Point(f, 8);
-            break;
-        case emr::kScaleViewportExt:
-            device.ScaleViewportExtent(f.I32(8), f.I32(12), f.I32(16), f.I32(20));
-            break;
-        case emr::kScaleWindowExt:
-            device.ScaleWindowExtent(f.I32(8), f.I32(12), f.I32(16), f.I32(20));
-            break;
-        case emr::kSetMapMode:
-            dc.map_mode = f.I32(8);
-            break;
-        case emr::kSetWorldTransform:
-            dc.world = Xform(f, 8);
-            break;
-        case emr::kModifyWorldTransform:
-            switch (f.U32(32)) {
-                case 1:  // MWT_IDENTITY
-                    dc.world = QTransform();
-                    break;
-                case 2:  // MWT_LEFTMULTIPLY
-                    dc.world = Xform(f, 8) * dc.world;
-                    break;
-                case 3:  // MWT_RIGHTMULTIPLY
-                    dc.world = dc.world * Xform(f, 8);
-                    break;
-                case 4:  // MWT_SET
-                    dc.world = Xform(f, 8);
-                    break;
-            }
-            break;
-        case emr::kSetBkMode:
-            dc.opaque_background = f.U32(8) == 2;
-            break;
-        case emr::kSetPolyFillMode:
-            dc.fill_rule = f.U32(8) == 2 ? Qt::WindingFill : Qt::OddEvenFill;
-            break;
-        case emr::kSetArcDirection:
-            dc.arcs_clockwise = f.U32(8) == 2;
-            break;
-        case emr::kSetTextAlign:
-            dc.text_align = f.U32(8);
-            break;
-        case emr::kSetTextColor:
-            dc.text_colour = ColourRef(f.U32(8));
-            break;
-        case emr::kSetBkColor:
-            dc.background = ColourRef(f.U32(8));
-            break;
-        case emr::kMoveTo:
-            device.MoveTo(Point(f, 8));
-            break;
-        case emr::kLineTo:
-            device.LineTo(Point(f, 8));
-            break;
-        case emr::kSaveDc:
-            device.SaveState();
-            break;
-        case emr::kRestoreDc:
-            device.RestoreState(f.I32(8));
-            break;
-        case emr::kSetPixel: {
-            const QPointF at = Point(f, 8);
-            const QBrush brush = dc.brush;
-            dc.brush = QBrush(ColourRef(f.U32(16)));
-            device.Fill(QRectF(at, QSizeF(1, 1)), 0x00F00021);
-            dc.brush = brush;
-            break;
-        }
-        case emr::kRectangle:
-            device.Rectangle(Box(f, 8));
-            break;
-        case emr::kEllipse:
-            device.Ellipse(Box(f, 8));
-            break;
-        case emr::kRoundRect:
-            device.RoundRect(Box(f, 8), f.I32(24), f.I32(28));
-            break;
-        case emr::kArc:
-        case emr::kChord:
-        case emr::kPie:
-        case emr::kArcTo:
-            device.Arc(type == emr::kArc     ? Device::ArcKind::Arc
-                       : type == emr::kChord ? Device::ArcKind::Chord
-                       : type == emr::kPie   ? Device::ArcKind::Pie
-                                             : Device::ArcKind::ArcTo,
-                       Box(f, 8), Point(f, 24), Point(f, 32));
-            break;
-        case emr::kAngleArc: {
-            const QPointF centre = Point(f, 8);
-            const qreal r = f.U32(16) > 1000000000 ? 0 : f.U32(16);
-            const qreal start = f.F32(20), sweep = std::clamp<qreal>(f.F32(24), -3600, 3600);
-            QPolygonF line;
-            const int steps = std::clamp(int(std::abs(sweep) / 5) + 1, 1, 720);
-            for (int i = 0; i <= steps; ++i) {
-                const qreal a = (start + sweep * i / steps) * M_PI / 180;
-                line << centre + QPointF(r * std::cos(a), -r * std::sin(a));
-            }
-            device.PolylineTo(line);
-            break;
-        }
-        case emr::kPolygon:
-        case emr::kPolygon16:
-            device.Polygon(Points(f, 28, f.U32(24), type == emr::kPolygon16));
-            break;
-        case emr::kPolyline:
-        case emr::kPolyline16:
-            device.Polyline(Points(f, 28, f.U32(24), type == emr::kPolyline16));
-            break;
-        case emr::kPolylineTo:
-        case emr::kPolylineTo16:
-            device.PolylineTo(Points(f, 28, f.U32(24), type == emr::kPolylineTo16));
-            break;
-        case emr::kPolyBezier:
-        case emr::kPolyBezier16:
-            device.PolyBezier(Points(f, 28, f.U32(24), type == emr::kPolyBezier16), false);
-            break;
-        case emr::kPolyBezierTo:
-        case emr::kPolyBezierTo16:
-            device.PolyBezier(Points(f, 28, f.U32(24), type == emr::kPolyBezierTo16), true);
-            break;
-        case emr::kPolyDraw:
-        case emr::kPolyDraw16:
-            PolyDraw(device, f, type == emr::kPolyDraw16);
-            break;
-        case emr::kPolyPolygon:
-        case emr::kPolyPolygon16:
-            device.PolyPolygon(PolyPolygons(f, type == emr::kPolyPolygon16));
-            break;
-        case emr::kPolyPolyline:
-        case emr::kPolyPolyline16:
-            for (const QPolygonF& line : PolyPolygons(f, type == emr::kPolyPolyline16)) {
-                device.Polyline(line);
-            }
-            break;
-        case emr::kBeginPath:
-            device.BeginPath();
-            break;
-        case emr::kEndPath:
-            device.EndPath();
-            break;
-        case emr::kCloseFigure:
-            device.CloseFigure();
-            break;
-        case emr::kAbortPath:
-            device.AbortPath();
-            break;
-        case emr::kFillPath:
-            device.FillPath();
-            break;
-        case emr::kStrokePath:
-            device.StrokePath();
-            break;
-        case emr::kStrokeAndFillPath:
-            device.StrokeAndFillPath();
-            break;
-        case emr::kSelectClipPath:
-            device.ClipToPath(static_cast<ClipMode>(std::clamp<uint32_t>(f.U32(8), 1, 5)));
-            break;
-        case emr::kIntersectClipRect:
-            device.ClipRect(Box(f, 8), ClipMode::And);
-            break;
-        case emr::kExcludeClipRect:
-            device.ClipRect(Box(f, 8), ClipMode::Diff);
-            break;
-        case emr::kOffsetClipRgn:
-            device.OffsetClip(Point(f, 8));
-            break;
-        case emr::kExtSelectClipRgn: {
-            const uint32_t size = f.U32(8);
-            const auto mode = static_cast<ClipMode>(std::clamp<uint32_t>(f.U32(12), 1, 5));
-            if (size < 32) {
-                if (mode == ClipMode::Copy) device.ResetClip();
-            } else {
-                device.ClipRegion(Region(f, 16, size), mode);
-            }
-            break;
-        }
-        case emr::kFillRgn:
-        case emr::kPaintRgn: {
-            const QBrush brush = dc.brush;
-            std::size_t at = 28;
-            if (type == emr::kFillRgn) {
-                at = 32;
-                const uint32_t index = f.U32(28);
-                if (index & kStockFlag) {
-                    if (auto stock = StockObject(index & ~kStockFlag)) device.Select(*stock);
-                } else if (index < device.objects.size() && device.objects[index]) {
-                    device.Select(*device.objects[index]);
-                }
-            }
-            const QPainterPath region = device.DeviceTransform().map(Region(f, at, f.U32(24)));
-            const QTransform back = device.Transform().inverted();
-            for (const QPolygonF& shape : back.map(region).toFillPolygons()) {
-                device.Fill(shape.boundingRect(), 0x00F00021);
-            }
-            dc.brush = brush;
-            break;
-        }
-        case emr::kSelectObject: {
-            const uint32_t index = f.U32(8);
-            if (index & kStockFlag) {
-                if (auto stock = StockObject(index & ~kStockFlag)) device.Select(*stock);
-            } else if (index < device.objects.size() && device.objects[index]) {
-                device.Select(*device.objects[index]);
-            }
-            break;
-        }
-        case emr::kDeleteObject:
-            if (f.U32(8) < device.objects.size()) device.objects[f.U32(8)].reset();
-            break;
-        case emr::kCreatePen: {
-            GdiObject pen{GdiObject::Type::Pen, MakePen(f.U32(12), f.I32(16), f.U32(24)), {}, {}};
-            Store(device, f.U32(8), pen);
-            break;
-        }
-        case emr::kExtCreatePen: {
-            GdiObject pen{GdiObject::Type::Pen, MakePen(f.U32(28), f.U32(32), f.U32(40)), {}, {}};
-            if (f.U32(36) == 1) pen.pen.null = true;  // BS_NULL
-            const uint32_t entries = std::min<uint32_t>(f.U32(48), 16);
-            for (uint32_t i = 0; i < entries && 52 + 4 * i + 4 <= record.size(); ++i) {
-                pen.pen.user_dashes.push_back(f.U32(52 + 4 * i));
-            }
-            Store(device, f.U32(8), pen);
-            break;
-        }
-        case emr::kCreateBrush: {
-            GdiObject brush{
-                GdiObject::Type::Brush, {}, MakeBrush(f.U32(12), f.U32(16), f.U32(20)), {}};
-            Store(device, f.U32(8), brush);
-            break;
-        }
-        case emr::kCreateMonoBrush:
-        case emr::kCreateDibPatternBrush: {
-            const QImage pattern = RecordDib(device, f, record, 16, 24, true);
-            GdiObject brush{GdiObject::Type::Brush,
-                            {},
-                            pattern.isNull() ? QBrush(Qt::gray) : QBrush(pattern),
-                            {}};
-            Store(device, f.U32(8), brush);
-            break;
-        }
-        case emr::kCreateFont: {
-            GdiObject font{GdiObject::Type::Font, {}, {}, {}};
-            font.font.height = f.I32(12);
-            font.font.width = f.I32(16);
-            font.font.escapement = f.I32(20);
-            font.font.weight = f.I32(28);
-            font.font.italic = f.U8(32) != 0;
-            font.font.underline = f.U8(33) != 0;
-            font.font.strike = f.U8(34) != 0;
-            font.font.pitch_and_family = f.U8(39);
-            for (int i = 0; i < 32 && f.U16(40 + 2 * i) != 0; ++i) {
-                font.font.face += QChar(static_cast<char16_t>(f.U16(40 + 2 * i)));
-            }
-            Store(device, f.U32(8), font);
-            break;
-        }
-        case emr::kExtTextOutA:
-        case emr::kExtTextOutW: {
-            const QString text = Text(f, record, type == emr::kExtTextOutW);
-            device.Text(Point(f, 36), text, Advances(f, record, std::size_t(text.size())),
-                        f.U32(52), Box(f, 56));
-            break;
-        }
-        case emr::kBitBlt:
-        case emr::kStretchBlt:
-        case emr::kAlphaBlend:
-        case emr::kTransparentBlt:
-        case emr::kMaskBlt:
-            DrawBlt(device, f, record, type != emr::kBitBlt && type != emr::kMaskBlt, type);
-            break;
-        case emr::kStretchDiBits: {
-            const QImage image = RecordDib(device, f, record, 48, 56);
-            const QRectF box(f.I32(24), f.I32(28), f.I32(72), f.I32(76));
-            device.Bitmap(
-                box, image,
-                SourceBox(f, record, 48, image, QRectF(f.I32(32), f.I32(36), f.I32(40), f.I32(44))),
-                f.U32(68));
-            break;
-        }
-        case emr::kSetDiBitsToDevice: {
-            const QImage image = RecordDib(device, f, record, 48, 56);
-            const QRectF source(f.I32(32), f.I32(36), f.I32(40), f.I32(44));
-            device.Bitmap(QRectF(f.I32(24), f.I32(28), source.width(), source.height()), image,
-                          SourceBox(f, record, 48, image, source), kSrcCopy);
-            break;
-        }
-        default:
-            break;  // records that do not draw, or that this player does not know
+    if (type == emr::kEof) return false;
+    if (type < kRecordPlayers.size() && kRecordPlayers[type] != nullptr) {
+        kRecordPlayers[type](Record{device, f, bytes, type});
     }
     return true;
 }

@@ -4,30 +4,12 @@
 #include "metafile_device.h"
 #include "metafile_dib.h"
 #include "metafile_formats.h"
+#include "metafile_records.h"
 #include "picture_headers.h"
 
 namespace quom::metafile {
 
 namespace {
-
-namespace meta {
-constexpr uint32_t kEof = 0x0000, kSaveDc = 0x001E, kCreatePalette = 0x00F7, kSetBkMode = 0x0102,
-                   kSetMapMode = 0x0103, kSetPolyFillMode = 0x0106, kRestoreDc = 0x0127,
-                   kSelectClipRegion = 0x012C, kSelectObject = 0x012D, kSetTextAlign = 0x012E,
-                   kDibCreatePatternBrush = 0x0142, kDeleteObject = 0x01F0,
-                   kCreatePatternBrush = 0x01F9, kSetBkColor = 0x0201, kSetTextColor = 0x0209,
-                   kSetWindowOrg = 0x020B, kSetWindowExt = 0x020C, kSetViewportOrg = 0x020D,
-                   kSetViewportExt = 0x020E, kOffsetWindowOrg = 0x020F, kOffsetViewportOrg = 0x0211,
-                   kLineTo = 0x0213, kMoveTo = 0x0214, kOffsetClipRgn = 0x0220, kCreatePen = 0x02FA,
-                   kCreateFont = 0x02FB, kCreateBrush = 0x02FC, kPolygon = 0x0324,
-                   kPolyline = 0x0325, kScaleWindowExt = 0x0410, kScaleViewportExt = 0x0412,
-                   kExcludeClipRect = 0x0415, kIntersectClipRect = 0x0416, kEllipse = 0x0418,
-                   kRectangle = 0x041B, kSetPixel = 0x041F, kTextOut = 0x0521,
-                   kPolyPolygon = 0x0538, kRoundRect = 0x061C, kPatBlt = 0x061D,
-                   kCreateRegion = 0x06FF, kArc = 0x0817, kPie = 0x081A, kChord = 0x0830,
-                   kDibBitBlt = 0x0940, kExtTextOut = 0x0A32, kDibStretchBlt = 0x0B41,
-                   kSetDibToDev = 0x0D33, kStretchDib = 0x0F43;
-}  // namespace meta
 
 constexpr std::size_t kParams = 6;  // offset of a record's first parameter
 constexpr std::size_t p = kParams;
@@ -78,234 +60,297 @@ bool HasBitmap(const Fields& f) {
     return f.U32(0) != (f.U16(4) >> 8) + 3;
 }
 
-void Record(Device& device, const Fields& f, std::string_view record, uint32_t function) {
-    DeviceContext& dc = device.dc;
-    switch (function) {
-        case meta::kSetWindowOrg:
-            dc.window_origin = Point(f, p);
-            break;
-        case meta::kSetWindowExt:
-            dc.window_extent = QSizeF(f.I16(p + 2), f.I16(p));
-            break;
-        case meta::kSetViewportOrg:
-            dc.viewport_origin = Point(f, p);
-            break;
-        case meta::kSetViewportExt:
-            dc.viewport_extent = QSizeF(f.I16(p + 2), f.I16(p));
-            break;
-        case meta::kOffsetWindowOrg:
-            dc.window_origin += Point(f, p);
-            break;
-        case meta::kOffsetViewportOrg:
-            dc.viewport_origin += Point(f, p);
-            break;
-        case meta::kScaleWindowExt:
-            device.ScaleWindowExtent(f.I16(p + 6), f.I16(p + 4), f.I16(p + 2), f.I16(p));
-            break;
-        case meta::kScaleViewportExt:
-            device.ScaleViewportExtent(f.I16(p + 6), f.I16(p + 4), f.I16(p + 2), f.I16(p));
-            break;
-        case meta::kSetMapMode:
-            dc.map_mode = f.I16(p);
-            break;
-        case meta::kSetBkMode:
-            dc.opaque_background = f.U16(p) == 2;
-            break;
-        case meta::kSetPolyFillMode:
-            dc.fill_rule = f.U16(p) == 2 ? Qt::WindingFill : Qt::OddEvenFill;
-            break;
-        case meta::kSetTextAlign:
-            dc.text_align = f.U16(p);
-            break;
-        case meta::kSetTextColor:
-            dc.text_colour = ColourRef(f.U32(p));
-            break;
-        case meta::kSetBkColor:
-            dc.background = ColourRef(f.U32(p));
-            break;
-        case meta::kMoveTo:
-            device.MoveTo(Point(f, p));
-            break;
-        case meta::kLineTo:
-            device.LineTo(Point(f, p));
-            break;
-        case meta::kSaveDc:
-            device.SaveState();
-            break;
-        case meta::kRestoreDc:
-            device.RestoreState(f.I16(p));
-            break;
-        case meta::kSetPixel: {
-            const QBrush brush = dc.brush;
-            dc.brush = QBrush(ColourRef(f.U32(p)));
-            device.Fill(QRectF(Point(f, p + 4), QSizeF(1, 1)), 0x00F00021);
-            dc.brush = brush;
-            break;
-        }
-        case meta::kRectangle:
-            device.Rectangle(Box(f, p));
-            break;
-        case meta::kEllipse:
-            device.Ellipse(Box(f, p));
-            break;
-        case meta::kRoundRect:
-            device.RoundRect(Box(f, p + 4), f.I16(p + 2), f.I16(p));
-            break;
-        case meta::kArc:
-        case meta::kPie:
-        case meta::kChord:
-            device.Arc(function == meta::kArc   ? Device::ArcKind::Arc
-                       : function == meta::kPie ? Device::ArcKind::Pie
-                                                : Device::ArcKind::Chord,
-                       Box(f, p + 8), Point(f, p + 4), Point(f, p));
-            break;
-        case meta::kPolygon:
-            device.Polygon(Points(f, p + 2, f.U16(p)));
-            break;
-        case meta::kPolyline:
-            device.Polyline(Points(f, p + 2, f.U16(p)));
-            break;
-        case meta::kPolyPolygon: {
-            const uint32_t polygons = f.U16(p);
-            std::size_t at = p + 2 + 2 * std::size_t{polygons};
-            std::vector<QPolygonF> shapes;
-            for (uint32_t i = 0; i < polygons && at < record.size(); ++i) {
-                const uint32_t count = f.U16(p + 2 + 2 * i);
-                shapes.push_back(Points(f, at, count));
-                at += 4 * std::size_t{count};
-            }
-            device.PolyPolygon(shapes);
-            break;
-        }
-        case meta::kIntersectClipRect:
-            device.ClipRect(Box(f, p), ClipMode::And);
-            break;
-        case meta::kExcludeClipRect:
-            device.ClipRect(Box(f, p), ClipMode::Diff);
-            break;
-        case meta::kOffsetClipRgn:
-            device.OffsetClip(Point(f, p));
-            break;
-        case meta::kSelectClipRegion:
-            // Regions are not kept; selecting one, or none, draws everywhere again.
-            device.ResetClip();
-            break;
-        case meta::kSelectObject: {
-            const uint32_t index = f.U16(p);
-            if (index < device.objects.size() && device.objects[index]) {
-                device.Select(*device.objects[index]);
-            }
-            break;
-        }
-        case meta::kDeleteObject:
-            if (f.U16(p) < device.objects.size() && device.objects[f.U16(p)]) {
-                device.objects[f.U16(p)].reset();
-                device.empty_slots.insert(f.U16(p));
-            }
-            break;
-        case meta::kCreatePen:
-            Store(device,
-                  {GdiObject::Type::Pen, MakePen(f.U16(p), f.I16(p + 2), f.U32(p + 6)), {}, {}});
-            break;
-        case meta::kCreateBrush:
-            Store(
-                device,
-                {GdiObject::Type::Brush, {}, MakeBrush(f.U16(p), f.U32(p + 2), f.U16(p + 6)), {}});
-            break;
-        case meta::kDibCreatePatternBrush: {
-            const QImage pattern = Dib(device, f.Bytes(p + 4, record.size()), true);
-            Store(device, {GdiObject::Type::Brush,
-                           {},
-                           pattern.isNull() ? QBrush(Qt::gray) : QBrush(pattern),
-                           {}});
-            break;
-        }
-        case meta::kCreateFont: {
-            GdiObject font{GdiObject::Type::Font, {}, {}, {}};
-            font.font.height = f.I16(p);
-            font.font.width = f.I16(p + 2);
-            font.font.escapement = f.I16(p + 4);
-            font.font.weight = f.I16(p + 8);
-            font.font.italic = f.U8(p + 10) != 0;
-            font.font.underline = f.U8(p + 11) != 0;
-            font.font.strike = f.U8(p + 12) != 0;
-            font.font.pitch_and_family = f.U8(p + 17);
-            const std::string_view face = f.Bytes(p + 18, 32);
-            font.font.face = Latin1(face.substr(0, face.find('\0')));
-            Store(device, font);
-            break;
-        }
-        case meta::kCreatePalette:
-        case meta::kCreatePatternBrush:
-        case meta::kCreateRegion:
-            // Not drawn, but they take their place in the object table.
-            Store(device, GdiObject{});
-            break;
-        case meta::kTextOut: {
-            const uint32_t count = f.U16(p);
-            const std::size_t after = p + 2 + ((count + 1) & ~1u);
-            device.Text(Point(f, after), Latin1(f.Bytes(p + 2, count)), {}, 0, QRectF());
-            break;
-        }
-        case meta::kExtTextOut: {
-            const uint32_t count = f.U16(p + 4);
-            const uint32_t options = f.U16(p + 6);
-            const bool boxed = options & kClippedOrOpaque;
-            const std::size_t text_at = p + 8 + (boxed ? 8 : 0);
-            const QRectF box = boxed ? QRectF(QPointF(f.I16(p + 8), f.I16(p + 10)),
-                                              QPointF(f.I16(p + 12), f.I16(p + 14)))
-                                     : QRectF();
-            const QString text = Latin1(f.Bytes(text_at, count));
-            std::vector<qreal> advances;
-            const std::size_t dx_at = text_at + ((count + 1) & ~1u);
-            if (dx_at + 2 * std::size_t(text.size()) <= record.size()) {
-                for (qsizetype i = 0; i < text.size(); ++i)
-                    advances.push_back(f.I16(dx_at + 2 * i));
-            }
-            device.Text(Point(f, p), text, advances, options, box);
-            break;
-        }
-        case meta::kPatBlt:
-            device.Fill(QRectF(f.I16(p + 10), f.I16(p + 8), f.I16(p + 6), f.I16(p + 4)), f.U32(p));
-            break;
-        case meta::kStretchDib: {
-            const QImage image = Dib(device, f.Bytes(p + 22, record.size()));
-            QRectF source(f.I16(p + 12), f.I16(p + 10), f.I16(p + 8), f.I16(p + 6));
-            if (!image.isNull()) source.moveTop(image.height() - source.top() - source.height());
-            if (!QRectF(image.rect()).contains(source.normalized())) source = image.rect();
-            device.Bitmap(QRectF(f.I16(p + 20), f.I16(p + 18), f.I16(p + 16), f.I16(p + 14)), image,
-                          source, f.U32(p));
-            break;
-        }
-        case meta::kDibStretchBlt:
-        case meta::kDibBitBlt: {
-            const bool stretch = function == meta::kDibStretchBlt;
-            const uint32_t rop = f.U32(p);
-            if (!HasBitmap(f)) {
-                const std::size_t at = p + 10;  // destination height, after a reserved word
-                device.Fill(QRectF(f.I16(at + 6), f.I16(at + 4), f.I16(at + 2), f.I16(at)), rop);
-                break;
-            }
-            const std::size_t at = p + (stretch ? 12 : 8);  // destination height
-            const QImage image = Dib(device, f.Bytes(at + 8, record.size()));
-            QRectF box(f.I16(at + 6), f.I16(at + 4), f.I16(at + 2), f.I16(at));
-            QRectF source(f.I16(p + (stretch ? 10 : 6)), f.I16(p + (stretch ? 8 : 4)),
-                          stretch ? f.I16(p + 6) : box.width(),
-                          stretch ? f.I16(p + 4) : box.height());
-            if (!QRectF(image.rect()).contains(source.normalized())) source = image.rect();
-            device.Bitmap(box, image, source, rop);
-            break;
-        }
-        case meta::kSetDibToDev: {
-            const QImage image = Dib(device, f.Bytes(p + 18, record.size()));
-            QRectF source(f.I16(p + 8), f.I16(p + 6), f.I16(p + 12), f.I16(p + 10));
-            if (!QRectF(image.rect()).contains(source.normalized())) source = image.rect();
-            device.Bitmap(QRectF(f.I16(p + 16), f.I16(p + 14), source.width(), source.height()),
-                          image, source, kSrcCopy);
-            break;
-        }
-        default:
-            break;
+// ---- The records, one small player each ----
+
+using Record = PlayedRecord;
+
+// -- The window and the viewport --
+
+void SetWindowOrg(const Record& r) {
+    r.dc().window_origin = Point(r.f, p);
+}
+void SetWindowExt(const Record& r) {
+    r.dc().window_extent = QSizeF(r.f.I16(p + 2), r.f.I16(p));
+}
+void SetViewportOrg(const Record& r) {
+    r.dc().viewport_origin = Point(r.f, p);
+}
+void SetViewportExt(const Record& r) {
+    r.dc().viewport_extent = QSizeF(r.f.I16(p + 2), r.f.I16(p));
+}
+void OffsetWindowOrg(const Record& r) {
+    r.dc().window_origin += Point(r.f, p);
+}
+void OffsetViewportOrg(const Record& r) {
+    r.dc().viewport_origin += Point(r.f, p);
+}
+void ScaleWindowExt(const Record& r) {
+    const Fields& f = r.f;
+    r.device.ScaleWindowExtent(f.I16(p + 6), f.I16(p + 4), f.I16(p + 2), f.I16(p));
+}
+void ScaleViewportExt(const Record& r) {
+    const Fields& f = r.f;
+    r.device.ScaleViewportExtent(f.I16(p + 6), f.I16(p + 4), f.I16(p + 2), f.I16(p));
+}
+void SetMapMode(const Record& r) {
+    r.dc().map_mode = r.f.I16(p);
+}
+
+// -- The device context's settings --
+
+void SetBkMode(const Record& r) {
+    r.dc().opaque_background = r.f.U16(p) == 2;
+}
+void SetPolyFillMode(const Record& r) {
+    r.dc().fill_rule = r.f.U16(p) == 2 ? Qt::WindingFill : Qt::OddEvenFill;
+}
+void SetTextAlign(const Record& r) {
+    r.dc().text_align = r.f.U16(p);
+}
+void SetTextColor(const Record& r) {
+    r.dc().text_colour = ColourRef(r.f.U32(p));
+}
+void SetBkColor(const Record& r) {
+    r.dc().background = ColourRef(r.f.U32(p));
+}
+void SaveDc(const Record& r) {
+    r.device.SaveState();
+}
+void RestoreDc(const Record& r) {
+    r.device.RestoreState(r.f.I16(p));
+}
+
+// -- Lines and shapes --
+
+void MoveTo(const Record& r) {
+    r.device.MoveTo(Point(r.f, p));
+}
+void LineTo(const Record& r) {
+    r.device.LineTo(Point(r.f, p));
+}
+void SetPixel(const Record& r) {
+    const QBrush brush = r.dc().brush;
+    r.dc().brush = QBrush(ColourRef(r.f.U32(p)));
+    r.device.Fill(QRectF(Point(r.f, p + 4), QSizeF(1, 1)), 0x00F00021);
+    r.dc().brush = brush;
+}
+void Rectangle(const Record& r) {
+    r.device.Rectangle(Box(r.f, p));
+}
+void Ellipse(const Record& r) {
+    r.device.Ellipse(Box(r.f, p));
+}
+void RoundRect(const Record& r) {
+    r.device.RoundRect(Box(r.f, p + 4), r.f.I16(p + 2), r.f.I16(p));
+}
+void Arc(const Record& r) {
+    const Device::ArcKind kind = r.number == wmf::kArc   ? Device::ArcKind::Arc
+                                 : r.number == wmf::kPie ? Device::ArcKind::Pie
+                                                         : Device::ArcKind::Chord;
+    r.device.Arc(kind, Box(r.f, p + 8), Point(r.f, p + 4), Point(r.f, p));
+}
+void Polygon(const Record& r) {
+    r.device.Polygon(Points(r.f, p + 2, r.f.U16(p)));
+}
+void Polyline(const Record& r) {
+    r.device.Polyline(Points(r.f, p + 2, r.f.U16(p)));
+}
+void PolyPolygon(const Record& r) {
+    const uint32_t polygons = r.f.U16(p);
+    std::size_t at = p + 2 + 2 * std::size_t{polygons};
+    std::vector<QPolygonF> shapes;
+    for (uint32_t i = 0; i < polygons && at < r.bytes.size(); ++i) {
+        const uint32_t count = r.f.U16(p + 2 + 2 * i);
+        shapes.push_back(Points(r.f, at, count));
+        at += 4 * std::size_t{count};
+    }
+    r.device.PolyPolygon(shapes);
+}
+
+// -- Clipping --
+
+void IntersectClipRect(const Record& r) {
+    r.device.ClipRect(Box(r.f, p), ClipMode::And);
+}
+void ExcludeClipRect(const Record& r) {
+    r.device.ClipRect(Box(r.f, p), ClipMode::Diff);
+}
+void OffsetClipRgn(const Record& r) {
+    r.device.OffsetClip(Point(r.f, p));
+}
+// Regions are not kept; selecting one, or none, draws everywhere again.
+void SelectClipRegion(const Record& r) {
+    r.device.ResetClip();
+}
+
+// -- Objects --
+
+void SelectObject(const Record& r) {
+    const uint32_t index = r.f.U16(p);
+    if (index < r.device.objects.size() && r.device.objects[index]) {
+        r.device.Select(*r.device.objects[index]);
+    }
+}
+void DeleteObject(const Record& r) {
+    const uint32_t index = r.f.U16(p);
+    if (index < r.device.objects.size() && r.device.objects[index]) {
+        r.device.objects[index].reset();
+        r.device.empty_slots.insert(index);
+    }
+}
+void CreatePen(const Record& r) {
+    const Fields& f = r.f;
+    Store(r.device, {GdiObject::Type::Pen, MakePen(f.U16(p), f.I16(p + 2), f.U32(p + 6)), {}, {}});
+}
+void CreateBrush(const Record& r) {
+    const Fields& f = r.f;
+    Store(r.device,
+          {GdiObject::Type::Brush, {}, MakeBrush(f.U16(p), f.U32(p + 2), f.U16(p + 6)), {}});
+}
+void DibCreatePatternBrush(const Record& r) {
+    const QImage pattern = Dib(r.device, r.f.Bytes(p + 4, r.bytes.size()), true);
+    Store(r.device,
+          {GdiObject::Type::Brush, {}, pattern.isNull() ? QBrush(Qt::gray) : QBrush(pattern), {}});
+}
+void CreateFont(const Record& r) {
+    const Fields& f = r.f;
+    GdiObject font{GdiObject::Type::Font, {}, {}, {}};
+    font.font.height = f.I16(p);
+    font.font.width = f.I16(p + 2);
+    font.font.escapement = f.I16(p + 4);
+    font.font.weight = f.I16(p + 8);
+    font.font.italic = f.U8(p + 10) != 0;
+    font.font.underline = f.U8(p + 11) != 0;
+    font.font.strike = f.U8(p + 12) != 0;
+    font.font.pitch_and_family = f.U8(p + 17);
+    const std::string_view face = f.Bytes(p + 18, 32);
+    font.font.face = Latin1(face.substr(0, face.find('\0')));
+    Store(r.device, font);
+}
+// Not drawn, but they take their place in the object table.
+void CreateUndrawnObject(const Record& r) {
+    Store(r.device, GdiObject{});
+}
+
+// -- Text and bitmaps --
+
+void TextOut(const Record& r) {
+    const uint32_t count = r.f.U16(p);
+    const std::size_t after = p + 2 + ((count + 1) & ~1u);
+    r.device.Text(Point(r.f, after), Latin1(r.f.Bytes(p + 2, count)), {}, 0, QRectF());
+}
+void ExtTextOut(const Record& r) {
+    const Fields& f = r.f;
+    const uint32_t count = f.U16(p + 4);
+    const uint32_t options = f.U16(p + 6);
+    const bool boxed = options & kClippedOrOpaque;
+    const std::size_t text_at = p + 8 + (boxed ? 8 : 0);
+    const QRectF box =
+        boxed ? QRectF(QPointF(f.I16(p + 8), f.I16(p + 10)), QPointF(f.I16(p + 12), f.I16(p + 14)))
+              : QRectF();
+    const QString text = Latin1(f.Bytes(text_at, count));
+    std::vector<qreal> advances;
+    const std::size_t dx_at = text_at + ((count + 1) & ~1u);
+    if (dx_at + 2 * std::size_t(text.size()) <= r.bytes.size()) {
+        for (qsizetype i = 0; i < text.size(); ++i) advances.push_back(f.I16(dx_at + 2 * i));
+    }
+    r.device.Text(Point(f, p), text, advances, options, box);
+}
+void PatBlt(const Record& r) {
+    const Fields& f = r.f;
+    r.device.Fill(QRectF(f.I16(p + 10), f.I16(p + 8), f.I16(p + 6), f.I16(p + 4)), f.U32(p));
+}
+void StretchDib(const Record& r) {
+    const Fields& f = r.f;
+    const QImage image = Dib(r.device, f.Bytes(p + 22, r.bytes.size()));
+    QRectF source(f.I16(p + 12), f.I16(p + 10), f.I16(p + 8), f.I16(p + 6));
+    if (!image.isNull()) source.moveTop(image.height() - source.top() - source.height());
+    if (!QRectF(image.rect()).contains(source.normalized())) source = image.rect();
+    r.device.Bitmap(QRectF(f.I16(p + 20), f.I16(p + 18), f.I16(p + 16), f.I16(p + 14)), image,
+                    source, f.U32(p));
+}
+void DibBlt(const Record& r) {
+    const Fields& f = r.f;
+    const bool stretch = r.number == wmf::kDibStretchBlt;
+    const uint32_t rop = f.U32(p);
+    if (!HasBitmap(f)) {
+        const std::size_t at = p + 10;  // destination height, after a reserved word
+        r.device.Fill(QRectF(f.I16(at + 6), f.I16(at + 4), f.I16(at + 2), f.I16(at)), rop);
+        return;
+    }
+    const std::size_t at = p + (stretch ? 12 : 8);  // destination height
+    const QImage image = Dib(r.device, f.Bytes(at + 8, r.bytes.size()));
+    const QRectF box(f.I16(at + 6), f.I16(at + 4), f.I16(at + 2), f.I16(at));
+    QRectF source(f.I16(p + (stretch ? 10 : 6)), f.I16(p + (stretch ? 8 : 4)),
+                  stretch ? f.I16(p + 6) : box.width(), stretch ? f.I16(p + 4) : box.height());
+    if (!QRectF(image.rect()).contains(source.normalized())) source = image.rect();
+    r.device.Bitmap(box, image, source, rop);
+}
+void SetDibToDev(const Record& r) {
+    const Fields& f = r.f;
+    const QImage image = Dib(r.device, f.Bytes(p + 18, r.bytes.size()));
+    QRectF source(f.I16(p + 8), f.I16(p + 6), f.I16(p + 12), f.I16(p + 10));
+    if (!QRectF(image.rect()).contains(source.normalized())) source = image.rect();
+    r.device.Bitmap(QRectF(f.I16(p + 16), f.I16(p + 14), source.width(), source.height()), image,
+                    source, kSrcCopy);
+}
+
+// The player of each record function; records that do not draw, or that this player
+// does not know, have none.
+constexpr std::pair<uint16_t, RecordPlayer> kRecordPlayers[] = {
+    {wmf::kSetWindowOrg, SetWindowOrg},
+    {wmf::kSetWindowExt, SetWindowExt},
+    {wmf::kSetViewportOrg, SetViewportOrg},
+    {wmf::kSetViewportExt, SetViewportExt},
+    {wmf::kOffsetWindowOrg, OffsetWindowOrg},
+    {wmf::kOffsetViewportOrg, OffsetViewportOrg},
+    {wmf::kScaleWindowExt, ScaleWindowExt},
+    {wmf::kScaleViewportExt, ScaleViewportExt},
+    {wmf::kSetMapMode, SetMapMode},
+    {wmf::kSetBkMode, SetBkMode},
+    {wmf::kSetPolyFillMode, SetPolyFillMode},
+    {wmf::kSetTextAlign, SetTextAlign},
+    {wmf::kSetTextColor, SetTextColor},
+    {wmf::kSetBkColor, SetBkColor},
+    {wmf::kSaveDc, SaveDc},
+    {wmf::kRestoreDc, RestoreDc},
+    {wmf::kMoveTo, MoveTo},
+    {wmf::kLineTo, LineTo},
+    {wmf::kSetPixel, SetPixel},
+    {wmf::kRectangle, Rectangle},
+    {wmf::kEllipse, Ellipse},
+    {wmf::kRoundRect, RoundRect},
+    {wmf::kArc, Arc},
+    {wmf::kPie, Arc},
+    {wmf::kChord, Arc},
+    {wmf::kPolygon, Polygon},
+    {wmf::kPolyline, Polyline},
+    {wmf::kPolyPolygon, PolyPolygon},
+    {wmf::kIntersectClipRect, IntersectClipRect},
+    {wmf::kExcludeClipRect, ExcludeClipRect},
+    {wmf::kOffsetClipRgn, OffsetClipRgn},
+    {wmf::kSelectClipRegion, SelectClipRegion},
+    {wmf::kSelectObject, SelectObject},
+    {wmf::kDeleteObject, DeleteObject},
+    {wmf::kCreatePen, CreatePen},
+    {wmf::kCreateBrush, CreateBrush},
+    {wmf::kDibCreatePatternBrush, DibCreatePatternBrush},
+    {wmf::kCreateFont, CreateFont},
+    {wmf::kCreatePalette, CreateUndrawnObject},
+    {wmf::kCreatePatternBrush, CreateUndrawnObject},
+    {wmf::kCreateRegion, CreateUndrawnObject},
+    {wmf::kTextOut, TextOut},
+    {wmf::kExtTextOut, ExtTextOut},
+    {wmf::kPatBlt, PatBlt},
+    {wmf::kStretchDib, StretchDib},
+    {wmf::kDibStretchBlt, DibBlt},
+    {wmf::kDibBitBlt, DibBlt},
+    {wmf::kSetDibToDev, SetDibToDev},
+};
+
+void PlayRecord(Device& device, const Fields& f, std::string_view bytes, uint16_t function) {
+    for (const auto& [number, player] : kRecordPlayers) {
+        if (number == function) return player(Record{device, f, bytes, function});
     }
 }
 
@@ -357,9 +402,9 @@ void PlayWmf(std::string_view bytes, QImage& image) {
         const uint64_t size = uint64_t{Fields(rest).U32(0)} * 2;
         if (size < kParams || size > rest.size()) break;
         const Fields f(rest.substr(0, size));
-        const uint32_t function = f.U16(4);
-        if (function == meta::kEof) break;
-        Record(device, f, rest.substr(0, size), function);
+        const uint16_t function = f.U16(4);
+        if (function == wmf::kEof) break;
+        PlayRecord(device, f, rest.substr(0, size), function);
         rest.remove_prefix(size);
     }
 }

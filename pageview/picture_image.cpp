@@ -2,7 +2,9 @@
 
 #include <QPainter>
 
+#include "colour_qt.h"
 #include "metafile_player.h"
+#include "page_showing.h"
 
 namespace quom {
 
@@ -33,8 +35,8 @@ QImage PictureImage(const Picture& picture) {
 void DrawPictureImage(QPainter& painter, const QRect& target, const QImage& image) {
     if (target.isEmpty()) return;
     if (image.isNull()) {
-        painter.fillRect(target, Qt::white);
-        painter.setPen(Qt::gray);
+        painter.fillRect(target, ToQColor(kBlankPictureFill));
+        painter.setPen(ToQColor(kBlankPictureFrame));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(target.adjusted(0, 0, -1, -1));
     } else if (image.size() == target.size()) {

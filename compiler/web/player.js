@@ -135,6 +135,8 @@
       e.draggable = false;
     } else {
       e = element('div', 'item picture blank');
+      e.style.background = show.blank.fill;
+      e.style.borderColor = show.blank.frame;
       if (!item.focus) {
         e.setAttribute('role', 'img');
         e.setAttribute('aria-label', item.said);

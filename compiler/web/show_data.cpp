@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <limits>
 #include <map>
 #include <optional>
 
@@ -11,6 +10,7 @@
 #include <QJsonArray>
 
 #include "action_parser.h"
+#include "action_paths.h"
 #include "action_vocabulary.h"
 #include "code_page.h"
 #include "midi_use.h"
@@ -23,6 +23,7 @@
 #include "player_interface.h"
 #include "quom_error.h"
 #include "source_file.h"
+#include "wait_time.h"
 
 namespace quom::web {
 
@@ -34,19 +35,14 @@ QString Utf8(const std::string& page_text) {
     return QString::fromStdString(CodePageToUtf8(page_text));
 }
 
+std::string LowerCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 QString DataUrl(const char* type, const QByteArray& bytes) {
     return QStringLiteral("data:%1;base64,").arg(QString::fromLatin1(type)) +
            QString::fromLatin1(bytes.toBase64());
-}
-
-// The statements a browser cannot carry out: they change files or the machine.
-bool DesktopOnly(std::string_view name) {
-    for (std::string_view n :
-         {"Shell", "CDEject", "PlayCD", "StopCD", "NextCD", "PrevCD", "Minimize", "Copy1", "Copy2",
-          "CopyDone", "RenameDone", "Delete", "Mkdir"}) {
-        if (n == name) return true;
-    }
-    return false;
 }
 
 class ShowBuilder {
@@ -81,6 +77,9 @@ class ShowBuilder {
                                                          {QStringLiteral("dark"), look.dark},
                                                          {QStringLiteral("text"), look.text},
                                                          {QStringLiteral("focus"), look.focus}};
+            show[QStringLiteral("blank")] =
+                QJsonObject{{QStringLiteral("fill"), CssColour(kBlankPictureFill)},
+                            {QStringLiteral("frame"), CssColour(kBlankPictureFrame)}};
             return true;
         } catch (const QuomError& e) {
             *error = e.what();
@@ -223,8 +222,9 @@ class ShowBuilder {
         // A StartPage changes the folder the names after it are taken from.
         const fs::path item_folder = page_folder_;
         for (const ActionStatement& s : parsed.statements) {
-            if (s.name == "NONE") continue;
-            QJsonObject statement = Statement(s);
+            const ActionWord& word = *FindActionWord(s.name);
+            if (word.reach == StatementReach::Nothing) continue;
+            QJsonObject statement = Statement(s, word);
             statement[QStringLiteral("text")] = Utf8(s.name + "(" + s.argument + ")");
             statement[QStringLiteral("name")] = QString::fromStdString(s.name);
             statements.append(statement);
@@ -245,31 +245,40 @@ class ShowBuilder {
         return {{QStringLiteral("do"), QStringLiteral("fail")}, {QStringLiteral("why"), why}};
     }
 
-    QJsonObject Statement(const ActionStatement& s) {
+    // What the browser does for a statement of the page: what the word's kind of
+    // argument asks, under the statement's own name in lower case.
+    QJsonObject Statement(const ActionStatement& s, const ActionWord& word) {
         const std::string& name = s.name;
-        if (DesktopOnly(name)) {
+        if (word.reach == StatementReach::DesktopOnly) {
             data_->desktop_only.push_back({page_key_, item_name_ + " action, " + name,
                                            CodePageToUtf8(name + "(" + s.argument + ")"),
                                            kDesktopOnly});
             return Does("desktop");
         }
-        if (name == "Beep") return Does("beep");
-        if (name == "Exit") return Does("exit");
-        if (name == "PauseMidi") return Does("pausemidi");
-        if (name == "StopMidi") return Does("stopmidi");
-        if (name == "Message") {
-            if (s.argument.empty()) return Skip("no text");
-            QJsonObject message = Does("message");
-            message[QStringLiteral("message")] = Utf8(s.argument);
-            return message;
+        switch (word.argument) {
+            case ArgumentKind::None:
+                return Does(LowerCase(name).c_str());
+            case ArgumentKind::Text: {
+                if (s.argument.empty()) return Skip("no text");
+                QJsonObject message = Does("message");
+                message[QStringLiteral("message")] = Utf8(s.argument);
+                return message;
+            }
+            case ArgumentKind::Milliseconds:
+                return WaitData(s.argument);
+            default:
+                return FileStatement(s, word.argument);
         }
-        if (name == "Wait") return WaitData(s.argument);
+    }
+
+    // A statement that plays a page, a sound or music from the folder.
+    QJsonObject FileStatement(const ActionStatement& s, ArgumentKind kind) {
         if (s.argument.empty()) return Skip("no file named");
         const std::optional<std::string> key = KeyOf(s.argument);
         if (!key) return Fail(QStringLiteral("lies outside the folder of this web page"));
         const QString shown = QString::fromStdString(fs::path(*key).filename().string());
         QJsonObject statement;
-        if (name == "StartPage") {
+        if (kind == ArgumentKind::PageFile) {
             const auto page = page_index_.find(*key);
             if (page == page_index_.end())
                 return Fail(QStringLiteral("is not a page of this web page"));
@@ -277,45 +286,38 @@ class ShowBuilder {
             statement[QStringLiteral("page")] = page->second;
             page_folder_ =
                 fs::path(page_keys_[static_cast<std::size_t>(page->second)]).parent_path();
-        } else if (name == "Wav" || name == "WaitWav") {
-            statement = Does(name == "Wav" ? "wav" : "waitwav");
-            statement[QStringLiteral("sound")] =
-                MediaIndex(*key, sound_index_, data_->media.sounds, false);
-        } else {  // Midi
-            statement = Does("midi");
-            statement[QStringLiteral("music")] =
-                MediaIndex(*key, music_index_, data_->media.music, true);
+        } else {
+            const bool midi = kind == ArgumentKind::MidiFile;
+            statement = Does(LowerCase(s.name).c_str());
+            statement[midi ? QStringLiteral("music") : QStringLiteral("sound")] =
+                midi ? MediaIndex(*key, music_index_, data_->media.music, true)
+                     : MediaIndex(*key, sound_index_, data_->media.sounds, false);
         }
         statement[QStringLiteral("file")] = shown;
         return statement;
     }
 
     static QJsonObject WaitData(const std::string& argument) {
-        const QString digits = Utf8(argument).trimmed();
-        if (digits.isEmpty()) return Skip("no time given");
-        bool ok = false;
-        const qlonglong ms = digits.toLongLong(&ok);
-        if (!ok || ms < 0)
-            return Fail(
-                QStringLiteral("\"%1\" is not a number of milliseconds").arg(Utf8(argument)));
+        const WaitTime time = ReadWaitTime(argument);
+        switch (time.outcome) {
+            case WaitTime::Outcome::Wait:
+                break;
+            case WaitTime::Outcome::Skip:
+                return Skip(time.why.c_str());
+            case WaitTime::Outcome::Fail:
+                return Fail(QString::fromStdString(time.why));
+        }
         QJsonObject wait = Does("wait");
-        // As long as the player's timer waits, about 24 days.
-        wait[QStringLiteral("ms")] =
-            static_cast<double>(std::min<qlonglong>(ms, std::numeric_limits<int>::max()));
+        wait[QStringLiteral("ms")] = time.ms;
         return wait;
     }
 
     // The key of the file a name written in the current page leads to, as the player
-    // resolves it ("\" separates folders too), or none outside the folder.
+    // resolves it, or none outside the folder.
     std::optional<std::string> KeyOf(const std::string& name) const {
-        std::string generic = name;
-        std::replace(generic.begin(), generic.end(), '\\', '/');
-        const bool drive = generic.size() >= 2 && generic[1] == ':' &&
-                           std::isalpha(static_cast<unsigned char>(generic[0]));
-        if (drive || generic.starts_with("/")) return std::nullopt;
-        const fs::path path = (page_folder_ / PageTextPath(generic)).lexically_normal();
-        if (path.empty() || *path.begin() == ".." || path.filename().empty()) return std::nullopt;
-        return path.generic_string();
+        const std::optional<fs::path> path = PathInFolder(name, page_folder_);
+        if (!path || path->filename().empty()) return std::nullopt;
+        return path->generic_string();
     }
 
     // The sound or music of key, carried as it is and read when the HTML file is

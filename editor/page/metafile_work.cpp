@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "metafile_records.h"
 #include "picture_headers.h"
 
 namespace quom {
@@ -40,71 +41,7 @@ RecordFootprint Make(Kind kind, std::vector<MetafilePoint> points = {}) {
 }
 
 // --- EMF ---------------------------------------------------------------------------
-// Record types and layouts of the enhanced metafile format. Every record starts with
-// iType and nSize; offsets below are from the record's start.
-enum EmfType : std::uint32_t {
-    kEmrPolyBezier = 2,
-    kEmrPolygon = 3,
-    kEmrPolyline = 4,
-    kEmrPolyBezierTo = 5,
-    kEmrPolylineTo = 6,
-    kEmrPolyPolyline = 7,
-    kEmrPolyPolygon = 8,
-    kEmrSetPixelV = 15,
-    kEmrOffsetClipRgn = 26,
-    kEmrSetMetaRgn = 28,
-    kEmrExcludeClipRect = 29,
-    kEmrIntersectClipRect = 30,
-    kEmrRestoreDc = 34,
-    kEmrAngleArc = 41,
-    kEmrEllipse = 42,
-    kEmrRectangle = 43,
-    kEmrRoundRect = 44,
-    kEmrArc = 45,
-    kEmrChord = 46,
-    kEmrPie = 47,
-    kEmrExtFloodFill = 53,
-    kEmrLineTo = 54,
-    kEmrArcTo = 55,
-    kEmrPolyDraw = 56,
-    kEmrBeginPath = 59,
-    kEmrEndPath = 60,
-    kEmrFillPath = 62,
-    kEmrStrokeAndFillPath = 63,
-    kEmrStrokePath = 64,
-    kEmrSelectClipPath = 67,
-    kEmrAbortPath = 68,
-    kEmrFillRgn = 71,
-    kEmrFrameRgn = 72,
-    kEmrInvertRgn = 73,
-    kEmrPaintRgn = 74,
-    kEmrExtSelectClipRgn = 75,
-    kEmrBitBlt = 76,
-    kEmrStretchBlt = 77,
-    kEmrMaskBlt = 78,
-    kEmrPlgBlt = 79,
-    kEmrSetDiBitsToDevice = 80,
-    kEmrStretchDiBits = 81,
-    kEmrExtTextOutA = 83,
-    kEmrExtTextOutW = 84,
-    kEmrPolyBezier16 = 85,
-    kEmrPolygon16 = 86,
-    kEmrPolyline16 = 87,
-    kEmrPolyBezierTo16 = 88,
-    kEmrPolylineTo16 = 89,
-    kEmrPolyPolyline16 = 90,
-    kEmrPolyPolygon16 = 91,
-    kEmrPolyDraw16 = 92,
-    kEmrCreateMonoBrush = 93,
-    kEmrCreateDibPatternBrushPt = 94,
-    kEmrPolyTextOutA = 96,
-    kEmrPolyTextOutW = 97,
-    kEmrSmallTextOut = 108,
-    kEmrAlphaBlend = 114,
-    kEmrTransparentBlt = 116,
-    kEmrGradientFill = 118,
-};
-
+// Every record starts with iType and nSize; offsets below are from the record's start.
 // ExtTextOut's option that paints the record's box before the text.
 constexpr std::uint32_t kEtoOpaque = 2;
 // The bytes of one EMRTEXT in a PolyTextOut record: ptlReference, nChars, offString,
@@ -184,54 +121,54 @@ RecordFootprint EmfRegion(FileFields& f, std::uint64_t at) {
 
 RecordFootprint EmfDrawing(FileFields& f, std::uint32_t type) {
     switch (type) {
-        case kEmrPolygon:
+        case emr::kPolygon:
             return EmfPoly(f, Kind::Fill, true, false);
-        case kEmrPolygon16:
+        case emr::kPolygon16:
             return EmfPoly(f, Kind::Fill, false, false);
-        case kEmrPolyline:
-        case kEmrPolyBezier:
+        case emr::kPolyline:
+        case emr::kPolyBezier:
             return EmfPoly(f, Kind::Lines, true, false);
-        case kEmrPolyline16:
-        case kEmrPolyBezier16:
+        case emr::kPolyline16:
+        case emr::kPolyBezier16:
             return EmfPoly(f, Kind::Lines, false, false);
-        case kEmrPolylineTo:
-        case kEmrPolyBezierTo:
-        case kEmrPolyDraw:
+        case emr::kPolylineTo:
+        case emr::kPolyBezierTo:
+        case emr::kPolyDraw:
             return EmfPoly(f, Kind::Lines, true, true);
-        case kEmrPolylineTo16:
-        case kEmrPolyBezierTo16:
-        case kEmrPolyDraw16:
+        case emr::kPolylineTo16:
+        case emr::kPolyBezierTo16:
+        case emr::kPolyDraw16:
             return EmfPoly(f, Kind::Lines, false, true);
-        case kEmrPolyPolygon:
+        case emr::kPolyPolygon:
             return EmfPolyPoly(f, Kind::Fill, true);
-        case kEmrPolyPolygon16:
+        case emr::kPolyPolygon16:
             return EmfPolyPoly(f, Kind::Fill, false);
-        case kEmrPolyPolyline:
+        case emr::kPolyPolyline:
             return EmfPolyPoly(f, Kind::Lines, true);
-        case kEmrPolyPolyline16:
+        case emr::kPolyPolyline16:
             return EmfPolyPoly(f, Kind::Lines, false);
-        case kEmrSetPixelV:
+        case emr::kSetPixelV:
             return Make(Kind::Fill, {{double(f.I32(8)), double(f.I32(12))}});
-        case kEmrLineTo: {
+        case emr::kLineTo: {
             RecordFootprint footprint = Make(Kind::Lines, {{double(f.I32(8)), double(f.I32(12))}});
             footprint.from_current_position = true;
             return footprint;
         }
-        case kEmrEllipse:
-        case kEmrRectangle:
-        case kEmrRoundRect:
-        case kEmrChord:
-        case kEmrPie:
+        case emr::kEllipse:
+        case emr::kRectangle:
+        case emr::kRoundRect:
+        case emr::kChord:
+        case emr::kPie:
             return EmfBox(f, Kind::Fill);
-        case kEmrArc:
-        case kEmrArcTo: {
+        case emr::kArc:
+        case emr::kArcTo: {
             // An arc is no longer than the way round its box.
             RecordFootprint footprint = EmfBox(f, Kind::Lines);
             footprint.points.push_back(footprint.points.front());
-            footprint.from_current_position = type == kEmrArcTo;
+            footprint.from_current_position = type == emr::kArcTo;
             return footprint;
         }
-        case kEmrAngleArc: {
+        case emr::kAngleArc: {
             // ptlCenter at 8, nRadius at 16: a line to the arc's start, then the arc.
             const double x = f.I32(8), y = f.I32(12), r = f.U32(16);
             RecordFootprint footprint = Make(Kind::Lines, Corners(x - r, y - r, x + r, y + r));
@@ -239,7 +176,7 @@ RecordFootprint EmfDrawing(FileFields& f, std::uint32_t type) {
             footprint.from_current_position = true;
             return footprint;
         }
-        case kEmrGradientFill: {
+        case emr::kGradientFill: {
             // nVer at 24, the TRIVERTEX (x, y, four colour WORDs) from 36 on.
             const std::uint64_t vertices = f.U32(24);
             if (vertices > f.size() / 16) return Make(Kind::Everything);
@@ -249,26 +186,26 @@ RecordFootprint EmfDrawing(FileFields& f, std::uint32_t type) {
             }
             return Make(Kind::Fill, std::move(points));
         }
-        case kEmrExtFloodFill:
+        case emr::kExtFloodFill:
             return Make(Kind::Everything);
-        case kEmrFillRgn:
+        case emr::kFillRgn:
             return EmfRegion(f, 32);  // rclBounds, cbRgnData, ihBrush, then RGNDATA
-        case kEmrFrameRgn:
+        case emr::kFrameRgn:
             return EmfRegion(f, 40);  // ... and szlStroke before it
-        case kEmrInvertRgn:
-        case kEmrPaintRgn:
+        case emr::kInvertRgn:
+        case emr::kPaintRgn:
             return EmfRegion(f, 28);
-        case kEmrBitBlt:
-        case kEmrStretchBlt:
-        case kEmrAlphaBlend:
-        case kEmrTransparentBlt:
+        case emr::kBitBlt:
+        case emr::kStretchBlt:
+        case emr::kAlphaBlend:
+        case emr::kTransparentBlt:
             return EmfBlt(f, 84);
-        case kEmrMaskBlt: {
+        case emr::kMaskBlt: {
             RecordFootprint footprint = EmfBlt(f, 84);
             footprint.decoded_pixels += DibPixels(f, f.U32(112), f.U32(116));
             return footprint;
         }
-        case kEmrPlgBlt: {
+        case emr::kPlgBlt: {
             // aptlDest at 24: three corners of a parallelogram.
             const MetafilePoint a{double(f.I32(24)), double(f.I32(28))};
             const MetafilePoint b{double(f.I32(32)), double(f.I32(36))};
@@ -279,30 +216,30 @@ RecordFootprint EmfDrawing(FileFields& f, std::uint32_t type) {
                 DibPixels(f, f.U32(96), f.U32(100)) + DibPixels(f, f.U32(124), f.U32(128));
             return footprint;
         }
-        case kEmrSetDiBitsToDevice:
-        case kEmrStretchDiBits: {
+        case emr::kSetDiBitsToDevice:
+        case emr::kStretchDiBits: {
             // xDest, yDest at 24; cxSrc, cySrc at 40 (the size drawn for
             // SetDIBitsToDevice), offBmiSrc, cbBmiSrc at 48; cxDest, cyDest at 72.
             const double x = f.I32(24), y = f.I32(28);
-            const bool stretched = type == kEmrStretchDiBits;
+            const bool stretched = type == emr::kStretchDiBits;
             const double width = stretched ? f.I32(72) : f.I32(40);
             const double height = stretched ? f.I32(76) : f.I32(44);
             RecordFootprint footprint = Make(Kind::Bitmap, Corners(x, y, x + width, y + height));
             footprint.decoded_pixels = DibPixels(f, f.U32(48), f.U32(52));
             return footprint;
         }
-        case kEmrCreateMonoBrush:
-        case kEmrCreateDibPatternBrushPt: {
+        case emr::kCreateMonoBrush:
+        case emr::kCreateDibPatternBrushPt: {
             // offBmi, cbBmi at 16: the pattern is decoded when the brush is made.
             RecordFootprint footprint = Make(Kind::Nothing);
             footprint.decoded_pixels = DibPixels(f, f.U32(16), f.U32(20));
             return footprint;
         }
-        case kEmrExtTextOutA:
-        case kEmrExtTextOutW:
+        case emr::kExtTextOutA:
+        case emr::kExtTextOutW:
             return EmfText(f);
-        case kEmrPolyTextOutA:
-        case kEmrPolyTextOutW: {
+        case emr::kPolyTextOutA:
+        case emr::kPolyTextOutW: {
             // cStrings at 36, then an EMRTEXT each.
             const std::uint64_t strings = f.U32(36);
             if (strings > f.size() / kEmrTextSize) return Make(Kind::Everything);
@@ -312,7 +249,7 @@ RecordFootprint EmfDrawing(FileFields& f, std::uint32_t type) {
             }
             return footprint;
         }
-        case kEmrSmallTextOut: {
+        case emr::kSmallTextOut: {
             RecordFootprint footprint = Make(Kind::Text);
             footprint.characters = f.U32(16);  // cChars
             return footprint;
@@ -323,46 +260,8 @@ RecordFootprint EmfDrawing(FileFields& f, std::uint32_t type) {
 }
 
 // --- WMF ---------------------------------------------------------------------------
-// Record functions of the Windows metafile format. A record is rdSize (WORDs),
-// rdFunction, then its parameters from byte 6 on, coordinates as 16-bit values, most
-// of them in reverse order (y before x, bottom-right before top-left). The high byte
-// of a bitmap record's function plus 3 is its size in WORDs when it holds no bitmap.
-enum WmfFunction : std::uint16_t {
-    kMetaRestoreDc = 0x0127,
-    kMetaLineTo = 0x0213,
-    kMetaOffsetClipRgn = 0x0220,
-    kMetaExcludeClipRect = 0x0415,
-    kMetaIntersectClipRect = 0x0416,
-    kMetaArc = 0x0817,
-    kMetaEllipse = 0x0418,
-    kMetaFloodFill = 0x0419,
-    kMetaPie = 0x081A,
-    kMetaRectangle = 0x041B,
-    kMetaRoundRect = 0x061C,
-    kMetaPatBlt = 0x061D,
-    kMetaSetPixel = 0x041F,
-    kMetaTextOut = 0x0521,
-    kMetaBitBlt = 0x0922,
-    kMetaStretchBlt = 0x0B23,
-    kMetaPolygon = 0x0324,
-    kMetaPolyline = 0x0325,
-    kMetaFillRegion = 0x0228,
-    kMetaFrameRegion = 0x0429,
-    kMetaInvertRegion = 0x012A,
-    kMetaPaintRegion = 0x012B,
-    kMetaSelectClipRegion = 0x012C,
-    kMetaChord = 0x0830,
-    kMetaExtTextOut = 0x0A32,
-    kMetaSetDibToDev = 0x0D33,
-    kMetaPolyPolygon = 0x0538,
-    kMetaDibBitBlt = 0x0940,
-    kMetaDibStretchBlt = 0x0B41,
-    kMetaDibCreatePatternBrush = 0x0142,
-    kMetaStretchDib = 0x0F43,
-    kMetaExtFloodFill = 0x0548,
-    kMetaCreatePatternBrush = 0x01F9,
-};
-
+// Parameters from byte 6 on, coordinates as 16-bit values, most of them in reverse
+// order (y before x, bottom-right before top-left).
 constexpr std::uint64_t kWmfParameters = 6;
 
 double Word(FileFields& f, std::uint64_t index) {
@@ -405,7 +304,7 @@ RecordFootprint WmfBlt(FileFields& f, std::uint16_t function, std::uint64_t dest
         Make(Kind::Bitmap, Corners(x, y, x + Word(f, dest + 1), y + Word(f, dest)));
     if (with_bitmap) {
         const std::uint64_t dib = kWmfParameters + 2 * words_with_bitmap;
-        const bool old = function == kMetaBitBlt || function == kMetaStretchBlt;
+        const bool old = function == wmf::kBitBlt || function == wmf::kStretchBlt;
         footprint.decoded_pixels =
             old ? Bitmap16Pixels(f, dib) : DibPixels(f, dib, f.size() - std::min(dib, f.size()));
     }
@@ -414,36 +313,36 @@ RecordFootprint WmfBlt(FileFields& f, std::uint16_t function, std::uint64_t dest
 
 RecordFootprint WmfDrawing(FileFields& f, std::uint16_t function) {
     switch (function) {
-        case kMetaLineTo: {
+        case wmf::kLineTo: {
             RecordFootprint footprint = Make(Kind::Lines, {{Word(f, 1), Word(f, 0)}});
             footprint.from_current_position = true;
             return footprint;
         }
-        case kMetaRectangle:
-        case kMetaEllipse:
+        case wmf::kRectangle:
+        case wmf::kEllipse:
             return Make(Kind::Fill, WmfBox(f, 0));
-        case kMetaRoundRect:
+        case wmf::kRoundRect:
             return Make(Kind::Fill, WmfBox(f, 2));  // after the corner's height and width
-        case kMetaPie:
-        case kMetaChord:
+        case wmf::kPie:
+        case wmf::kChord:
             return Make(Kind::Fill, WmfBox(f, 4));  // after the end and start points
-        case kMetaArc: {
+        case wmf::kArc: {
             RecordFootprint footprint = Make(Kind::Lines, WmfBox(f, 4));
             footprint.points.push_back(footprint.points.front());
             return footprint;
         }
-        case kMetaSetPixel:
+        case wmf::kSetPixel:
             return Make(Kind::Fill, {{Word(f, 3), Word(f, 2)}});  // after the colour
-        case kMetaPolygon:
-        case kMetaPolyline: {
-            RecordFootprint footprint = Make(function == kMetaPolygon ? Kind::Fill : Kind::Lines);
+        case wmf::kPolygon:
+        case wmf::kPolyline: {
+            RecordFootprint footprint = Make(function == wmf::kPolygon ? Kind::Fill : Kind::Lines);
             if (!WmfPoints(f, 1, f.U16(kWmfParameters), &footprint.points)) {
                 return Make(Kind::Everything);
             }
             footprint.point_count = static_cast<std::int64_t>(footprint.points.size());
             return footprint;
         }
-        case kMetaPolyPolygon: {
+        case wmf::kPolyPolygon: {
             // NumberOfPolygons, a count each, then the points.
             const std::uint64_t polygons = f.U16(kWmfParameters);
             std::uint64_t count = 0;
@@ -454,12 +353,12 @@ RecordFootprint WmfDrawing(FileFields& f, std::uint16_t function) {
             footprint.point_count = static_cast<std::int64_t>(footprint.points.size());
             return footprint;
         }
-        case kMetaTextOut: {
+        case wmf::kTextOut: {
             RecordFootprint footprint = Make(Kind::Text);
             footprint.characters = f.U16(kWmfParameters);  // StringLength
             return footprint;
         }
-        case kMetaExtTextOut: {
+        case wmf::kExtTextOut: {
             // Y, X, StringLength, fwOpts, and the box (left, top, right, bottom) when the
             // options ask for one.
             RecordFootprint footprint = Make(Kind::Text);
@@ -469,20 +368,20 @@ RecordFootprint WmfDrawing(FileFields& f, std::uint16_t function) {
             }
             return footprint;
         }
-        case kMetaPatBlt: {
+        case wmf::kPatBlt: {
             // The raster operation (two WORDs), height, width, y, x.
             const double y = Word(f, 4), x = Word(f, 5);
             return Make(Kind::Bitmap, Corners(x, y, x + Word(f, 3), y + Word(f, 2)));
         }
-        case kMetaBitBlt:
-        case kMetaDibBitBlt:
+        case wmf::kBitBlt:
+        case wmf::kDibBitBlt:
             // Raster operation, YSrc, XSrc, then Height, Width, YDest, XDest.
             return WmfBlt(f, function, 4, 8);
-        case kMetaStretchBlt:
-        case kMetaDibStretchBlt:
+        case wmf::kStretchBlt:
+        case wmf::kDibStretchBlt:
             // Raster operation, SrcHeight, SrcWidth, YSrc, XSrc, then the box.
             return WmfBlt(f, function, 6, 10);
-        case kMetaStretchDib: {
+        case wmf::kStretchDib: {
             // Raster operation, ColorUsage, SrcHeight, SrcWidth, YSrc, XSrc, DestHeight,
             // DestWidth, yDst, xDst, the DIB.
             const double y = Word(f, 9), x = Word(f, 10);
@@ -492,7 +391,7 @@ RecordFootprint WmfDrawing(FileFields& f, std::uint16_t function) {
             footprint.decoded_pixels = DibPixels(f, dib, f.size() - std::min(dib, f.size()));
             return footprint;
         }
-        case kMetaSetDibToDev: {
+        case wmf::kSetDibToDev: {
             // ColorUsage, ScanCount, StartScan, yDib, xDib, Height, Width, yDest, xDest.
             const double y = Word(f, 7), x = Word(f, 8);
             RecordFootprint footprint =
@@ -501,24 +400,24 @@ RecordFootprint WmfDrawing(FileFields& f, std::uint16_t function) {
             footprint.decoded_pixels = DibPixels(f, dib, f.size() - std::min(dib, f.size()));
             return footprint;
         }
-        case kMetaDibCreatePatternBrush: {
+        case wmf::kDibCreatePatternBrush: {
             // Style, ColorUsage, then the DIB.
             RecordFootprint footprint = Make(Kind::Nothing);
             const std::uint64_t dib = kWmfParameters + 4;
             footprint.decoded_pixels = DibPixels(f, dib, f.size() - std::min(dib, f.size()));
             return footprint;
         }
-        case kMetaCreatePatternBrush: {
+        case wmf::kCreatePatternBrush: {
             RecordFootprint footprint = Make(Kind::Nothing);
             footprint.decoded_pixels = Bitmap16Pixels(f, kWmfParameters);
             return footprint;
         }
-        case kMetaFloodFill:
-        case kMetaExtFloodFill:
-        case kMetaFillRegion:
-        case kMetaFrameRegion:
-        case kMetaInvertRegion:
-        case kMetaPaintRegion:
+        case wmf::kFloodFill:
+        case wmf::kExtFloodFill:
+        case wmf::kFillRegion:
+        case wmf::kFrameRegion:
+        case wmf::kInvertRegion:
+        case wmf::kPaintRegion:
             return Make(Kind::Everything);
         default:
             return Make(Kind::Nothing);
@@ -531,24 +430,24 @@ RecordFootprint EmfRecordFootprint(std::string_view record) {
     FileFields f(record);
     const std::uint32_t type = f.U32(0);
     switch (type) {
-        case kEmrBeginPath:
+        case emr::kBeginPath:
             return Make(Kind::BeginPath);
-        case kEmrEndPath:
+        case emr::kEndPath:
             return Make(Kind::EndPath);
-        case kEmrAbortPath:
+        case emr::kAbortPath:
             return Make(Kind::AbortPath);
-        case kEmrFillPath:
-        case kEmrStrokeAndFillPath:
+        case emr::kFillPath:
+        case emr::kStrokeAndFillPath:
             return Make(Kind::FillPath);
-        case kEmrStrokePath:
+        case emr::kStrokePath:
             return Make(Kind::StrokePath);
-        case kEmrOffsetClipRgn:
-        case kEmrSetMetaRgn:
-        case kEmrExcludeClipRect:
-        case kEmrIntersectClipRect:
-        case kEmrRestoreDc:
-        case kEmrSelectClipPath:
-        case kEmrExtSelectClipRgn:
+        case emr::kOffsetClipRgn:
+        case emr::kSetMetaRgn:
+        case emr::kExcludeClipRect:
+        case emr::kIntersectClipRect:
+        case emr::kRestoreDc:
+        case emr::kSelectClipPath:
+        case emr::kExtSelectClipRgn:
             return Make(Kind::ClipChange);
         default:
             break;
@@ -563,11 +462,11 @@ RecordFootprint WmfRecordFootprint(std::string_view record) {
     FileFields f(record);
     const std::uint16_t function = f.U16(4);
     switch (function) {
-        case kMetaRestoreDc:
-        case kMetaOffsetClipRgn:
-        case kMetaExcludeClipRect:
-        case kMetaIntersectClipRect:
-        case kMetaSelectClipRegion:
+        case wmf::kRestoreDc:
+        case wmf::kOffsetClipRgn:
+        case wmf::kExcludeClipRect:
+        case wmf::kIntersectClipRect:
+        case wmf::kSelectClipRegion:
             return Make(Kind::ClipChange);
         default:
             break;

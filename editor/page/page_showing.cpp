@@ -1,6 +1,7 @@
 #include "page_showing.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace quom {
 
@@ -28,6 +29,23 @@ ItemClock ClockOf(const PageItem& item) {
 
 int ShownPageSide(int side) {
     return std::clamp(side, 1, kLargestPageSide);
+}
+
+ImageSize PictureImageSize(int width, int height) {
+    if (width <= 0 || height <= 0) return {};
+    const std::int64_t pixels = std::int64_t{width} * height;
+    if (pixels <= kLargestPictureImage) return {width, height};
+    const double scale = std::sqrt(double(kLargestPictureImage) / double(pixels));
+    std::int64_t scaled_width = std::max(1, int(width * scale));
+    std::int64_t scaled_height = std::max(1, int(height * scale));
+    // A side scaled below one pixel stays one; the other then takes no more than the
+    // image's pixels, or a hairline picture would be a long image of many megabytes.
+    if (scaled_width > scaled_height) {
+        scaled_width = std::min(scaled_width, kLargestPictureImage / scaled_height);
+    } else {
+        scaled_height = std::min(scaled_height, kLargestPictureImage / scaled_width);
+    }
+    return {int(scaled_width), int(scaled_height)};
 }
 
 }  // namespace quom

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "page.h"
@@ -46,5 +47,21 @@ inline constexpr int kLabelBorders = 4;
 // larger, and a window cannot be smaller.
 inline constexpr int kLargestPageSide = 16384;
 int ShownPageSide(int side);
+
+// A picture is drawn once into an image, which is then stretched over its item. The
+// image is the picture's size in pixels, or, when that is more than kLargestPictureImage
+// pixels (16 MB at four bytes a pixel), scaled down to about that many with the
+// picture's shape kept. A side that is not positive gives an empty size.
+inline constexpr std::int64_t kLargestPictureImage = std::int64_t{2048} * 2048;
+struct ImageSize {
+    int width = 0;
+    int height = 0;
+};
+ImageSize PictureImageSize(int width, int height);
+
+// A picture that cannot be drawn shows as a blank of kBlankPictureFill over its item,
+// framed by a line of kBlankPictureFrame one pixel wide just inside the item's box.
+inline constexpr Colour kBlankPictureFill = RgbColour(255, 255, 255);
+inline constexpr Colour kBlankPictureFrame = RgbColour(160, 160, 164);
 
 }  // namespace quom

@@ -1,34 +1,24 @@
 #include "picture_bitmaps.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "item_drawing.h"
 #include "metafile_payment.h"
+#include "page_showing.h"
 #include "picture_headers.h"
 
 namespace quom {
 
 namespace {
 
-constexpr long long kMaxPixels = 2048LL * 2048;
 // GDI decodes a bitmap or icon at its own size before stretching it: one claiming more
 // pixels than this (a few bytes of run-length data can) is not decoded at all, as Qt
 // refuses images above 256 MB on Linux.
 constexpr long long kMaxDecodedPixels = 8192LL * 8192;
-
-// The bitmap's size: the picture's, or smaller with the same shape when it is larger
-// than the bitmaps this player makes.
-SIZE BitmapSize(int width, int height) {
-    const long long pixels = static_cast<long long>(width) * height;
-    if (pixels <= kMaxPixels) return {width, height};
-    const double scale = std::sqrt(static_cast<double>(kMaxPixels) / static_cast<double>(pixels));
-    return {std::max(1, static_cast<int>(width * scale)),
-            std::max(1, static_cast<int>(height * scale))};
-}
 
 std::uint32_t Read32(const std::string& bytes, std::size_t at) {
     std::uint32_t value = 0;
@@ -226,7 +216,8 @@ PictureBitmap::PictureBitmap(const Picture& picture) {
     if (decoded && static_cast<long long>(picture.width) * picture.height > kMaxDecodedPixels) {
         return;
     }
-    const SIZE size = BitmapSize(picture.width, picture.height);
+    const ImageSize image = PictureImageSize(picture.width, picture.height);
+    const SIZE size{image.width, image.height};
     HBITMAP on_white = DrawnOn(picture, size, WHITE_BRUSH);
     if (on_white == nullptr) return;
     width_ = size.cx;
@@ -267,10 +258,12 @@ void PictureBitmap::Draw(HDC dc, const RECT& target) const {
     const int height = target.bottom - target.top;
     if (width <= 0 || height <= 0) return;
     if (bitmap_ == nullptr) {
-        ::FillRect(dc, &target, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-        HBRUSH gray = ::CreateSolidBrush(RGB(128, 128, 128));
-        ::FrameRect(dc, &target, gray);
-        ::DeleteObject(gray);
+        HBRUSH fill = ::CreateSolidBrush(ToColorRef(kBlankPictureFill));
+        HBRUSH frame = ::CreateSolidBrush(ToColorRef(kBlankPictureFrame));
+        ::FillRect(dc, &target, fill);
+        ::FrameRect(dc, &target, frame);
+        ::DeleteObject(frame);
+        ::DeleteObject(fill);
         return;
     }
     HDC source = ::CreateCompatibleDC(dc);

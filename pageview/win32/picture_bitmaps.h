@@ -1,8 +1,8 @@
 // A picture item's picture drawn once into a bitmap, which the page's painting then
 // stretches to the item. A stranger's picture costs bounded memory and time: the page
-// library has checked its header, the bitmap holds at most 2048x2048 pixels (a larger
-// picture is drawn smaller, as on Linux), a bitmap or icon claiming more than 8192x8192
-// pixels is not decoded and a metafile is drawn only as far as the page library's
+// library has checked its header, the bitmap is no larger than the page library's
+// PictureImageSize (a larger picture is drawn smaller, as on Linux), a bitmap or icon claiming more
+// than 8192x8192 pixels is not decoded and a metafile is drawn only as far as the page library's
 // budget of records and pixels goes (metafile_payment.h). Bitmaps and icons go through
 // GDI; metafiles through GDI's playback. Metafiles and icons cover only what they
 // draw, as on Linux.
@@ -25,7 +25,8 @@ class PictureBitmap {
     PictureBitmap(const PictureBitmap&) = delete;
     PictureBitmap& operator=(const PictureBitmap&) = delete;
 
-    // Stretched to target; a picture that could not be drawn shows a framed blank.
+    // Stretched to target; a picture that could not be drawn shows the page library's
+    // framed blank.
     void Draw(HDC dc, const RECT& target) const;
     bool drawn() const { return bitmap_ != nullptr; }
 

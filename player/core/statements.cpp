@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <limits>
 
 #include "action_paths.h"
+#include "action_vocabulary.h"
 #include "code_page.h"
+#include "wait_time.h"
 
 namespace quom {
 
@@ -59,7 +59,7 @@ Flow Report(ActionRunner& run, const Answer& answer) {
     return Flow::Next;
 }
 
-Flow None(ActionRunner&, const std::string&) {
+Flow NONE(ActionRunner&, const std::string&) {
     return Flow::Next;
 }
 
@@ -227,22 +227,18 @@ Flow Mkdir(ActionRunner& run, const std::string& argument) {
 }
 
 Flow Wait(ActionRunner& run, const std::string& argument) {
-    const std::string digits = Trimmed(argument);
-    if (digits.empty()) {
-        run.Skip("no time given");
-        return Flow::Next;
+    const WaitTime time = ReadWaitTime(argument);
+    switch (time.outcome) {
+        case WaitTime::Outcome::Wait:
+            return run.WaitFor(time.ms);
+        case WaitTime::Outcome::Skip:
+            run.Skip(time.why);
+            break;
+        case WaitTime::Outcome::Fail:
+            run.Fail(time.why);
+            break;
     }
-    long long ms = 0;
-    const char* end = digits.data() + digits.size();
-    const auto [stop, error] = std::from_chars(digits.data() + (digits[0] == '+' ? 1 : 0), end, ms);
-    const bool overflow = error == std::errc::result_out_of_range && stop == end;
-    if ((error != std::errc() && !overflow) || stop != end || ms < 0) {
-        run.Fail("\"" + CodePageToUtf8(argument) + "\" is not a number of milliseconds");
-        return Flow::Next;
-    }
-    // Longer waits are cut to the longest a timer takes, about 24 days.
-    if (overflow) ms = std::numeric_limits<int>::max();
-    return run.WaitFor(static_cast<int>(std::min<long long>(ms, std::numeric_limits<int>::max())));
+    return Flow::Next;
 }
 
 Flow Exit(ActionRunner& run, const std::string&) {
@@ -250,20 +246,10 @@ Flow Exit(ActionRunner& run, const std::string&) {
     return Flow::Stop;
 }
 
-constexpr std::array<StatementRow, 24> kStatements{{
-    {"NONE", None},         {"StartPage", StartPage},
-    {"Wav", Wav},           {"WaitWav", WaitWav},
-    {"Midi", Midi},         {"PauseMidi", PauseMidi},
-    {"StopMidi", StopMidi}, {"Shell", Shell},
-    {"CDEject", CDEject},   {"PlayCD", PlayCD},
-    {"StopCD", StopCD},     {"NextCD", NextCD},
-    {"PrevCD", PrevCD},     {"Minimize", Minimize},
-    {"Beep", Beep},         {"Message", Message},
-    {"Copy1", Copy1},       {"Copy2", Copy2},
-    {"CopyDone", CopyDone}, {"RenameDone", RenameDone},
-    {"Delete", Delete},     {"Mkdir", Mkdir},
-    {"Wait", Wait},         {"Exit", Exit},
-}};
+// A handler for each statement of the vocabulary, found by the statement's name.
+#define QUOM_BIND_HANDLER(name, argument, reach) StatementRow{#name, name},
+constexpr std::array kStatements{QUOM_ACTION_STATEMENTS(QUOM_BIND_HANDLER)};
+#undef QUOM_BIND_HANDLER
 
 }  // namespace
 

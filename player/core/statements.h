@@ -1,5 +1,6 @@
-// The statement table: one row per statement name of the action language, each with
-// the function that carries it out. Adding a statement is one row and one function.
+// The statement table: one row per statement of the action language's list
+// (action_vocabulary.h), each with the function of the statement's name that carries
+// it out. Adding a statement is a row of the list and its function here.
 #pragma once
 
 #include <span>

@@ -6,12 +6,12 @@
 #include <mmsystem.h>
 
 #include <cstdint>
-#include <cstring>
 #include <fstream>
 #include <string>
 
 #include "file_system.h"
 #include "system_library.h"
+#include "wave_format.h"
 #include "win32_text.h"
 
 namespace quom {
@@ -44,12 +44,6 @@ const Multimedia& Winmm() {
             SystemFunction<decltype(::mciGetErrorStringW)>(winmm, "mciGetErrorStringW")};
     }();
     return functions;
-}
-
-std::uint32_t Little32(const char* bytes) {
-    std::uint32_t value = 0;
-    std::memcpy(&value, bytes, 4);
-    return value;
 }
 
 // A media control command; on failure the system's own message.
@@ -198,31 +192,13 @@ class Win32CdDrive final : public CdDrive {
 
 long long WaveDurationMs(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    char header[12];
-    if (!in.read(header, 12) || std::memcmp(header, "RIFF", 4) != 0 ||
-        std::memcmp(header + 8, "WAVE", 4) != 0) {
-        return -1;
-    }
-    std::uint32_t bytes_per_second = 0;
-    // The chunks up to "data"; a file of many tiny chunks is no sound anyone wrote.
-    for (int chunks = 0; chunks < 64; ++chunks) {
-        char chunk[8];
-        if (!in.read(chunk, 8)) return -1;
-        const std::uint32_t size = Little32(chunk + 4);
-        if (std::memcmp(chunk, "fmt ", 4) == 0) {
-            char format[16];
-            if (size < 16 || !in.read(format, 16)) return -1;
-            if (format[0] != 1 || format[1] != 0) return -1;  // PCM only
-            bytes_per_second = Little32(format + 8);
-            in.seekg(size - 16 + (size & 1), std::ios::cur);
-        } else if (std::memcmp(chunk, "data", 4) == 0) {
-            if (bytes_per_second == 0) return -1;
-            return static_cast<long long>(size) * 1000 / bytes_per_second;
-        } else {
-            in.seekg(static_cast<std::streamoff>(size) + (size & 1), std::ios::cur);
-        }
-    }
-    return -1;
+    if (!in) return -1;
+    WaveStream bytes(in);
+    WaveLayout layout;
+    if (FindWaveSamples(bytes, &layout, kPlaySoundChunks) != WaveFault::None) return -1;
+    const WaveFormat& format = layout.format;
+    if (format.extensible || format.tag != kWavePcm || format.byte_rate == 0) return -1;
+    return static_cast<long long>(layout.declared_size) * 1000 / format.byte_rate;
 }
 
 std::unique_ptr<SoundOutput> MakeWin32Sound(std::function<void(int, std::function<void()>)> after) {

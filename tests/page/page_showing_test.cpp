@@ -54,6 +54,32 @@ TEST(PageShowing, PageSidesCutToOneToTheLargest) {
     for (const auto& c : cases) EXPECT_EQ(quom::ShownPageSide(c[0]), c[1]) << c[0];
 }
 
+// A picture's image is its size, or about kLargestPictureImage pixels of its shape;
+// never more, however thin the picture.
+TEST(PageShowing, PictureImagesHoldAtMostTheLargestImage) {
+    struct Case {
+        int width, height;
+        int image_width, image_height;
+    };
+    const Case cases[] = {
+        {100, 50, 100, 50},
+        {2048, 2048, 2048, 2048},
+        {4096, 4096, 2048, 2048},
+        {8000, 4000, 2896, 1448},
+        {0, 10, 0, 0},
+        {10, -1, 0, 0},
+        {1, 4194304, 1, 4194304},
+        {1, INT_MAX, 1, 4194304},
+        {INT_MAX, 2, 4194304, 1},
+    };
+    for (const Case& c : cases) {
+        const quom::ImageSize size = quom::PictureImageSize(c.width, c.height);
+        EXPECT_EQ(size.width, c.image_width) << c.width << " x " << c.height;
+        EXPECT_EQ(size.height, c.image_height) << c.width << " x " << c.height;
+        EXPECT_LE(std::int64_t{size.width} * size.height, quom::kLargestPictureImage);
+    }
+}
+
 TEST(PageShowing, PlaceableMetafileHeader) {
     std::string header = "\xD7\xCD\xC6\x9A";
     header += std::string(2, '\0');

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include <sstream>
 #include "font_subset.h"
 
+#include "action_vocabulary.h"
 #include "comp_cli.h"
 #include "html_document.h"
 #include "item_font_file.h"
@@ -35,6 +37,7 @@
 #include "page.h"
 #include "page_file.h"
 #include "page_look.h"
+#include "recording_host.h"
 #include "web_target.h"
 #include "whole_file.h"
 
@@ -319,6 +322,124 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StatementCase>& info) {
         return std::to_string(info.index) + "_" + info.param.does;
     });
+
+// What the desktop player does with Wait(argument), in the words of the web data: a
+// wait and its time, or a skip or failure and why.
+std::string PlayerWait(const std::string& argument) {
+    const fs::path folder = fs::temp_directory_path();
+    quom_test::RecordingFrontEnd front(folder);
+    quom::ActionRunner runner(front, front.devices(), front);
+    front.runner = &runner;
+    const std::string statement = quom::CodePageToUtf8("Wait(" + argument + "): ");
+    std::string outcome;
+    runner.SetNoteSink([&](const std::string& line) {
+        std::string why = line.substr(statement.size());
+        const std::string skipped = "; skipped";
+        if (why.ends_with(skipped)) {
+            outcome = "skip:" + why.substr(0, why.size() - skipped.size());
+        } else {
+            outcome = "fail:" + why;
+        }
+    });
+    runner.Run("Button1", "Wait(" + argument + ");");
+    // On the front end's virtual clock: even the longest wait is over at once.
+    EXPECT_TRUE(front.loop.RunAll());
+    for (const std::string& e : front.events) {
+        if (e.starts_with("wait:")) return e;
+    }
+    return outcome.empty() ? "wait:0" : outcome;
+}
+
+std::string WebWait(const QJsonObject& statement) {
+    const std::string does = statement[QStringLiteral("do")].toString().toStdString();
+    if (does == "wait")
+        return "wait:" + std::to_string(statement[QStringLiteral("ms")].toInteger());
+    return does + ":" + statement[QStringLiteral("why")].toString().toStdString();
+}
+
+// A page waits as long on the web as in the desktop player, and refuses the same
+// arguments with the same words; a time past the longest timer was once refused on
+// the web but cut to the longest by the player.
+TEST(WebPage, WaitIsReadAsTheDesktopPlayerReadsIt) {
+    const std::vector<std::string> arguments{"25",
+                                             " 25 ",
+                                             "\t40 ",
+                                             "+7",
+                                             "0",
+                                             "-0",
+                                             "2147483647",
+                                             "2147483648",
+                                             "99999999999999999999",
+                                             "-5",
+                                             "-99999999999999999999",
+                                             "",
+                                             "  ",
+                                             "+",
+                                             "soon",
+                                             "12ab",
+                                             "0x10",
+                                             "1e3",
+                                             "2 5",
+                                             "caf\xE9"};
+    std::string action;
+    for (const std::string& a : arguments) action += "Wait(" + a + ");";
+    Folder folder;
+    WritePage(OneButtonPage(action), folder.path() / "firstpag.qmx");
+    const Built built = Build(folder.path());
+    ASSERT_TRUE(built.ok) << built.error;
+    const QJsonArray statements = StatementsOf(FirstItem(built.show));
+    ASSERT_EQ(statements.size(), static_cast<qsizetype>(arguments.size()));
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        EXPECT_EQ(WebWait(statements[static_cast<qsizetype>(i)].toObject()),
+                  PlayerWait(arguments[i]))
+            << "Wait(" << arguments[i] << ")";
+    }
+    EXPECT_EQ(PlayerWait("99999999999999999999"), "wait:2147483647");
+    EXPECT_EQ(PlayerWait("-99999999999999999999"),
+              "fail:\"-99999999999999999999\" is not a number of milliseconds");
+}
+
+// Every statement of the language reaches the browser as something its player has a
+// handler for: a statement added to the list without one would stop a page's action
+// in the browser.
+TEST(WebPage, EveryStatementIsOneTheWebPlayerHandles) {
+    std::string action;
+    for (const quom::ActionWord& word : quom::kActionVocabulary) {
+        if (word.reach == quom::StatementReach::Nothing) continue;
+        const std::map<quom::ArgumentKind, std::string> arguments{
+            {quom::ArgumentKind::None, ""},
+            {quom::ArgumentKind::PageFile, "firstpag.qmx"},
+            {quom::ArgumentKind::SoundFile, "ding.wav"},
+            {quom::ArgumentKind::MidiFile, "tune.mid"},
+            {quom::ArgumentKind::Milliseconds, "5"},
+            {quom::ArgumentKind::Text, "Hi"}};
+        const auto argument = arguments.find(word.argument);
+        action += std::string(word.name) + "(" +
+                  (argument == arguments.end() ? "a.txt" : argument->second) + ");";
+    }
+    Folder folder;
+    WritePage(OneButtonPage(action), folder.path() / "firstpag.qmx");
+    WriteBytes(folder.path() / "ding.wav", TinyWave());
+    WriteBytes(folder.path() / "a.txt", "a");
+    // One note, then the track's end.
+    WriteBytes(folder.path() / "tune.mid",
+               std::string("MThd\0\0\0\x06\0\0\0\x01\0\x60MTrk\0\0\0\x0C", 22) +
+                   std::string("\x00\x90\x3C\x64\x60\x80\x3C\x00\x00\xFF\x2F\x00", 12));
+    const Built built = Build(folder.path());
+    ASSERT_TRUE(built.ok) << built.error;
+    std::ifstream in(QUOM_WEB_PLAYER_JS, std::ios::binary);
+    const std::string script((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+    const std::string handlers = script.substr(script.find("const handlers = {"));
+    for (const QJsonValue& value : StatementsOf(FirstItem(built.show))) {
+        const QJsonObject statement = value.toObject();
+        const std::string does = statement[QStringLiteral("do")].toString().toStdString();
+        const std::string text = statement[QStringLiteral("text")].toString().toStdString();
+        EXPECT_NE(does, "fail") << text;
+        EXPECT_NE(does, "skip") << text;
+        EXPECT_NE(handlers.find("\n    " + does + "("), std::string::npos) << text << ": " << does;
+    }
+}
 
 // Names after a StartPage are taken from the new page's folder, as the player takes
 // them.

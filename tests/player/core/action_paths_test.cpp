@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "action_paths.h"
+#include "code_page.h"
 
 namespace {
 
@@ -154,6 +155,41 @@ TEST(ActionNames, ResolvedFromThePageFolder) {
     EXPECT_EQ(quom::ResolveActionPath("caf\xe9.bmp", folder).path, "/pages/first/caf\xc3\xa9.bmp");
 #endif
     EXPECT_NE(quom::ResolveActionPath("a\0b"sv, folder).error, "");
+}
+
+// Inside a folder that travels as a whole: names leading out of it have no place there,
+// however they are written, on either system.
+TEST(ActionNames, PlacedInsideTheFolderOfPages) {
+    struct Place {
+        std::string_view argument;
+        const char* page_folder;
+        const char* key;  // a page text; nullptr: leads out of the folder
+    };
+    const Place places[] = {
+        {"a.wav", "", "a.wav"},
+        {"a.wav", "sub", "sub/a.wav"},
+        {"..\\a.wav", "sub", "a.wav"},
+        {".\\x\\..\\b.qmx", "sub", "sub/b.qmx"},
+        {"in\\caf\xe9.wav", "", "in/caf\xe9.wav"},
+        {"sub/", "", "sub/"},
+        {"..\\a.wav", "", nullptr},
+        {"..\\..\\a.wav", "sub", nullptr},
+        {"C:\\a.wav", "", nullptr},
+        {"\\a.wav", "", nullptr},
+        {"/a.wav", "", nullptr},
+        {"\\\\server\\share\\a.wav", "", nullptr},
+        {"a\0b"sv, "", nullptr},
+    };
+    for (const Place& p : places) {
+        const std::optional<std::filesystem::path> path =
+            quom::PathInFolder(p.argument, std::filesystem::path(p.page_folder));
+        if (p.key == nullptr) {
+            EXPECT_FALSE(path.has_value()) << p.argument << " from " << p.page_folder;
+        } else {
+            ASSERT_TRUE(path.has_value()) << p.argument << " from " << p.page_folder;
+            EXPECT_EQ(*path, quom::PageTextPath(p.key)) << p.argument;
+        }
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,5 +53,13 @@ struct ActionPath {
 
 // The argument as a path of this system: relative names are taken from page_folder.
 ActionPath ResolveActionPath(std::string_view argument, const std::filesystem::path& page_folder);
+
+// Where an argument written in a page leads inside a folder of pages that travels as a
+// whole (a package, a web page): the file's path from that folder, clean, for a page
+// lying in page_folder (given from that folder too; empty for the folder itself).
+// Nothing for a name that leaves the folder: a whole path, one from the drive's root,
+// one that climbs above the folder, or one this system's rules refuse.
+std::optional<std::filesystem::path> PathInFolder(std::string_view argument,
+                                                  const std::filesystem::path& page_folder);
 
 }  // namespace quom

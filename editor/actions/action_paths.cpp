@@ -245,4 +245,13 @@ ActionPath ResolveActionPath(std::string_view argument, const std::filesystem::p
     }
 }
 
+std::optional<std::filesystem::path> PathInFolder(std::string_view argument,
+                                                  const std::filesystem::path& page_folder) {
+    const ActionName read = ReadActionName(argument, kSystemPathRules);
+    if (!read.error.empty() || read.base != NameBase::PageFolder) return std::nullopt;
+    std::filesystem::path path = (page_folder / PageTextPath(read.name)).lexically_normal();
+    if (path.empty() || *path.begin() == "..") return std::nullopt;
+    return path;
+}
+
 }  // namespace quom
