@@ -732,7 +732,7 @@ TEST(WebPage, TitleIsTheCaptionOrTheFoldersName) {
         quom::web::WebSummary summary;
         std::string error;
         const fs::path output = folder.root() / "show.html";
-        ASSERT_TRUE(quom::web::BuildWebPage({folder.path(), "page1.qmx", output, c.caption},
+        ASSERT_TRUE(quom::web::BuildWebPage({folder.path(), "page1.qmx", output, c.caption, {}},
                                             &summary, &error))
             << error;
         const std::string html = quom::ReadWholeFile(output);
