@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include <QApplication>
 #include <QFile>
-#include <QMessageBox>
+#include <QGuiApplication>
 #include <QTimer>
 
 #include "ending_signals.h"
 #include "kit_fonts.h"
+#include "message_box.h"
 #include "model_text.h"
 #include "player_interface.h"
 #include "player_title.h"
@@ -28,16 +28,22 @@ int Play(const QString& page) {
     const auto midi = quom::MakeSystemMidi();
     const auto cd = quom::MakeSystemCdDrive();
     quom::PlayerWindow window(quom::Devices{*sound, *midi, *cd});
-    window.setWindowTitle(QString::fromStdString(quom::PlayerTitle(
+    window.setTitle(QString::fromStdString(quom::PlayerTitle(
         quom::ToPath(QCoreApplication::applicationDirPath()), quom::ToPath(page))));
     const QString error = window.ShowPageFile(page);
     if (!error.isEmpty()) {
         std::fprintf(stderr, "run.exe: %s\n", error.toLocal8Bit().constData());
-        QMessageBox::critical(nullptr, QString::fromLatin1(quom::kPlayerTitle), error);
+        std::fflush(stderr);
+        // The box is shown from the event loop, which also ends the player on a signal.
+        quom::MessageBox box(quom::MessageBox::Kind::Failure,
+                             QString::fromLatin1(quom::kPlayerTitle), error, nullptr);
+        QObject::connect(&box, &quom::MessageBox::Finished, [] { QGuiApplication::quit(); });
+        box.show();
+        QGuiApplication::exec();
         return 1;
     }
     window.show();
-    return QApplication::exec();
+    return QGuiApplication::exec();
 }
 
 }  // namespace
@@ -55,13 +61,13 @@ int main(int argc, char* argv[]) {
         quom::OnFatalMessage([] { run_folder.End(); });
     }
 
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QString::fromLatin1(quom::kPlayerTitle));
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QString::fromLatin1(quom::kPlayerTitle));
     quom::LoadKitFonts();
     quom::QuitOnEndingSignals();
 
     std::vector<std::string> words;  // as the system gave them, without Qt's own options
-    for (const QString& word : QApplication::arguments().mid(1))
+    for (const QString& word : QGuiApplication::arguments().mid(1))
         words.push_back(QFile::encodeName(word).toStdString());
     const quom::PlayerArguments given = quom::ReadPlayerArguments(words);
     if (!given.error.empty()) {

@@ -2,16 +2,18 @@
 
 #include <algorithm>
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 
+#include "bell.h"
 #include "model_text.h"
 #include "page_loading.h"
 #include "page_showing.h"
@@ -28,7 +30,7 @@ QString Shown(const std::filesystem::path& path) {
 
 PlayerWindow::PlayerWindow(Devices devices) : runner_(*this, devices, files_) {
     setObjectName(QStringLiteral("Player"));
-    setWindowTitle(QString::fromLatin1(kPlayerTitle));
+    setTitle(QString::fromLatin1(kPlayerTitle));
 }
 
 QString PlayerWindow::ShowPageFile(const QString& file) {
@@ -39,37 +41,68 @@ QString PlayerWindow::ShowPageFile(const QString& file) {
 Answer PlayerWindow::ShowPage(const std::filesystem::path& file) {
     LoadedPage loaded = LoadPage(file);
     if (!loaded.page) return Answer::Error(loaded.error);
-    const QSize size(ShownPageSide(loaded.page->width), ShownPageSide(loaded.page->height));
     // The old page goes now, with its items and pictures: an action showing page
     // after page must not keep every one until it ends. No page is on the stack here,
     // as the runner starts its actions from the event loop, never inside a click.
-    delete view_.data();
-    view_ = new PageView(std::move(loaded.page), this);
-    view_->setGeometry(QRect(QPoint(0, 0), size));
-    connect(view_, &PageView::ItemClicked, this,
-            [this](const PageItem& item) { runner_.Run(item.name, item.action); });
-    view_->show();
-    setFixedSize(size);
+    view_.reset();
+    pressed_ = nullptr;
+    view_ = std::make_unique<PageView>(std::move(loaded.page));
+    connect(view_.get(), &PageView::Changed, this, [this] { update(); });
+    const QSize size = view_->size();
+    setMinimumSize(size);
+    setMaximumSize(size);
+    resize(size);
+    update();
     page_folder_ = file.parent_path();
+    emit PageShown();
     return Answer::Ok();
 }
 
-void PlayerWindow::ShowBox(int icon, const QString& text, std::function<void()> closed) {
-    auto* box = new QMessageBox(static_cast<QMessageBox::Icon>(icon), windowTitle(), text,
-                                QMessageBox::Ok, this);
-    box->setObjectName(QStringLiteral("PlayerMessage"));
-    box->setTextFormat(Qt::PlainText);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(box, &QMessageBox::finished, this, [closed] { closed(); });
-    box->open();
+void PlayerWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (view_) view_->Paint(painter);
+}
+
+const PageView::Shown* PlayerWindow::ItemAt(const QPointF& point) const {
+    return view_ ? view_->ItemAt(point.toPoint()) : nullptr;
+}
+
+void PlayerWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const PageView::Shown* shown = ItemAt(event->position());
+    pressed_ = shown != nullptr ? shown->item : nullptr;
+}
+
+void PlayerWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const PageView::Shown* shown = ItemAt(event->position());
+    const PageItem* pressed = pressed_;
+    pressed_ = nullptr;
+    if (shown != nullptr && shown->item == pressed) runner_.Run(pressed->name, pressed->action);
+}
+
+void PlayerWindow::mouseMoveEvent(QMouseEvent* event) {
+    const bool on_item = ItemAt(event->position()) != nullptr;
+    setCursor(on_item ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void PlayerWindow::ShowBox(MessageBox::Kind kind, const QString& text,
+                           std::function<void()> closed) {
+    auto* box = new MessageBox(kind, title(), text, this);
+    // The box goes once its closing has been told, not while it is telling it.
+    connect(box, &MessageBox::Finished, this, [box, closed = std::move(closed)] {
+        box->deleteLater();
+        closed();
+    });
+    box->show();
 }
 
 void PlayerWindow::ShowMessage(std::string_view page_text, std::function<void()> closed) {
-    ShowBox(QMessageBox::NoIcon, FromModelText(page_text), std::move(closed));
+    ShowBox(MessageBox::Kind::Message, FromModelText(page_text), std::move(closed));
 }
 
 void PlayerWindow::ShowFailure(const std::string& text, std::function<void()> closed) {
-    ShowBox(QMessageBox::Critical, QString::fromStdString(text), std::move(closed));
+    ShowBox(MessageBox::Kind::Failure, QString::fromStdString(text), std::move(closed));
 }
 
 Answer PlayerWindow::Minimize() {
@@ -78,12 +111,12 @@ Answer PlayerWindow::Minimize() {
 }
 
 void PlayerWindow::Beep() {
-    QApplication::beep();
+    RingBell();
 }
 
 void PlayerWindow::Exit() {
     close();
-    QApplication::exit(0);
+    QGuiApplication::exit(0);
 }
 
 void PlayerWindow::After(int ms, std::function<void()> then) {

@@ -1,24 +1,28 @@
-// The player's window: the shown page as its whole client area, sized to the page.
-// It carries out the items' actions through the core's runner and is its host.
+// The player's window: the shown page as its whole client area, sized to the page and
+// painted on Qt GUI alone. It carries out the items' actions through the core's runner
+// and is its host. A press and release of the left button on an item clicks it.
 #pragma once
 
+#include <memory>
+
 #include <QPointer>
+#include <QRasterWindow>
 #include <QString>
-#include <QWidget>
 
 #include "action_runner.h"
 #include "file_system.h"
+#include "message_box.h"
 #include "page_view.h"
 #include "player_host.h"
 
 namespace quom {
 
-class PlayerWindow final : public QWidget, public PlayerHost {
+class PlayerWindow final : public QRasterWindow, public PlayerHost {
     Q_OBJECT
   public:
     explicit PlayerWindow(Devices devices);
 
-    PageView* view() const { return view_; }
+    PageView* view() const { return view_.get(); }
     ActionRunner& runner() { return runner_; }
 
     // Shows the page file; returns the reader's message, or an empty text.
@@ -38,12 +42,25 @@ class PlayerWindow final : public QWidget, public PlayerHost {
                         const std::vector<std::string>& arguments,
                         const std::filesystem::path& folder) override;
 
+  signals:
+    // A page is shown, view() its page.
+    void PageShown();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
   private:
-    void ShowBox(int icon, const QString& text, std::function<void()> closed);
+    void ShowBox(MessageBox::Kind kind, const QString& text, std::function<void()> closed);
+    // The item under a point of the window; null where there is none.
+    const PageView::Shown* ItemAt(const QPointF& point) const;
 
     SystemFileSystem files_;
     ActionRunner runner_;
-    QPointer<PageView> view_;
+    std::unique_ptr<PageView> view_;
+    const PageItem* pressed_ = nullptr;
     std::filesystem::path page_folder_;
 };
 
