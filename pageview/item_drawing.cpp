@@ -9,10 +9,19 @@ namespace quom {
 
 void DrawButtonItem(QPainter& painter, const QRect& box, const QString& caption, const QFont& font,
                     const QPalette& palette) {
+    DrawButtonPanel(painter, box, palette);
+    DrawButtonCaption(painter, box, caption, font, palette);
+}
+
+void DrawButtonPanel(QPainter& painter, const QRect& box, const QPalette& palette) {
     painter.fillRect(box, palette.color(QPalette::Button));
     DrawEdge(painter, box, true, palette.color(QPalette::Light), palette.color(QPalette::Dark));
     DrawEdge(painter, box.adjusted(1, 1, -1, -1), true, palette.color(QPalette::Light),
              palette.color(QPalette::Dark));
+}
+
+void DrawButtonCaption(QPainter& painter, const QRect& box, const QString& caption,
+                       const QFont& font, const QPalette& palette) {
     painter.setFont(font);
     painter.setPen(palette.color(QPalette::WindowText));
     painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, caption);
@@ -21,6 +30,11 @@ void DrawButtonItem(QPainter& painter, const QRect& box, const QString& caption,
 void DrawLabelItem(QPainter& painter, const QRect& box, const QString& text, const QFont& font,
                    const QColor& background, const QPalette& palette) {
     painter.fillRect(box, background);
+    DrawLabelText(painter, box, text, font, palette);
+}
+
+void DrawLabelText(QPainter& painter, const QRect& box, const QString& text, const QFont& font,
+                   const QPalette& palette) {
     if (text.isEmpty()) return;
     // The flags a centred plain-text label has always drawn its text with: tabs
     // expanded, the direction the text's own characters give.

@@ -17,10 +17,17 @@ namespace quom {
 // and its caption centred on one line.
 void DrawButtonItem(QPainter& painter, const QRect& box, const QString& caption, const QFont& font,
                     const QPalette& palette);
+// Its two layers, for a page scaled on a large screen: the panel as pixels, the
+// caption as text at the scaled size.
+void DrawButtonPanel(QPainter& painter, const QRect& box, const QPalette& palette);
+void DrawButtonCaption(QPainter& painter, const QRect& box, const QString& caption,
+                       const QFont& font, const QPalette& palette);
 
-// A label: its text centred on its background colour.
+// A label: its text centred on its background colour; and the text alone.
 void DrawLabelItem(QPainter& painter, const QRect& box, const QString& text, const QFont& font,
                    const QColor& background, const QPalette& palette);
+void DrawLabelText(QPainter& painter, const QRect& box, const QString& text, const QFont& font,
+                   const QPalette& palette);
 
 // The size of a label showing text: the text's advance and height and the label's
 // borders.

@@ -14,6 +14,7 @@
 #include "kit_fonts.h"
 #include "message_box.h"
 #include "model_text.h"
+#include "page_accessible.h"
 #include "player_interface.h"
 #include "player_title.h"
 #include "player_window.h"
@@ -23,7 +24,7 @@
 namespace {
 
 // Shows the page and runs the window until the player ends; the exit status.
-int Play(const QString& page) {
+int Play(const QString& page, bool full_screen) {
     const auto sound = quom::MakeSystemSound();
     const auto midi = quom::MakeSystemMidi();
     const auto cd = quom::MakeSystemCdDrive();
@@ -42,7 +43,11 @@ int Play(const QString& page) {
         QGuiApplication::exec();
         return 1;
     }
-    window.show();
+    if (full_screen) {
+        window.showFullScreen();
+    } else {
+        window.show();
+    }
     return QGuiApplication::exec();
 }
 
@@ -64,6 +69,7 @@ int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QString::fromLatin1(quom::kPlayerTitle));
     quom::LoadKitFonts();
+    quom::InstallPageAccessibility();
     quom::QuitOnEndingSignals();
 
     std::vector<std::string> words;  // as the system gave them, without Qt's own options
@@ -71,8 +77,8 @@ int main(int argc, char* argv[]) {
         words.push_back(QFile::encodeName(word).toStdString());
     const quom::PlayerArguments given = quom::ReadPlayerArguments(words);
     if (!given.error.empty()) {
-        std::fprintf(stderr, "run.exe: %s\nusage: run.exe [%s FOLDER] [PAGE]\n",
-                     given.error.c_str(), quom::kTemporaryFolderOption);
+        std::fprintf(stderr, "run.exe: %s\nusage: run.exe [%s] [%s FOLDER] [PAGE]\n",
+                     given.error.c_str(), quom::kFullScreenOption, quom::kTemporaryFolderOption);
         return 2;
     }
 
@@ -81,7 +87,8 @@ int main(int argc, char* argv[]) {
     }
     const int status =
         Play(given.page.empty() ? QString::fromLatin1(quom::kFirstPageName)
-                                : QFile::decodeName(QByteArray::fromStdString(given.page)));
+                                : QFile::decodeName(QByteArray::fromStdString(given.page)),
+             given.full_screen);
     run_folder.End();
     return status;
 }

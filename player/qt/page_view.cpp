@@ -123,26 +123,30 @@ void PageView::ShowClock() {
     if (changed) emit Changed();
 }
 
-void PageView::Paint(QPainter& painter) const {
+void PageView::Paint(QPainter& painter, Layers layers) const {
     const QRect page(QPoint(0, 0), size_);
-    painter.fillRect(page, ToQColor(page_->colour()));
+    const bool pixels = layers != Layers::Captions;
+    const bool captions = layers != Layers::Pixels;
+    if (pixels) painter.fillRect(page, ToQColor(page_->colour()));
     const QPalette palette = QGuiApplication::palette();
     for (const Shown& shown : items_) {
         // Each item is cut to its box and the page, as a window of its own would be.
         const QRect box = shown.box & page;
         if (box.isEmpty()) continue;
         painter.save();
-        painter.setClipRect(box);
+        painter.setClipRect(box, Qt::IntersectClip);
         switch (shown.item->kind) {
             case ItemKind::Picture:
-                DrawPictureImage(painter, shown.box, shown.image);
+                if (pixels) DrawPictureImage(painter, shown.box, shown.image);
                 break;
             case ItemKind::Button:
-                DrawButtonItem(painter, shown.box, shown.text, shown.font, palette);
+                if (pixels) DrawButtonPanel(painter, shown.box, palette);
+                if (captions)
+                    DrawButtonCaption(painter, shown.box, shown.text, shown.font, palette);
                 break;
             case ItemKind::Label:
-                DrawLabelItem(painter, shown.box, shown.text, shown.font,
-                              ToQColor(shown.item->colour()), palette);
+                if (pixels) painter.fillRect(shown.box, ToQColor(shown.item->colour()));
+                if (captions) DrawLabelText(painter, shown.box, shown.text, shown.font, palette);
                 break;
         }
         painter.restore();

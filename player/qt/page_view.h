@@ -46,8 +46,11 @@ class PageView final : public QObject {
     const Shown* ItemAt(const QPoint& point) const;
     // The shown items, bottom first.
     const std::vector<Shown>& items() const { return items_; }
-    // Paints the whole page, its colour and its items, at the painter's origin.
-    void Paint(QPainter& painter) const;
+    // What Paint paints: everything; all but the captions' texts (the pixels a scaled
+    // page enlarges); the captions' texts alone (drawn at the scaled size over them).
+    enum class Layers { All, Pixels, Captions };
+    // Paints the page, its colour and its items, at the painter's origin.
+    void Paint(QPainter& painter, Layers layers = Layers::All) const;
     // Sets the clock labels to now.
     void ShowClock();
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
@@ -16,6 +17,7 @@
 #include "bell.h"
 #include "model_text.h"
 #include "page_loading.h"
+#include "page_painting.h"
 #include "page_showing.h"
 
 namespace quom {
@@ -44,27 +46,107 @@ Answer PlayerWindow::ShowPage(const std::filesystem::path& file) {
     // The old page goes now, with its items and pictures: an action showing page
     // after page must not keep every one until it ends. No page is on the stack here,
     // as the runner starts its actions from the event loop, never inside a click.
-    view_.reset();
+    const bool had_focus = focused_ != nullptr;
+    focused_ = nullptr;
+    focus_order_.clear();
     pressed_ = nullptr;
+    if (view_) emit PageLeaving();
+    view_.reset();
     view_ = std::make_unique<PageView>(std::move(loaded.page));
     connect(view_.get(), &PageView::Changed, this, [this] { update(); });
+    focus_order_ = FocusOrder(view_->page());
+    // The window is the page's size, or larger when the person made it so: it never
+    // shows less than the whole page.
     const QSize size = view_->size();
     setMinimumSize(size);
-    setMaximumSize(size);
-    resize(size);
+    if (!(windowStates() & (Qt::WindowFullScreen | Qt::WindowMaximized))) resize(size);
     update();
     page_folder_ = file.parent_path();
     emit PageShown();
+    if (had_focus) emit FocusMoved();
     return Answer::Ok();
 }
 
 void PlayerWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (view_) view_->Paint(painter);
+    if (view_) PaintPage(painter, *view_, size(), focused_);
+}
+
+PageFit PlayerWindow::Fit() const {
+    return view_ ? FitOn(*view_, size()) : PageFit{};
 }
 
 const PageView::Shown* PlayerWindow::ItemAt(const QPointF& point) const {
-    return view_ ? view_->ItemAt(point.toPoint()) : nullptr;
+    if (!view_) return nullptr;
+    const QPoint at = point.toPoint();
+    int x = 0;
+    int y = 0;
+    if (!Fit().ToPage(at.x(), at.y(), x, y)) return nullptr;
+    return view_->ItemAt(QPoint(x, y));
+}
+
+void PlayerWindow::RunItem(const PageItem& item) {
+    runner_.Run(item.name, item.action);
+}
+
+void PlayerWindow::Focus(const PageItem* item) {
+    if (item == focused_) return;
+    focused_ = item;
+    update();
+    emit FocusMoved();
+}
+
+void PlayerWindow::MoveFocus(int step) {
+    if (focus_order_.empty()) return;
+    const auto count = static_cast<int>(focus_order_.size());
+    const auto at = std::find(focus_order_.begin(), focus_order_.end(), focused_);
+    int next = 0;
+    if (at == focus_order_.end()) {
+        next = step > 0 ? 0 : count - 1;
+    } else {
+        next = (static_cast<int>(at - focus_order_.begin()) + step + count) % count;
+    }
+    Focus(focus_order_[static_cast<std::size_t>(next)]);
+}
+
+bool PlayerWindow::IsFullScreen() const {
+    return windowStates() & Qt::WindowFullScreen;
+}
+
+void PlayerWindow::SetFullScreen(bool on) {
+    if (on == IsFullScreen()) return;
+    if (on) {
+        showFullScreen();
+    } else {
+        showNormal();
+    }
+}
+
+void PlayerWindow::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Tab:
+            MoveFocus(event->modifiers() & Qt::ShiftModifier ? -1 : 1);
+            break;
+        case Qt::Key_Backtab:
+            MoveFocus(-1);
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (focused_ != nullptr && !event->isAutoRepeat()) RunItem(*focused_);
+            break;
+        case Qt::Key_F11:
+            SetFullScreen(!IsFullScreen());
+            break;
+        case Qt::Key_Escape:
+            // Leaves full screen; never ends the page (Exit is the page's own).
+            SetFullScreen(false);
+            break;
+        default:
+            QRasterWindow::keyPressEvent(event);
+            return;
+    }
+    event->accept();
 }
 
 void PlayerWindow::mousePressEvent(QMouseEvent* event) {
@@ -78,7 +160,7 @@ void PlayerWindow::mouseReleaseEvent(QMouseEvent* event) {
     const PageView::Shown* shown = ItemAt(event->position());
     const PageItem* pressed = pressed_;
     pressed_ = nullptr;
-    if (shown != nullptr && shown->item == pressed) runner_.Run(pressed->name, pressed->action);
+    if (shown != nullptr && shown->item == pressed) RunItem(*pressed);
 }
 
 void PlayerWindow::mouseMoveEvent(QMouseEvent* event) {
