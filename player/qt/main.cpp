@@ -43,11 +43,8 @@ int Play(const QString& page, bool full_screen) {
         QGuiApplication::exec();
         return 1;
     }
-    if (full_screen) {
-        window.showFullScreen();
-    } else {
-        window.show();
-    }
+    window.show();
+    if (full_screen) window.SetFullScreen(true);
     return QGuiApplication::exec();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAccessible>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
@@ -72,6 +74,10 @@ void PlayerWindow::paintEvent(QPaintEvent*) {
     if (view_) PaintPage(painter, *view_, size(), focused_);
 }
 
+QAccessibleInterface* PlayerWindow::accessibleRoot() const {
+    return QAccessible::queryAccessibleInterface(const_cast<PlayerWindow*>(this));
+}
+
 PageFit PlayerWindow::Fit() const {
     return view_ ? FitOn(*view_, size()) : PageFit{};
 }
@@ -116,9 +122,14 @@ bool PlayerWindow::IsFullScreen() const {
 void PlayerWindow::SetFullScreen(bool on) {
     if (on == IsFullScreen()) return;
     if (on) {
+        // The window takes the screen itself too: without a window manager (a kiosk's X
+        // server) nothing else would.
+        normal_geometry_ = geometry();
+        if (screen() != nullptr) setGeometry(screen()->geometry());
         showFullScreen();
     } else {
         showNormal();
+        if (normal_geometry_.isValid()) setGeometry(normal_geometry_);
     }
 }
 

@@ -44,6 +44,9 @@ class PlayerWindow final : public QRasterWindow, public PlayerHost {
     // Where the page lies in the window now.
     PageFit Fit() const;
 
+    // What screen readers start from: the window's own interface (page_accessible.h).
+    QAccessibleInterface* accessibleRoot() const override;
+
     // PlayerHost
     std::filesystem::path PageFolder() const override { return page_folder_; }
     Answer ShowPage(const std::filesystem::path& file) override;
@@ -86,6 +89,7 @@ class PlayerWindow final : public QRasterWindow, public PlayerHost {
     const PageItem* pressed_ = nullptr;
     const PageItem* focused_ = nullptr;
     std::vector<const PageItem*> focus_order_;
+    QRect normal_geometry_;  // the window's before it went full screen
     std::filesystem::path page_folder_;
 };
 

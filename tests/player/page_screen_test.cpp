@@ -302,8 +302,14 @@ class PageScreenTest : public QObject {
     // order with its role and name, the keyboard's item focused, and can press buttons.
     void ScreenReadersFindEveryItem() {
         Player player(ScreenPage());
-        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&player.window);
+        // Found as the application's readers find it: among its top-level windows.
+        QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+        QAccessibleInterface* window = nullptr;
+        for (int i = 0; i < application->childCount(); ++i) {
+            if (application->child(i)->object() == &player.window) window = application->child(i);
+        }
         QVERIFY(window != nullptr);
+        QCOMPARE(window->parent(), application);
         QCOMPARE(window->role(), QAccessible::Window);
         QCOMPARE(window->text(QAccessible::Name), QStringLiteral("screen.qmx"));
         QStringList read;
