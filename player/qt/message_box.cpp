@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -77,6 +78,17 @@ void MessageBox::Layout() {
                        : screen() != nullptr ? screen()->availableGeometry()
                                              : QRect(QPoint(0, 0), size);
     setPosition(area.center() - QPoint(width / 2, height / 2));
+}
+
+QAccessibleInterface* MessageBox::accessibleRoot() const {
+    return QAccessible::queryAccessibleInterface(const_cast<MessageBox*>(this));
+}
+
+void MessageBox::showEvent(QShowEvent* event) {
+    QRasterWindow::showEvent(event);
+    // A reader says an alert as it appears.
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 }
 
 void MessageBox::Finish() {

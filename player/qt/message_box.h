@@ -24,11 +24,15 @@ class MessageBox final : public QRasterWindow {
     // Closes the box as OK does.
     void Finish();
 
+    // What screen readers start from: the box's own interface (box_accessible.h).
+    QAccessibleInterface* accessibleRoot() const override;
+
   signals:
     void Finished();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 
+#include "box_accessible.h"
 #include "message_box.h"
 #include "model_text.h"
 #include "page_access.h"
@@ -223,6 +224,7 @@ void ItemAccessible::doAction(const QString& name) {
 
 QAccessibleInterface* MakeInterface(const QString&, QObject* object) {
     if (auto* window = qobject_cast<PlayerWindow*>(object)) return new WindowAccessible(window);
+    if (auto* box = qobject_cast<MessageBox*>(object)) return MakeBoxAccessible(box);
     return nullptr;
 }
 

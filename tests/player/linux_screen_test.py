@@ -66,6 +66,12 @@ def write_page(folder):
     page.place("Label", 1, caption=caption, left=left, top=top,
                colour=YELLOW[0] | YELLOW[1] << 8 | YELLOW[2] << 16)
     page.write(os.path.join(folder, "firstpag.qmx"))
+    # A page whose button says something before it makes its folder.
+    os.makedirs(os.path.join(folder, "say"))
+    say = pages.Page(PAGE[0], PAGE[1])
+    say.place("Button", 1, caption="Say", left=20, top=20,
+              action="Message(Hello reader);Mkdir(said);")
+    say.write(os.path.join(folder, "say", "firstpag.qmx"))
 
 
 def wait_for(check, seconds=30, what="it"):
@@ -288,6 +294,31 @@ class LinuxScreenTest(unittest.TestCase):
             self.check_clicks(player, area)
             self.check_keyboard(player)
             self.check_reader()
+        finally:
+            player.end()
+
+    def test_message_box_read_and_answered(self):
+        import pyatspi
+        player = Player(self.screen, os.path.join(self.work, "say"))
+        try:
+            player.click(52, 40)
+            desktop = pyatspi.Registry.getDesktop(0)
+
+            def alert():
+                for app in desktop:
+                    for i in range(app.childCount if app else 0):
+                        child = app.getChildAtIndex(i)
+                        if child.getRole() == pyatspi.ROLE_ALERT:
+                            return child
+                return None
+            box = wait_for(alert, what="the Message box on AT-SPI")
+            self.assertEqual(box.description, "Hello reader")
+            parts = [box.getChildAtIndex(i) for i in range(box.childCount)]
+            self.assertEqual([(p.getRole(), p.name) for p in parts],
+                             [(pyatspi.ROLE_LABEL, "Hello reader"), (pyatspi.ROLE_PUSH_BUTTON, "OK")])
+            # Its OK pressed through AT-SPI closes it: the action goes on.
+            parts[1].do_action(0)
+            self.made(os.path.join("say", "said"))
         finally:
             player.end()
 

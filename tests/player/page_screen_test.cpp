@@ -341,6 +341,34 @@ class PageScreenTest : public QObject {
         QVERIFY(window->child(2)->actionInterface() == nullptr);  // text is no button
     }
 
+    // A Message box reads as an alert titled as the page's window, with its text, and
+    // its OK button closes it.
+    void ScreenReadersReadTheMessageBox() {
+        Player player(ScreenPage());
+        QTest::mouseClick(&player.window, Qt::LeftButton, {}, player.Item("Button1")->box.center());
+        QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+        QAccessibleInterface* alert = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            for (int i = 0; i < application->childCount(); ++i) {
+                QAccessibleInterface* child = application->child(i);
+                if (child->role() == QAccessible::AlertMessage && !child->state().invisible)
+                    alert = child;
+            }
+            return alert != nullptr;
+        }));
+        QCOMPARE(alert->text(QAccessible::Name), QStringLiteral("screen.qmx"));
+        QCOMPARE(alert->text(QAccessible::Description), QStringLiteral("Middle"));
+        QCOMPARE(alert->childCount(), 2);
+        QCOMPARE(alert->child(0)->role(), QAccessible::StaticText);
+        QCOMPARE(alert->child(0)->text(QAccessible::Name), QStringLiteral("Middle"));
+        QAccessibleInterface* ok = alert->child(1);
+        QCOMPARE(ok->role(), QAccessible::Button);
+        QCOMPARE(ok->text(QAccessible::Name), QStringLiteral("OK"));
+        QCOMPARE(alert->indexOfChild(ok), 1);
+        ok->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(!player.window.runner().Busy());
+    }
+
     // Another page brings its own items; the old ones read nothing.
     void ScreenReadersFollowThePages() {
         quom::Page page = ScreenPage();
