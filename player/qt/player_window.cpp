@@ -49,6 +49,8 @@ Answer PlayerWindow::ShowPage(const std::filesystem::path& file) {
     // after page must not keep every one until it ends. No page is on the stack here,
     // as the runner starts its actions from the event loop, never inside a click.
     const bool had_focus = focused_ != nullptr;
+    // A window the person enlarged stays as large for the next page.
+    const bool enlarged = view_ && QRasterWindow::size() != view_->size();
     focused_ = nullptr;
     focus_order_.clear();
     pressed_ = nullptr;
@@ -61,7 +63,8 @@ Answer PlayerWindow::ShowPage(const std::filesystem::path& file) {
     // shows less than the whole page.
     const QSize size = view_->size();
     setMinimumSize(size);
-    if (!(windowStates() & (Qt::WindowFullScreen | Qt::WindowMaximized))) resize(size);
+    if (!(windowStates() & (Qt::WindowFullScreen | Qt::WindowMaximized)))
+        resize(enlarged ? QRasterWindow::size().expandedTo(size) : size);
     update();
     page_folder_ = file.parent_path();
     emit PageShown();

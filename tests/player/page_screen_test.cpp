@@ -236,6 +236,35 @@ class PageScreenTest : public QObject {
         }
     }
 
+    // A window the person enlarged keeps its size for the next page, which it scales
+    // the same way; a window at the page's size takes the next page's.
+    void EnlargedWindowsStayEnlarged_data() {
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<QSize>("next");
+        QTest::newRow("own size") << QSize(640, 480) << QSize(320, 240);
+        QTest::newRow("enlarged") << QSize(1280, 960) << QSize(1280, 960);
+    }
+    void EnlargedWindowsStayEnlarged() {
+        QFETCH(QSize, area);
+        QFETCH(QSize, next);
+        quom::Page page = ScreenPage();
+        page.Item(ItemKind::Button, 2).action = "StartPage(small.qmx);";
+        Player player(page, area);
+        quom::Page small;
+        small.Reset();
+        small.width = 320;
+        small.height = 240;
+        Place(small, ItemKind::Button, 1, 10, 10).caption = "Back";
+        quom::WritePageFile(small, quom::ToPath(QDir(player.dir.path()).filePath("small.qmx")));
+        const quom::PageFit fit = player.window.Fit();
+        QTest::mouseClick(&player.window, Qt::LeftButton, {},
+                          OnWindow(fit, player.Item("Button2")->box).center());
+        QTRY_COMPARE(player.window.view()->size(), QSize(320, 240));
+        QTRY_COMPARE(player.window.size(), next);
+        const quom::PageFit now = player.window.Fit();
+        QCOMPARE(now.scale, next.width() / 320.0);
+    }
+
     // Tab and Shift+Tab walk the items in reading order, round; Enter and Space click
     // the one the keyboard is on; nothing is on before the first Tab.
     void TheKeyboardWalksThePage() {
