@@ -185,19 +185,17 @@ class LinuxScreenTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.work = tempfile.mkdtemp(prefix="quom-screen-")
+        # Run even when the set-up fails half way, unlike tearDownClass.
+        cls.addClassCleanup(shutil.rmtree, cls.work, ignore_errors=True)
         write_page(cls.work)
         cls.screen = Screen()
+        cls.addClassCleanup(cls.screen.close)
         # The page at its own size, the picture every scaled one is held against.
         player = Player(cls.screen, cls.work)
         x, y, w, h = player.geometry()
         shot = cls.screen.shot()
         cls.own = [row[x:x + w] for row in shot[y:y + h]]
         player.end()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.screen.close()
-        shutil.rmtree(cls.work, ignore_errors=True)
 
     def made(self, name):
         path = os.path.join(self.work, name)
