@@ -10,18 +10,6 @@ Bevel::Bevel(Shape shape, Style style, QWidget* parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void DrawEdge(QPainter& painter, const QRect& rect, bool raised, const QColor& light,
-              const QColor& dark) {
-    const QColor top_left = raised ? light : dark;
-    const QColor bottom_right = raised ? dark : light;
-    painter.setPen(top_left);
-    painter.drawLine(rect.topLeft(), rect.topRight());
-    painter.drawLine(rect.topLeft(), rect.bottomLeft());
-    painter.setPen(bottom_right);
-    painter.drawLine(rect.bottomLeft(), rect.bottomRight());
-    painter.drawLine(rect.topRight(), rect.bottomRight());
-}
-
 void Bevel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QColor light = palette().color(QPalette::Light);

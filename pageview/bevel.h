@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include "item_drawing.h"  // DrawEdge
+
 namespace quom {
 
 class Bevel final : public QWidget {
@@ -21,10 +23,5 @@ class Bevel final : public QWidget {
     Shape shape_;
     Style style_;
 };
-
-// Draws a one-pixel 3D edge just inside rect: raised is light top-left and dark
-// bottom-right, lowered the other way round.
-void DrawEdge(class QPainter& painter, const QRect& rect, bool raised, const QColor& light,
-              const QColor& dark);
 
 }  // namespace quom

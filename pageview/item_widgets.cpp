@@ -4,8 +4,8 @@
 
 #include <QPainter>
 
-#include "bevel.h"
 #include "colour_qt.h"
+#include "item_drawing.h"
 #include "item_fonts.h"
 #include "model_text.h"
 #include "page_showing.h"
@@ -36,18 +36,11 @@ void ItemButton::Mirror(const PageItem& item) {
 
 void ItemButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const QPalette& pal = palette();
-    painter.fillRect(rect(), pal.color(QPalette::Button));
-    DrawEdge(painter, rect(), true, pal.color(QPalette::Light), pal.color(QPalette::Dark));
-    DrawEdge(painter, rect().adjusted(1, 1, -1, -1), true, pal.color(QPalette::Light),
-             pal.color(QPalette::Dark));
-    painter.setPen(pal.color(QPalette::WindowText));
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, caption_);
+    DrawButtonItem(painter, rect(), caption_, font(), palette());
 }
 
 ItemLabel::ItemLabel(const PageItem& item, QWidget* parent) : QLabel(parent) {
     SetupItem(this, item);
-    setAutoFillBackground(true);
     setAlignment(Qt::AlignCenter);
     setTextFormat(Qt::PlainText);
     Mirror(item);
@@ -64,8 +57,12 @@ void ItemLabel::Mirror(const PageItem& item) {
 
 void ItemLabel::ShowText(const QString& text) {
     setText(text);
-    const QFontMetrics metrics(font());
-    resize(metrics.horizontalAdvance(text) + kLabelBorders, metrics.height() + kLabelBorders);
+    resize(LabelItemSize(font(), text));
+}
+
+void ItemLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    DrawLabelItem(painter, rect(), text(), font(), palette().color(QPalette::Window), palette());
 }
 
 ItemPicture::ItemPicture(const PageItem& item, QWidget* parent) : QWidget(parent) {

@@ -1,6 +1,7 @@
 // The widgets of a page's items: buttons, labels and pictures as the editor's design
-// surface and the player show them. Each mirrors one PageItem: Mirror brings the
-// widget in line with the item's caption, font size, colour, picture and place.
+// surface shows them, drawn by the one drawing of each item (item_drawing.h). Each mirrors one
+// PageItem: Mirror brings the widget in line with the item's caption, font size, colour, picture
+// and place.
 #pragma once
 
 #include <QImage>
@@ -35,6 +36,9 @@ class ItemLabel final : public QLabel {
     void Mirror(const PageItem& item);
     // Shows text in place of the item's caption, sized to it (the player's clock).
     void ShowText(const QString& text);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // A picture item the size of its picture, showing its image stretched to it (the

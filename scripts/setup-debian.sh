@@ -39,6 +39,7 @@ test_packages=(
   zip unzip 7zip openssl osslsigncode
   time bc gcc-multilib g++-multilib
   xvfb xauth x11-utils imagemagick xdotool
+  python3-pyatspi at-spi2-core dbus
   emf2svg
   patchelf dpkg-dev debootstrap wget lintian locales
   fonts-dejavu-extra

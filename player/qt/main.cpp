@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
-#include <QApplication>
 #include <QFile>
-#include <QMessageBox>
+#include <QGuiApplication>
 #include <QTimer>
 
 #include "ending_signals.h"
 #include "kit_fonts.h"
+#include "message_box.h"
 #include "model_text.h"
+#include "page_accessible.h"
 #include "player_interface.h"
 #include "player_title.h"
 #include "player_window.h"
@@ -23,21 +24,28 @@
 namespace {
 
 // Shows the page and runs the window until the player ends; the exit status.
-int Play(const QString& page) {
+int Play(const QString& page, bool full_screen) {
     const auto sound = quom::MakeSystemSound();
     const auto midi = quom::MakeSystemMidi();
     const auto cd = quom::MakeSystemCdDrive();
     quom::PlayerWindow window(quom::Devices{*sound, *midi, *cd});
-    window.setWindowTitle(QString::fromStdString(quom::PlayerTitle(
+    window.setTitle(QString::fromStdString(quom::PlayerTitle(
         quom::ToPath(QCoreApplication::applicationDirPath()), quom::ToPath(page))));
     const QString error = window.ShowPageFile(page);
     if (!error.isEmpty()) {
         std::fprintf(stderr, "run.exe: %s\n", error.toLocal8Bit().constData());
-        QMessageBox::critical(nullptr, QString::fromLatin1(quom::kPlayerTitle), error);
+        std::fflush(stderr);
+        // The box is shown from the event loop, which also ends the player on a signal.
+        quom::MessageBox box(quom::MessageBox::Kind::Failure,
+                             QString::fromLatin1(quom::kPlayerTitle), error, nullptr);
+        QObject::connect(&box, &quom::MessageBox::Finished, [] { QGuiApplication::quit(); });
+        box.show();
+        QGuiApplication::exec();
         return 1;
     }
     window.show();
-    return QApplication::exec();
+    if (full_screen) window.SetFullScreen(true);
+    return QGuiApplication::exec();
 }
 
 }  // namespace
@@ -55,18 +63,19 @@ int main(int argc, char* argv[]) {
         quom::OnFatalMessage([] { run_folder.End(); });
     }
 
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QString::fromLatin1(quom::kPlayerTitle));
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QString::fromLatin1(quom::kPlayerTitle));
     quom::LoadKitFonts();
+    quom::InstallPageAccessibility();
     quom::QuitOnEndingSignals();
 
     std::vector<std::string> words;  // as the system gave them, without Qt's own options
-    for (const QString& word : QApplication::arguments().mid(1))
+    for (const QString& word : QGuiApplication::arguments().mid(1))
         words.push_back(QFile::encodeName(word).toStdString());
     const quom::PlayerArguments given = quom::ReadPlayerArguments(words);
     if (!given.error.empty()) {
-        std::fprintf(stderr, "run.exe: %s\nusage: run.exe [%s FOLDER] [PAGE]\n",
-                     given.error.c_str(), quom::kTemporaryFolderOption);
+        std::fprintf(stderr, "run.exe: %s\nusage: run.exe [%s] [%s FOLDER] [PAGE]\n",
+                     given.error.c_str(), quom::kFullScreenOption, quom::kTemporaryFolderOption);
         return 2;
     }
 
@@ -75,7 +84,8 @@ int main(int argc, char* argv[]) {
     }
     const int status =
         Play(given.page.empty() ? QString::fromLatin1(quom::kFirstPageName)
-                                : QFile::decodeName(QByteArray::fromStdString(given.page)));
+                                : QFile::decodeName(QByteArray::fromStdString(given.page)),
+             given.full_screen);
     run_folder.End();
     return status;
 }

@@ -3,14 +3,17 @@
 #include <algorithm>
 
 #include <QDate>
+#include <QGuiApplication>
 #include <QLocale>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTime>
 
 #include "colour_qt.h"
+#include "item_drawing.h"
+#include "item_fonts.h"
 #include "model_text.h"
 #include "page_showing.h"
+#include "picture_image.h"
 
 namespace quom {
 
@@ -51,29 +54,33 @@ QString ClockDate(const QLocale& locale, const QDate& date) {
     return PlainBlanks(locale.toString(date, format));
 }
 
-PageView::PageView(std::unique_ptr<Page> page, QWidget* parent)
-    : QWidget(parent), page_(std::move(page)) {
-    setObjectName(QStringLiteral("Page"));
-    // Created in the order they are drawn: a widget made later lies on top.
-    for (ItemKind kind : kDrawOrder) {
-        for (int id = 1; id <= kItemsPerKind; ++id) {
-            const PageItem& item = page_->Item(kind, id);
-            switch (kind) {
-                case ItemKind::Picture:
-                    Add(new ItemPicture(item, this), item);
-                    break;
-                case ItemKind::Button:
-                    Add(new ItemButton(item, this), item);
-                    break;
-                case ItemKind::Label: {
-                    auto* label = new ItemLabel(item, this);
-                    if (ClockOf(item) == ItemClock::Time) time_labels_.push_back(label);
-                    if (ClockOf(item) == ItemClock::Date) date_labels_.push_back(label);
-                    Add(label, item);
-                    break;
-                }
-            }
+PageView::PageView(std::unique_ptr<Page> page, QObject* parent)
+    : QObject(parent), page_(std::move(page)) {
+    size_ = QSize(ShownPageSide(page_->width), ShownPageSide(page_->height));
+    for (const PageItem* item : ShownItems(*page_)) {
+        Shown shown{item, QRect(), QString(), QFont(), QImage()};
+        switch (item->kind) {
+            case ItemKind::Picture:
+                shown.image = PictureImage(item->picture);
+                shown.box = QRect(item->left, item->top, std::max(item->picture.width, 0),
+                                  std::max(item->picture.height, 0));
+                break;
+            case ItemKind::Button:
+                shown.text = FromModelText(item->caption);
+                shown.font = ItemFont(item->font_size);
+                shown.box = QRect(item->left, item->top, std::max(item->width, 0),
+                                  std::max(item->height, 0));
+                break;
+            case ItemKind::Label:
+                shown.text = FromModelText(item->caption);
+                shown.font = ItemFont(item->font_size);
+                shown.box =
+                    QRect(QPoint(item->left, item->top), LabelItemSize(shown.font, shown.text));
+                if (ClockOf(*item) == ItemClock::Time) time_labels_.push_back(items_.size());
+                if (ClockOf(*item) == ItemClock::Date) date_labels_.push_back(items_.size());
+                break;
         }
+        items_.push_back(std::move(shown));
     }
     if (!time_labels_.empty() || !date_labels_.empty()) {
         ShowClock();
@@ -82,15 +89,17 @@ PageView::PageView(std::unique_ptr<Page> page, QWidget* parent)
     }
 }
 
-void PageView::Add(QWidget* widget, const PageItem& item) {
-    widget->setVisible(IsShownItem(item));
-    widget->installEventFilter(this);
-    items_.push_back({widget, &item});
+const PageView::Shown* PageView::Find(const QString& name) const {
+    for (const Shown& shown : items_) {
+        if (FromModelText(shown.item->name) == name) return &shown;
+    }
+    return nullptr;
 }
 
-QWidget* PageView::ItemWidget(const QString& name) const {
-    for (const Shown& shown : items_) {
-        if (shown.widget->objectName() == name) return shown.widget;
+const PageView::Shown* PageView::ItemAt(const QPoint& point) const {
+    if (!QRect(QPoint(0, 0), size_).contains(point)) return nullptr;
+    for (auto shown = items_.rbegin(); shown != items_.rend(); ++shown) {
+        if (shown->box.contains(point)) return &*shown;
     }
     return nullptr;
 }
@@ -99,32 +108,49 @@ void PageView::ShowClock() {
     const QLocale locale = ClockLocale();
     const QString time = ClockTime(locale, QTime::currentTime());
     const QString date = ClockDate(locale, QDate::currentDate());
-    for (ItemLabel* label : time_labels_) label->ShowText(time);
-    for (ItemLabel* label : date_labels_) label->ShowText(date);
+    bool changed = false;
+    const auto show = [&](const std::vector<std::size_t>& labels, const QString& text) {
+        for (const std::size_t at : labels) {
+            Shown& label = items_[at];
+            if (label.text == text) continue;
+            label.text = text;
+            label.box.setSize(LabelItemSize(label.font, text));
+            changed = true;
+        }
+    };
+    show(time_labels_, time);
+    show(date_labels_, date);
+    if (changed) emit Changed();
 }
 
-void PageView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), ToQColor(page_->colour()));
-}
-
-bool PageView::eventFilter(QObject* watched, QEvent* event) {
-    const auto type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease) return false;
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton) return false;
-    auto* widget = static_cast<QWidget*>(watched);
-    if (type == QEvent::MouseButtonPress) {
-        pressed_ = widget;
-        return true;
+void PageView::Paint(QPainter& painter, Layers layers) const {
+    const QRect page(QPoint(0, 0), size_);
+    const bool pixels = layers != Layers::Captions;
+    const bool captions = layers != Layers::Pixels;
+    if (pixels) painter.fillRect(page, ToQColor(page_->colour()));
+    const QPalette palette = QGuiApplication::palette();
+    for (const Shown& shown : items_) {
+        // Each item is cut to its box and the page, as a window of its own would be.
+        const QRect box = shown.box & page;
+        if (box.isEmpty()) continue;
+        painter.save();
+        painter.setClipRect(box, Qt::IntersectClip);
+        switch (shown.item->kind) {
+            case ItemKind::Picture:
+                if (pixels) DrawPictureImage(painter, shown.box, shown.image);
+                break;
+            case ItemKind::Button:
+                if (pixels) DrawButtonPanel(painter, shown.box, palette);
+                if (captions)
+                    DrawButtonCaption(painter, shown.box, shown.text, shown.font, palette);
+                break;
+            case ItemKind::Label:
+                if (pixels) painter.fillRect(shown.box, ToQColor(shown.item->colour()));
+                if (captions) DrawLabelText(painter, shown.box, shown.text, shown.font, palette);
+                break;
+        }
+        painter.restore();
     }
-    const bool clicked = pressed_ == widget && widget->rect().contains(mouse->position().toPoint());
-    pressed_ = nullptr;
-    if (!clicked) return true;
-    const auto shown = std::find_if(items_.begin(), items_.end(),
-                                    [widget](const Shown& s) { return s.widget == widget; });
-    if (shown != items_.end()) emit ItemClicked(*shown->item);
-    return true;
 }
 
 }  // namespace quom

@@ -39,6 +39,8 @@ midi_entries=$(unzip -Z1 "$work/midi.package" 2>/dev/null || true)
 grep -qx 'quom-runtime/lib/libQt6Core.so.6' <<< "$page_entries" || fail "the package carries no runtime"
 grep -q '^quom-runtime/midi/' <<< "$page_entries" &&
   fail "a package without Midi pages carries the synthesizer"
+# The player draws on Qt GUI alone: Qt Widgets (3 MB deflated) travels with the kit only.
+grep -q 'libQt6Widgets' <<< "$page_entries" && fail "a page package carries Qt Widgets"
 grep -qx 'quom-runtime/midi/libfluidsynth.so.3' <<< "$midi_entries" ||
   fail "a package with a Midi page lacks the synthesizer"
 

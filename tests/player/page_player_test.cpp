@@ -1,16 +1,24 @@
 // The player's window on the offscreen platform: a page with every kind of item,
 // clicked as a user would.
-#include <QAbstractButton>
+#include <signal.h>
+
+#include <map>
+
 #include <QFileInfo>
-#include <QMessageBox>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "colour_qt.h"
 #include "item_widgets.h"
+#include "message_box.h"
 #include "model_text.h"
 #include "page_file.h"
 #include "page_loading.h"
+#include "page_showing.h"
 #include "page_view.h"
 #include "player_window.h"
 #include "stand_ins.h"
@@ -98,35 +106,59 @@ struct Player {
     quom_test::StandInCd cd{log};
     quom::PlayerWindow window{quom::Devices{sound, midi, cd}};
 
-    QWidget* Item(const char* name) const {
-        return window.view()->ItemWidget(QString::fromLatin1(name));
+    // A shown item by its name; null for none.
+    const quom::PageView::Shown* Item(const char* name) const {
+        return window.view()->Find(QString::fromLatin1(name));
+    }
+    // A press and release of the left button at the middle of the shown item.
+    void Click(const char* name) {
+        const quom::PageView::Shown* shown = Item(name);
+        QVERIFY2(shown != nullptr, name);
+        QTest::mouseClick(&window, Qt::LeftButton, {}, shown->box.center());
     }
 };
 
-QMessageBox* OpenBox(const QWidget& window) {
-    for (QMessageBox* box : window.findChildren<QMessageBox*>()) {
-        if (box->isVisible()) return box;
+// The open message box, or null.
+quom::MessageBox* OpenBox() {
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        auto* box = qobject_cast<quom::MessageBox*>(window);
+        if (box != nullptr && box->isVisible()) return box;
     }
     return nullptr;
 }
 
-// Counts the pages the window is given and the most of them alive at once.
-struct PageCounter : QObject {
-    explicit PageCounter(QWidget& window) : window(window) { window.installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::ChildAdded) {
-            ++shown;
-            // The new page is not yet a PageView while its QWidget part is made.
-            const auto alive =
-                window.findChildren<quom::PageView*>(Qt::FindDirectChildrenOnly).size() + 1;
-            most_alive = std::max<int>(most_alive, static_cast<int>(alive));
+// The page painted as the window paints it.
+QImage Painted(const quom::PageView& view) {
+    QImage image(view.size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    view.Paint(painter);
+    return image;
+}
+
+// The page drawn by the editor's item widgets, each in its place over the page's colour.
+QImage DrawnByWidgets(const quom::Page& page) {
+    QWidget surface;
+    surface.setAttribute(Qt::WA_DontShowOnScreen);
+    surface.resize(quom::ShownPageSide(page.width), quom::ShownPageSide(page.height));
+    QPalette palette = surface.palette();
+    palette.setColor(QPalette::Window, quom::ToQColor(page.colour()));
+    surface.setPalette(palette);
+    surface.setAutoFillBackground(true);
+    for (const quom::PageItem* item : quom::ShownItems(page)) {
+        switch (item->kind) {
+            case ItemKind::Picture:
+                new quom::ItemPicture(*item, &surface);
+                break;
+            case ItemKind::Button:
+                new quom::ItemButton(*item, &surface);
+                break;
+            case ItemKind::Label:
+                new quom::ItemLabel(*item, &surface);
+                break;
         }
-        return false;
     }
-    QWidget& window;
-    int shown = 0;
-    int most_alive = 0;
-};
+    return surface.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 }  // namespace
 
@@ -165,27 +197,117 @@ class PagePlayerTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&player.window));
 
         QCOMPARE(player.window.size(), QSize(400, 300));
-        auto* hi = qobject_cast<quom::ItemButton*>(player.Item("Button1"));
-        QVERIFY(hi != nullptr && hi->isVisible());
-        QCOMPARE(hi->geometry(), QRect(10, 10, 65, 41));
-        QCOMPARE(hi->caption(), QStringLiteral("Hi"));
-        QCOMPARE(hi->cursor().shape(), Qt::PointingHandCursor);
-        QVERIFY(!player.Item("Button3")->isVisible());  // at the hidden position
+        const quom::PageView::Shown* hi = player.Item("Button1");
+        QVERIFY(hi != nullptr);
+        QCOMPARE(hi->box, QRect(10, 10, 65, 41));
+        QCOMPARE(hi->text, QStringLiteral("Hi"));
+        QVERIFY(player.Item("Button3") == nullptr);  // at the hidden position
+        // The pointer is a hand over an item, an arrow beside them.
+        QTest::mouseMove(&player.window, hi->box.center());
+        QTRY_COMPARE(player.window.cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseMove(&player.window, QPoint(390, 290));
+        QTRY_COMPARE(player.window.cursor().shape(), Qt::ArrowCursor);
 
-        auto* clock = qobject_cast<QLabel*>(player.Item("Label1"));
-        QVERIFY(clock->text().contains(QRegularExpression(QStringLiteral("\\d+:\\d\\d:\\d\\d"))));
-        auto* hello = qobject_cast<QLabel*>(player.Item("Label02"));
-        QCOMPARE(hello->text(), QStringLiteral(u"café"));
-        QCOMPARE(hello->palette().color(QPalette::Window), QColor(255, 255, 0));
+        const quom::PageView::Shown* clock = player.Item("Label1");
+        QVERIFY(clock->text.contains(QRegularExpression(QStringLiteral("\\d+:\\d\\d:\\d\\d"))));
+        const quom::PageView::Shown* hello = player.Item("Label02");
+        QCOMPARE(hello->text, QStringLiteral(u"café"));
+        const QImage painted = Painted(*player.window.view());
+        QCOMPARE(painted.pixelColor(hello->box.topLeft() + QPoint(1, 1)), QColor(255, 255, 0));
 
         for (const char* name : {"Picture1", "Picture2", "Picture03", "Picture04"}) {
-            auto* picture = qobject_cast<quom::ItemPicture*>(player.Item(name));
-            QVERIFY2(picture->isVisible() && !picture->image().isNull(), name);
-            QCOMPARE(picture->size(), picture->image().size());
+            const quom::PageView::Shown* picture = player.Item(name);
+            QVERIFY2(picture != nullptr && !picture->image.isNull(), name);
+            QCOMPARE(picture->box.size(), picture->image.size());
         }
         // Buttons and labels stand above pictures.
-        QCOMPARE(player.window.view()->childAt(152, 152), player.Item("Picture03"));
-        QCOMPARE(player.window.view()->childAt(162, 162), player.Item("Label02"));
+        QCOMPARE(player.window.view()->ItemAt(QPoint(152, 152)), player.Item("Picture03"));
+        QCOMPARE(player.window.view()->ItemAt(QPoint(162, 162)), player.Item("Label02"));
+    }
+
+    // The player paints a page with the drawing the editor's item widgets use: the same
+    // pixels, captions, clipping and stacking included. The clock is left out, as it
+    // ticks.
+    void PaintsThePageAsTheEditorDrawsIt() {
+        quom::Page page = FirstPage();
+        page.Item(ItemKind::Label, 1).caption = "Wide caption that the label is sized to";
+        // A caption wider than its button, cut at the button's edges.
+        quom::PageItem& narrow = page.Item(ItemKind::Button, 4);
+        Place(narrow, 250, 10);
+        narrow.caption = "A caption far wider than the button";
+        // An item reaching past the page's edge.
+        quom::PageItem& edge = page.Item(ItemKind::Label, 5);
+        Place(edge, 360, 280);
+        edge.caption = "at the edge";
+        edge.font_size = 20;
+        const quom::PageView view(std::make_unique<quom::Page>(page));
+        const QImage painted = Painted(view);
+        const QImage drawn = DrawnByWidgets(page);
+        QCOMPARE(painted.size(), drawn.size());
+        QVERIFY2(painted == drawn, "the player's page differs from the editor's drawing");
+    }
+
+    // Message's box and the failure box close every way a person closes a box, and
+    // say so once.
+    void MessageBoxesCloseEveryWay_data() {
+        QTest::addColumn<QString>("way");
+        for (const char* way : {"OK", "Return", "Enter", "Space", "Escape", "close"})
+            QTest::newRow(way) << QString::fromLatin1(way);
+    }
+    void MessageBoxesCloseEveryWay() {
+        QFETCH(QString, way);
+        quom::MessageBox box(quom::MessageBox::Kind::Failure, QStringLiteral("Title"),
+                             QStringLiteral("Something went wrong\non two lines"), nullptr);
+        int finished = 0;
+        QObject::connect(&box, &quom::MessageBox::Finished, [&finished] { ++finished; });
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QCOMPARE(box.title(), QStringLiteral("Title"));
+        QVERIFY(QRect(QPoint(0, 0), box.size()).contains(box.OkButton()));
+        // A key the box does not know, and a click beside OK, leave it open.
+        QTest::keyClick(&box, Qt::Key_A);
+        QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(2, 2));
+        QCOMPARE(finished, 0);
+        const std::map<QString, Qt::Key> keys{{"Return", Qt::Key_Return},
+                                              {"Enter", Qt::Key_Enter},
+                                              {"Space", Qt::Key_Space},
+                                              {"Escape", Qt::Key_Escape}};
+        if (way == QStringLiteral("OK")) {
+            QTest::mouseClick(&box, Qt::LeftButton, {}, box.OkButton().center());
+        } else if (way == QStringLiteral("close")) {
+            box.close();
+        } else {
+            QTest::keyClick(&box, keys.at(way));
+        }
+        QTRY_VERIFY(!box.isVisible());
+        QCOMPARE(finished, 1);
+        box.Finish();  // closing it again tells nobody
+        QCOMPARE(finished, 1);
+    }
+
+    // The player ends on SIGTERM whatever it shows; it once ignored the signal while
+    // the box saying the first page could not be read was open.
+    void EndsOnSigtermWithItsErrorBoxOpen() {
+        QTemporaryDir dir;
+        QProcess player;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        player.setProcessEnvironment(environment);
+        player.setWorkingDirectory(dir.path());
+        player.start(QStringLiteral(RUN_EXE), {QStringLiteral("missing.qmx")});
+        QVERIFY(player.waitForStarted());
+        // The message goes to standard error just before the box opens.
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += player.readAllStandardError()).contains("missing.qmx") ||
+                                     player.state() == QProcess::NotRunning,
+                                 20000);
+        QVERIFY2(player.state() == QProcess::Running, said.constData());  // the box holds it
+        ::kill(static_cast<pid_t>(player.processId()), SIGTERM);
+        const bool ended = player.waitForFinished(20000);
+        if (!ended) player.kill();
+        QVERIFY2(ended, "the player did not end on SIGTERM");
+        QCOMPARE(player.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(player.exitCode(), 1);
     }
 
     void ButtonsCarryOutTheirActions() {
@@ -197,29 +319,37 @@ class PagePlayerTest : public QObject {
         player.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&player.window));
 
-        // Message(Hi) shows Hi in a box; the page waits until it is closed.
-        QTest::mouseClick(player.Item("Button1"), Qt::LeftButton);
-        QTRY_VERIFY(OpenBox(player.window) != nullptr);
-        QMessageBox* box = OpenBox(player.window);
+        // Message(Hi) shows Hi in a box over the page's window, titled as it is; the
+        // page waits until it is closed.
+        player.Click("Button1");
+        QTRY_VERIFY(OpenBox() != nullptr);
+        quom::MessageBox* box = OpenBox();
         QCOMPARE(box->text(), QStringLiteral("Hi"));
-        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-        QTRY_VERIFY(OpenBox(player.window) == nullptr);
+        QCOMPARE(box->title(), player.window.title());
+        QCOMPARE(box->transientParent(), &player.window);
+        QCOMPARE(box->modality(), Qt::ApplicationModal);
+        QVERIFY(player.window.runner().Busy());
+        QTest::mouseClick(box, Qt::LeftButton, {}, box->OkButton().center());
+        QTRY_VERIFY(OpenBox() == nullptr);
         QTRY_VERIFY(!player.window.runner().Busy());
 
         // StartPage replaces the page in the same window.
-        QTest::mouseClick(player.Item("Button2"), Qt::LeftButton);
+        player.Click("Button2");
         QTRY_COMPARE(player.window.size(), QSize(200, 100));
-        QCOMPARE(qobject_cast<quom::ItemButton*>(player.Item("Button1"))->caption(),
-                 QStringLiteral("Back"));
-        QTest::mouseClick(player.Item("Button1"), Qt::LeftButton);
+        QCOMPARE(player.Item("Button1")->text, QStringLiteral("Back"));
+        player.Click("Button1");
         QTRY_COMPARE(player.window.size(), QSize(400, 300));
 
-        // A press that leaves the item before the release is no click.
-        QTest::mousePress(player.Item("Button01"), Qt::LeftButton);
-        QTest::mouseRelease(player.Item("Button01"), Qt::LeftButton, {}, QPoint(-5, -5));
+        // A press that leaves the item before the release is no click, nor is a press
+        // beside the item released on it.
+        const QPoint exit = player.Item("Button01")->box.center();
+        QTest::mousePress(&player.window, Qt::LeftButton, {}, exit);
+        QTest::mouseRelease(&player.window, Qt::LeftButton, {}, QPoint(390, 290));
+        QTest::mousePress(&player.window, Qt::LeftButton, {}, QPoint(390, 290));
+        QTest::mouseRelease(&player.window, Qt::LeftButton, {}, exit);
         QTest::qWait(50);
         QVERIFY(player.window.isVisible());
-        QTest::mouseClick(player.Item("Button01"), Qt::LeftButton);
+        player.Click("Button01");
         QTRY_VERIFY(!player.window.isVisible());
     }
 
@@ -243,10 +373,10 @@ class PagePlayerTest : public QObject {
         player.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&player.window));
 
-        QTest::mouseClick(player.Item("Button1"), Qt::LeftButton);
+        player.Click("Button1");
         QTRY_COMPARE(player.window.size(), QSize(200, 100));
-        auto* picture = qobject_cast<quom::ItemPicture*>(player.Item("Picture1"));
-        QVERIFY(picture != nullptr && !picture->image().isNull());
+        const quom::PageView::Shown* picture = player.Item("Picture1");
+        QVERIFY(picture != nullptr && !picture->image.isNull());
     }
 
     // An action that shows page after page keeps no more than one page besides the
@@ -262,11 +392,23 @@ class PagePlayerTest : public QObject {
         player.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&player.window));
 
-        PageCounter counter(player.window);
-        QTest::mouseClick(player.Item("Button1"), Qt::LeftButton);
+        // Counts the pages shown and the most of them alive at once.
+        int shown = 0;
+        int alive = 1;
+        int most_alive = 1;
+        const auto watch = [&alive](quom::PageView* view) {
+            QObject::connect(view, &QObject::destroyed, [&alive] { --alive; });
+        };
+        watch(player.window.view());
+        QObject::connect(&player.window, &quom::PlayerWindow::PageShown, [&] {
+            ++shown;
+            most_alive = std::max(most_alive, ++alive);
+            watch(player.window.view());
+        });
+        player.Click("Button1");
         QTRY_VERIFY(!player.window.runner().Busy());
-        QCOMPARE(counter.shown, 40);
-        QVERIFY2(counter.most_alive <= 2, qPrintable(QString::number(counter.most_alive)));
+        QCOMPARE(shown, 40);
+        QVERIFY2(most_alive <= 2, qPrintable(QString::number(most_alive)));
     }
 
     // A page that cannot be read is reported with the reader's message and line.

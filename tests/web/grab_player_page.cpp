@@ -1,11 +1,12 @@
 // The Linux player's drawing of a page, for comparison with the browser's: the page
-// view the player shows, grabbed into a PNG on the offscreen platform.
+// view the player shows, painted into a PNG on the offscreen platform.
 //   grab_player_page PAGE OUTPUT.png
 #include <filesystem>
 #include <iostream>
 
-#include <QApplication>
-#include <QPixmap>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 
 #include "kit_fonts.h"
 #include "page_loading.h"
@@ -17,18 +18,19 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     quom::LoadKitFonts();
     quom::LoadedPage loaded = quom::LoadPage(std::filesystem::path(argv[1]));
     if (loaded.page == nullptr) {
         std::cerr << loaded.error << "\n";
         return 1;
     }
-    const QSize size(std::max(loaded.page->width, 1), std::max(loaded.page->height, 1));
-    quom::PageView view(std::move(loaded.page), nullptr);
-    view.resize(size);
-    view.show();
-    QApplication::processEvents();
-    if (!view.grab().save(QString::fromLocal8Bit(argv[2]), "PNG")) return 1;
+    const quom::PageView view(std::move(loaded.page));
+    QImage image(view.size(), QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        view.Paint(painter);
+    }
+    if (!image.save(QString::fromLocal8Bit(argv[2]), "PNG")) return 1;
     return 0;
 }
