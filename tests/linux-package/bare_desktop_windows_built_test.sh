@@ -21,5 +21,9 @@ lower=$(bare_root)
 make_work_folder quom-bare-windows-built
 make_desktop "$lower"
 start_display
-plays_with_a_click "$package"
+# Windows keeps no run bit: the file comes to the Linux desktop as every download does,
+# and its recipient makes it runnable.
+cp "$package" "$work/pages.package"
+chmod +x "$work/pages.package"
+plays_with_a_click "$work/pages.package"
 echo "ok"
