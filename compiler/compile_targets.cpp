@@ -91,7 +91,8 @@ std::string UnavailableReason(const CompileTarget& target) {
 }
 
 bool CarriesLinuxPlayer(const std::filesystem::path& folder) {
-    return !DefaultStubFor(PackageTarget::Linux, folder).empty() &&
+    // No folder is none: not the current folder, whose files are no kit's.
+    return !folder.empty() && !DefaultStubFor(PackageTarget::Linux, folder).empty() &&
            !DefaultRuntimeFor(PackageTarget::Linux, folder).empty();
 }
 
