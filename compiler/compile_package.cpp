@@ -37,6 +37,12 @@ class TitleFile {
         out << title << '\n';
         out.close();
         if (!out) ec_ = std::make_error_code(std::errc::io_error);
+        // It takes the first page's time, not the build's: the same folder makes the
+        // same package, whenever and on whichever system it is built.
+        std::error_code unknown;
+        const auto first_time =
+            fs::last_write_time(options.pages / TextPath(options.first_page), unknown);
+        if (!ec_ && !unknown) fs::last_write_time(path_, first_time, unknown);
     }
     ~TitleFile() {
         std::error_code ignored;
@@ -328,6 +334,8 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
     *error = OutputPlaceProblem("the package file", options.output, root, sources, programs);
     if (!error->empty()) return false;
     tovo_pack::ZipOptions zip_options;
+    // A package for one system is made alike on every system that builds it.
+    zip_options.uniform_attributes = true;
     std::vector<std::string> names;
     for (const tovo_pack::ZipSource& s : sources) names.push_back(s.name);
     std::vector<std::string> written = names;

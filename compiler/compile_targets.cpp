@@ -16,13 +16,39 @@ TargetResult BuildPackage(const CompileOptions& options, const ProgressReport& p
     return TargetResult{refused ? TargetOutcome::Refused : TargetOutcome::Failed, error};
 }
 
+// The options as target's packages take them: a stub, player or runtime left at the
+// defaults of another system's packages in comp.exe's folder is replaced by target's own.
+CompileOptions OptionsFor(PackageTarget target, CompileOptions options) {
+    const PackageTarget other =
+        target == PackageTarget::Linux ? PackageTarget::Windows : PackageTarget::Linux;
+    const auto& folder = options.program_folder;
+    if (options.stub == DefaultStubFor(other, folder))
+        options.stub = DefaultStubFor(target, folder);
+    if (options.player == DefaultPlayerFor(other, folder))
+        options.player = DefaultPlayerFor(target, folder);
+    if (options.runtime == DefaultRuntimeFor(other, folder))
+        options.runtime = DefaultRuntimeFor(target, folder);
+    options.target = target;
+    return options;
+}
+
 }  // namespace
 
 CompileTarget LinuxPackageTarget() {
-    return {
-        "linux", "Tovo package for Linux", "package",    ".package", true,
-        false,   SoundPlayer::Linux,       BuildPackage, {},
-    };
+    return {"linux",
+            "Tovo package for Linux",
+            "package",
+            ".package",
+            true,
+            false,
+            SoundPlayer::Linux,
+            [](const CompileOptions& options, const ProgressReport& progress) {
+                // Options made for Windows packages (the Windows kit's defaults) take the
+                // Linux stub, player and runtime the kit carries.
+                if (options.target == PackageTarget::Linux) return BuildPackage(options, progress);
+                return BuildPackage(OptionsFor(PackageTarget::Linux, options), progress);
+            },
+            {}};
 }
 
 CompileTarget WindowsPackageTarget() {
@@ -33,16 +59,8 @@ CompileTarget WindowsPackageTarget() {
             true,
             false,
             SoundPlayer::Windows,
-            [](CompileOptions options, const ProgressReport& progress) {
-                const auto& folder = options.program_folder;
-                if (options.stub == DefaultStubFor(PackageTarget::Linux, folder))
-                    options.stub = DefaultStubFor(PackageTarget::Windows, folder);
-                if (options.player == DefaultPlayerFor(PackageTarget::Linux, folder))
-                    options.player = DefaultPlayerFor(PackageTarget::Windows, folder);
-                if (options.runtime == DefaultRuntimeFor(PackageTarget::Linux, folder))
-                    options.runtime = DefaultRuntimeFor(PackageTarget::Windows, folder);
-                options.target = PackageTarget::Windows;
-                return BuildPackage(options, progress);
+            [](const CompileOptions& options, const ProgressReport& progress) {
+                return BuildPackage(OptionsFor(PackageTarget::Windows, options), progress);
             },
             {}};
 }
@@ -72,11 +90,19 @@ std::string UnavailableReason(const CompileTarget& target) {
     return reason + ".";
 }
 
-std::vector<CompileTarget> WindowsKitTargets() {
+bool CarriesLinuxPlayer(const std::filesystem::path& folder) {
+    // No folder is none: not the current folder, whose files are no kit's.
+    return !folder.empty() && !DefaultStubFor(PackageTarget::Linux, folder).empty() &&
+           !DefaultRuntimeFor(PackageTarget::Linux, folder).empty();
+}
+
+std::vector<CompileTarget> WindowsKitTargets(const std::filesystem::path& folder) {
     return {WindowsPackageTarget(),
-            UnavailableHere(LinuxPackageTarget(),
-                            "this kit does not carry the Linux player; make Linux packages "
-                            "with the kit for Linux"),
+            CarriesLinuxPlayer(folder)
+                ? LinuxPackageTarget()
+                : UnavailableHere(LinuxPackageTarget(),
+                                  "this kit does not carry the Linux player; make Linux "
+                                  "packages with the kit for Linux"),
             UnavailableHere(WebPageRow(),
                             "this kit cannot draw pages for the web yet; make web "
                             "pages with the kit for Linux")};

@@ -3,6 +3,7 @@
 // more row, made where its code lives and joined to the table by main.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -43,7 +44,9 @@ struct CompileTarget {
     std::string unavailable;
 };
 
-// The Tovo package with the Linux player inside (CompilePackage).
+// The Tovo package with the Linux player inside (CompilePackage). A stub, player or
+// runtime left at the Windows defaults of the options' program folder is replaced by
+// the Linux one the Windows kit carries (linux/ below comp.exe).
 CompileTarget LinuxPackageTarget();
 // The Tovo package for Windows: the Windows stub and player, names in code page 1252
 // (CompilePackage). A stub or player left at the Linux defaults of the options'
@@ -66,10 +69,15 @@ std::string UnavailableText(const CompileTarget& target);
 // "Why." as the window shows it beside the choice; empty when the target can be built.
 std::string UnavailableReason(const CompileTarget& target);
 
-// The targets of comp.exe on Windows: a Windows package first, the default; Linux
-// packages and web pages unavailable (the Windows kit carries no Linux player or
-// runtime, and the HTML writer draws and sounds pages with Linux libraries).
-std::vector<CompileTarget> WindowsKitTargets();
+// Whether comp.exe's folder carries the POSIX stub and the Linux runtime with its
+// player (DefaultStubFor, DefaultRuntimeFor), as the Windows kit does in linux/.
+bool CarriesLinuxPlayer(const std::filesystem::path& folder);
+
+// The targets of comp.exe on Windows, whose folder is folder: a Windows package first,
+// the default; Linux packages where the folder carries the Linux player
+// (CarriesLinuxPlayer), else unavailable; web pages unavailable (the HTML writer draws
+// and sounds pages with Linux libraries).
+std::vector<CompileTarget> WindowsKitTargets(const std::filesystem::path& folder = {});
 
 // The row named name, or nullptr.
 const CompileTarget* FindTarget(const std::vector<CompileTarget>& targets, std::string_view name);

@@ -12,8 +12,12 @@ namespace fs = std::filesystem;
 
 std::filesystem::path DefaultStubFor(PackageTarget target, const std::filesystem::path& folder) {
     switch (target) {
-        case PackageTarget::Linux:
-            return tovo_pack::DefaultStub(folder);
+        case PackageTarget::Linux: {
+            const fs::path stub = tovo_pack::DefaultStub(folder);
+            const fs::path carried = folder / kLinuxFolder / tovo_pack::kStubFileName;
+            std::error_code ec;
+            return stub.empty() && fs::is_regular_file(carried, ec) ? carried : stub;
+        }
         case PackageTarget::Windows:
             return (folder / kWindowsFolder / kWindowsStubName).lexically_normal();
     }
@@ -54,9 +58,12 @@ bool IsWindowsProgram(const fs::path& file) {
 
 fs::path DefaultRuntimeFor(PackageTarget target, const fs::path& folder) {
     if (target != PackageTarget::Linux) return {};
-    const fs::path runtime = (folder / ".." / kRuntimeFolder).lexically_normal();
-    std::error_code ec;
-    return fs::is_directory(runtime / "lib", ec) ? runtime : fs::path();
+    for (const fs::path& runtime : {(folder / ".." / kRuntimeFolder).lexically_normal(),
+                                    (folder / kLinuxFolder / kRuntimeFolder).lexically_normal()}) {
+        std::error_code ec;
+        if (fs::is_directory(runtime / "lib", ec)) return runtime;
+    }
+    return {};
 }
 
 SoundPlayer SoundPlayerFor(PackageTarget target) {

@@ -2,12 +2,14 @@
 // whose buttons start the kit's setup program (which shows where the kit goes, and
 // installs it), open the manual and end the setup.
 //
-// usage: kit_setup_page PAGE [--windows] [--runtime FOLDER] FILE...
+// usage: kit_setup_page PAGE [--windows] [--runtime FOLDER] [--tree FOLDER] FILE...
 // FILEs are the kit's files, relative to the setup folder; --runtime adds the files of
 // the runtime folder as the package carries them, below quom-runtime/ (its player and
-// qt.conf are the package's own run.exe and qt.conf). --windows: the page of the
-// Windows kit, whose setup is setup.exe. The list, kit-files.txt beside PAGE, names
-// the FILEs and the editor's Test folder temp/: what the setup installs.
+// qt.conf are the package's own run.exe and qt.conf); --tree adds every file below
+// FOLDER, a folder of the setup folder (the Windows kit's compiler/linux). --windows:
+// the page of the Windows kit, whose setup is setup.exe. The list, kit-files.txt
+// beside PAGE, names the FILEs and the editor's Test folder temp/: what the setup
+// installs.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -38,7 +40,9 @@ bool WriteKitFiles(const std::filesystem::path& list, const std::vector<std::str
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fputs("usage: kit_setup_page PAGE [--windows] [--runtime FOLDER] FILE...\n", stderr);
+        std::fputs(
+            "usage: kit_setup_page PAGE [--windows] [--runtime FOLDER] [--tree FOLDER] FILE...\n",
+            stderr);
         return 2;
     }
     std::vector<std::string> files;
@@ -52,6 +56,13 @@ int main(int argc, char** argv) {
                 const std::string name = entry.path().lexically_relative(runtime).generic_string();
                 if (!entry.is_regular_file() || name == "run.exe" || name == "qt.conf") continue;
                 files.push_back("quom-runtime/" + name);
+            }
+        } else if (std::string(argv[i]) == "--tree" && i + 1 < argc) {
+            const std::filesystem::path setup_folder = std::filesystem::path(argv[1]).parent_path();
+            for (const auto& entry :
+                 std::filesystem::recursive_directory_iterator(setup_folder / argv[++i])) {
+                if (entry.is_regular_file())
+                    files.push_back(entry.path().lexically_relative(setup_folder).generic_string());
             }
         } else {
             files.push_back(argv[i]);

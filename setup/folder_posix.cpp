@@ -99,6 +99,14 @@ bool CopyInto(int fd, const fs::path& source, std::uintmax_t* copied) {
         *copied += static_cast<std::uintmax_t>(got);
     }
     const int error = errno;
+    // The copy keeps the file's time: comp.exe packs the kit's runtime with its files'
+    // times, and a kit installed from its package then makes the packages the kit it
+    // was built from makes. A time that cannot be set leaves the copy as good.
+    struct stat st {};
+    if (ok && ::fstat(in, &st) == 0) {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+        ::futimens(fd, times);
+    }
     ::close(in);
     errno = error;
     return ok;

@@ -138,6 +138,12 @@ bool CopyInto(HANDLE file, const fs::path& source, std::uintmax_t* copied) {
         *copied += got;
     }
     const DWORD error = ::GetLastError();
+    // The copy keeps the file's time: comp.exe packs the kit's Linux runtime with its
+    // files' times, and the installed kit then makes the packages the Linux kit makes.
+    // A time that cannot be set leaves the copy as good.
+    FILETIME written;
+    if (ok && ::GetFileTime(in, nullptr, nullptr, &written))
+        ::SetFileTime(file, nullptr, nullptr, &written);
     ::CloseHandle(in);
     ::SetLastError(error);
     return ok;

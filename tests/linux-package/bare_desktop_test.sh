@@ -45,33 +45,10 @@ grep -qx 'quom-runtime/midi/libfluidsynth.so.3' <<< "$midi_entries" ||
   fail "a package with a Midi page lacks the synthesizer"
 
 mkdir -p "$root/work"
-cp "$work/pages.package" "$work/midi.package" "$root/work/"
+cp "$work/midi.package" "$root/work/"
 
-# Runs a package there in FOLDER; its stub extracts it, starts the player and ends.
-run_package() {
-  local started=$SECONDS
-  in_desktop "cd $1 && exec ./$2" >"$work/$2.log" 2>&1 || { cat "$work/$2.log"; fail "$2 failed"; }
-  echo "$2: extracted and its player started in $((SECONDS - started)) s"
-}
-
-# The package: its page with the red picture.
-run_package /work pages.package
-window=$(wait_window --name "^first\.qmx$") || { cat "$work/pages.package.log"; fail "the player's window did not appear"; }
-red=$(pixels_of "#FF0000")
-[ "$red" -ge 9000 ] || fail "the first page's picture is not shown ($red red pixels)"
-echo "page shown: $red pixels of its picture"
-
-# A click on its button: Wav(beep.wav);Mkdir(made);StartPage(second.qmx).
-DISPLAY=$display xdotool mousemove --window "$window" 100 140 click 1
-wait_for '[ -d "$root/work/play/made" ]' || fail "Mkdir(made) was not carried out"
-wait_for '[ "$(pixels_of "#00FF00")" -ge 40000 ]' || fail "StartPage did not show the green second page"
-samples_reached_alsa() {
-  python3 -c 'import sys; w = open(sys.argv[1], "rb").read()[44:]
-sys.exit(0 if w in open(sys.argv[2], "rb").read() else 1)' "$root/work/play/beep.wav" "$root/sound.raw"
-}
-wait_for 'samples_reached_alsa 2>/dev/null' || fail "the wave's samples did not reach ALSA"
-echo "click: Mkdir, StartPage and Wav carried out; the samples reached ALSA"
-kill "$(DISPLAY=$display xdotool getwindowpid "$window")"
+# The package: its page with the red picture, and a click on its button.
+plays_with_a_click "$work/pages.package"
 
 # The package with a Midi page: FluidSynth from the package plays through ALSA.
 rm -f "$root/sound.raw"

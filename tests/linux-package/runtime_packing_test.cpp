@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -22,6 +23,7 @@ namespace quom {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 void Write(const fs::path& file, const std::string& text) {
     fs::create_directories(file.parent_path());
@@ -62,6 +64,40 @@ std::string Unzipped(const fs::path& package, const std::string& name) {
         text.append(buffer, n);
     ::pclose(out);
     return text;
+}
+
+std::string ReadWhole(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// zipinfo's line of an entry: its mode, its time (yyyymmdd.hhmmss) and its name.
+std::string EntryLine(const fs::path& package, const std::string& name) {
+    std::string line(4096, '\0');
+    FILE* info =
+        ::popen(("zipinfo -T '" + package.string() + "' '" + name + "' 2>/dev/null").c_str(), "r");
+    if (info == nullptr) return {};
+    if (std::fgets(line.data(), static_cast<int>(line.size()), info) == nullptr) line.clear();
+    ::pclose(info);
+    return line.substr(0, line.find('\n'));
+}
+
+// The time of an entry as zipinfo shows it (yyyymmdd.hhmmss), the word before its name.
+std::string EntryTime(const fs::path& package, const std::string& name) {
+    std::istringstream words(EntryLine(package, name));
+    std::vector<std::string> all;
+    for (std::string word; words >> word;) all.push_back(word);
+    return all.size() >= 2 ? all[all.size() - 2] : std::string();
+}
+
+// A copy of the folder from with every file's time kept, as the kit's copies keep them.
+void CopyKeepingTimes(const fs::path& from, const fs::path& to) {
+    fs::copy(from, to, fs::copy_options::recursive);
+    for (const auto& entry : fs::recursive_directory_iterator(from)) {
+        if (entry.is_regular_file())
+            fs::last_write_time(to / entry.path().lexically_relative(from),
+                                entry.last_write_time());
+    }
 }
 
 class RuntimePackingTest : public ::testing::Test {
@@ -266,6 +302,58 @@ TEST_F(RuntimePackingTest, ARuntimeWithoutLibrariesIsRefused) {
     EXPECT_EQ(status, 2);
     EXPECT_NE(err.str().find("has no lib folder"), std::string::npos) << err.str();
     EXPECT_FALSE(fs::exists(package));
+}
+
+// The Windows kit carries the POSIX stub and the runtime with its player in
+// compiler/linux/ and makes of them the package the Linux kit makes of the same folder,
+// though its copy has other modes and folder times (Windows keeps no modes, and a
+// folder's time is when its copy was made); where it carries none, the target is
+// unavailable.
+TEST_F(RuntimePackingTest, TheWindowsKitPacksTheLinuxPartItCarriesAsTheLinuxKitDoes) {
+    WritePage("second.qmx", "Midi(tune.mid);");
+    fs::create_directories(pages_ / "sounds");
+    Write(pages_ / "sounds" / "more.wav", ReadWhole(pages_ / "ding.wav"));
+    const fs::file_time_type old_time = fs::last_write_time(pages_ / "first.qmx") - 24h * 400;
+    fs::last_write_time(pages_ / "first.qmx", old_time);
+    const fs::path windows = root_ / "windows-kit" / "compiler";
+    const fs::path carried = windows / kLinuxFolder;
+    EXPECT_FALSE(UnavailableReason(WindowsKitTargets(windows)[1]).empty());
+    fs::create_directories(carried);
+    fs::copy_file(STUB, carried / "tovo");
+    CopyKeepingTimes(runtime_, carried / kRuntimeFolder);
+    fs::remove_all(carried / kRuntimeFolder / "kit");
+    Write(windows.parent_path() / "run.exe", "MZ windows player");
+    fs::permissions(carried / kRuntimeFolder / "lib" / "libQt6Core.so.6", fs::perms::owner_read);
+    fs::permissions(carried / kRuntimeFolder / "plugins", fs::perms::owner_all);
+    fs::last_write_time(carried / kRuntimeFolder / "lib", old_time);
+
+    const std::vector<CompileTarget> targets = WindowsKitTargets(windows);
+    ASSERT_EQ(targets[1].name, "linux");
+    EXPECT_EQ(UnavailableReason(targets[1]), "");
+    // The options of the Windows comp.exe, whose own system's defaults they hold.
+    CompileOptions options;
+    options.pages = pages_;
+    options.first_page = "first.qmx";
+    options.output = root_ / "windows-built.package";
+    options.program_folder = windows;
+    options.stub = DefaultStubFor(PackageTarget::Windows, windows);
+    options.player = DefaultPlayerFor(PackageTarget::Windows, windows);
+    options.runtime = DefaultRuntimeFor(PackageTarget::Windows, windows);
+    options.target = PackageTarget::Windows;
+    const TargetResult built = targets[1].build(options, {});
+    ASSERT_EQ(built.outcome, TargetOutcome::Built) << built.text;
+
+    const fs::path linux_built = Compile();
+    EXPECT_EQ(Unzipped(options.output, "run.exe"), "travelling player");
+    EXPECT_TRUE(Entries(options.output).count("quom-runtime/midi/libfluidsynth.so.3"));
+    EXPECT_TRUE(ReadWhole(options.output) == ReadWhole(linux_built))
+        << EntryLine(options.output, "quom-runtime/lib/libQt6Core.so.6") << " | "
+        << EntryLine(linux_built, "quom-runtime/lib/libQt6Core.so.6");
+    // The title is no file of the folder: it takes the first page's time, not the
+    // build's, which would make every build another package.
+    const std::string page_time = EntryTime(options.output, "firstpag.qmx");
+    EXPECT_FALSE(page_time.empty());
+    EXPECT_EQ(EntryTime(options.output, "run.title"), page_time);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -124,6 +125,16 @@ TEST_F(SetupTest, FreshInstallPlacesEveryFileAndListsExactlyWhatItWrote) {
         const std::string kind = what == "folder" ? "folder " : "file ";
         EXPECT_NE(list.find(kind + (home_ / name).string() + "\n"), std::string::npos) << name;
     }
+}
+
+// The installed files keep their times: comp.exe packs the kit's runtime with them, and
+// packages made by the installed kit would else differ from the build's in every entry.
+TEST_F(SetupTest, InstalledFilesKeepTheirTimes) {
+    const auto old_time = fs::last_write_time(kit_ / "compiler/comp.exe") - std::chrono::hours(800);
+    fs::last_write_time(kit_ / "compiler/comp.exe", old_time);
+    const Result result = Install(MakePlan(), false);
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(fs::last_write_time(places_.target / "compiler/comp.exe"), old_time);
 }
 
 TEST_F(SetupTest, EarlierInstallIsReplacedOnlyWhenAgreed) {

@@ -9,7 +9,8 @@ into the person's Programs folder and the uninstall entry into the registry; its
 the editor starts the installed quom.exe; a page is made (a button placed and given a
 caption) and saved into a folder of the documents folder; Compile starts the installed
 comp.exe, which is given that folder and builds a Windows package of it; that package,
-started, extracts and its player shows the page; Help starts the installed help.exe,
+started, extracts and its player shows the page; the installed comp.exe's command line
+builds a Linux package of the folder, the Linux comp.exe's (--linux-comp) byte for byte; Help starts the installed help.exe,
 which finds a word of the manual; the uninstall entry's command removes the kit, the
 shortcuts and the entry, and leaves the person's files.
 
@@ -20,6 +21,7 @@ Each 32-bit program starts in about a minute where qemu-i386 runs Wine's 32-bit 
 (ten programs start here), so the road takes no step it does not need.
 
 usage: kit_road_test.py --session FILE --package quom-kit.exe [--build DIR]
+                        [--linux-comp comp.exe]
 
 --build: the build folder, where the kit package (no part of the default build) is
 brought up to date first (its target kit_package_windows).
@@ -225,6 +227,30 @@ def shell_folder(road, value=None):
                    timeout=600)
 
 
+def linux_package_from_windows(road, installed, show):
+    """The installed comp.exe builds a Linux package of the show from the Linux part the
+    kit carries, and it is the Linux comp.exe's package of the show byte for byte: the
+    kit package and the setup kept the runtime's file times."""
+    road.step("a Linux package of the show, by the installed comp.exe's command line")
+    comp = os.path.join(installed, "compiler", "comp.exe")
+    built = os.path.join(road.work, "show-windows.package")
+    wanted = os.path.join(road.work, "show-linux.package")
+    common = ["--target", "linux", "--first", "first.qmx"]
+    made = subprocess.run(
+        [road.runner.loader_for(comp), comp, "--pages", driver.native_path(show), "-o",
+         driver.native_path(built), *common], env=road.env, stdin=subprocess.DEVNULL,
+        capture_output=True, timeout=road.runner.run_timeout)
+    if made.returncode != 0 or not os.path.isfile(built):
+        road.fail("the installed comp.exe built no Linux package: %d %r"
+                  % (made.returncode, made.stderr[-2000:]))
+    subprocess.run([road.linux_comp, "--pages", show, "-o", wanted, *common], check=True,
+                   capture_output=True, env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+    with open(built, "rb") as f, open(wanted, "rb") as g:
+        if f.read() != g.read():
+            road.fail("the installed comp.exe's Linux package differs from the Linux comp.exe's"
+                      " (%d and %d bytes)" % (os.path.getsize(built), os.path.getsize(wanted)))
+
+
 def walk(road, package):
     downloads = os.path.join(road.work, "Downloads")
     documents = os.path.join(road.work, "Documents")
@@ -296,6 +322,9 @@ def walk(road, package):
     road.display.press(compiler, "Escape")              # Close
     road.wait_gone(compiler)
 
+    if road.linux_comp:
+        linux_package_from_windows(road, installed, show)
+
     road.step("the setup's windows closed, as the person is done with them")
     # The kit package extracted into the temporary folder, where the package built
     # extracts too: its player's run.exe cannot be replaced while it runs.
@@ -350,6 +379,7 @@ def main():
     parser.add_argument("--session", required=True)
     parser.add_argument("--package", required=True)
     parser.add_argument("--build", default="")
+    parser.add_argument("--linux-comp", default="")
     args = parser.parse_args()
     driver.skip_unless_ready(args.session, 32)
     if args.build:
@@ -361,6 +391,7 @@ def main():
     session = driver.load_session(args.session)
     work = tempfile.mkdtemp(prefix="quom-kit-road-")
     road = Road(session, work)
+    road.linux_comp = args.linux_comp
     road.began = time.monotonic()
     documents_before = shell_folder(road)
     shell_folder(road, driver.native_path(os.path.join(work, "Documents")))

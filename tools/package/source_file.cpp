@@ -10,6 +10,11 @@ bool LiesWithin(const fs::path& inner, const fs::path& folder) {
     return !relative.empty() && *relative.begin() != ".." && relative != ".";
 }
 
+std::uint32_t ModeByName(const std::string& name) {
+    const bool program = name.size() > 4 && (name.ends_with(".exe") || name.ends_with(".EXE"));
+    return program ? 0755 : 0644;
+}
+
 bool SourceFile::ReadWhole(std::vector<std::uint8_t>* bytes) {
     bytes->resize(static_cast<std::size_t>(size_));
     std::size_t done = 0;

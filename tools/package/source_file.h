@@ -28,6 +28,11 @@ FileIdentity IdentityOf(const std::filesystem::path& path);
 // count to 32 bits, and 0xFFFFFFFF there announces the extension.
 inline constexpr std::uint64_t kLargestEntry = 0xFFFFFFFEu;
 
+// The mode an archive gives a file of this name where the system keeps no such bits
+// (Windows): readable by all, and a program (named .exe) runnable too, which only a
+// POSIX extractor looks at.
+std::uint32_t ModeByName(const std::string& name);
+
 // Whether inner lies in folder or below it; both are paths the system resolved (no
 // links, no ".." parts).
 bool LiesWithin(const std::filesystem::path& inner, const std::filesystem::path& folder);

@@ -189,11 +189,7 @@ bool SourceFile::Open(const fs::path& path, const FileIdentity& expected, const 
     file_ = reinterpret_cast<std::intptr_t>(file.Release());
     size_ = static_cast<std::uint64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
     modified_ = UnixTime(info.ftLastWriteTime);
-    // Windows keeps no such bits; an archive names files as readable by all, and
-    // programs as runnable too, which only a POSIX extractor looks at.
-    const std::string name = path.filename().string();
-    const bool program = name.size() > 4 && (name.ends_with(".exe") || name.ends_with(".EXE"));
-    permissions_ = program ? 0755 : 0644;
+    permissions_ = ModeByName(path.filename().string());
     return true;
 }
 

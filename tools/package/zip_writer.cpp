@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <optional>
 #include <random>
 #include <set>
@@ -79,6 +80,28 @@ std::time_t ModifiedTime(const fs::path& path) {
     auto written = fs::last_write_time(path, ec);
     return ec ? std::time(nullptr)
               : std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
+}
+
+// For each folder entry, the newest time of the files named below it (0 for none, and
+// for a file): a folder's own time is when its contents last changed on that disk,
+// which a copy of the same files on another system does not keep.
+std::vector<std::time_t> NewestBelow(const std::vector<ZipSource>& entries) {
+    std::vector<std::time_t> newest(entries.size(), 0);
+    std::map<std::string, std::size_t> folders;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].folder) folders.emplace(entries[i].name, i);
+    }
+    for (const ZipSource& e : entries) {
+        if (e.folder) continue;
+        const std::time_t time = ModifiedTime(e.path);
+        for (std::size_t slash = e.name.find('/'); slash != std::string::npos;
+             slash = e.name.find('/', slash + 1)) {
+            const auto folder = folders.find(e.name.substr(0, slash + 1));
+            if (folder != folders.end())
+                newest[folder->second] = std::max(newest[folder->second], time);
+        }
+    }
+    return newest;
 }
 
 // The input as an absolute path without "." or ".." parts and without a trailing
@@ -372,18 +395,24 @@ bool CheckNames(const std::vector<ZipSource>& entries, const ZipOptions& options
 
 // Writes one entry's local header and data into out, and fills *h for its central
 // header; its offset counts from the start of out.
-bool WriteEntry(const ZipSource& e, const ZipOptions& options, std::random_device& random,
-                PackageOutput* out, Header* h, std::string* error) {
+// folder_time, when not 0, is a folder entry's time (uniform_attributes).
+bool WriteEntry(const ZipSource& e, const ZipOptions& options, std::time_t folder_time,
+                std::random_device& random, PackageOutput* out, Header* h, std::string* error) {
     SourceFile file;
     std::time_t modified = 0;
     if (e.folder) {
         std::error_code ec;
-        h->unixMode = static_cast<std::uint32_t>(fs::status(e.path, ec).permissions()) | 0040000u;
-        modified = ModifiedTime(e.path);
+        const auto mode = options.uniform_attributes
+                              ? 0755u
+                              : static_cast<std::uint32_t>(fs::status(e.path, ec).permissions());
+        h->unixMode = mode | 0040000u;
+        modified = folder_time != 0 ? folder_time : ModifiedTime(e.path);
     } else {
         if (!file.Open(e.path, e.identity, e.within, error)) return false;
         h->localZip64 = LargestPacked(file.Size()) > kLargestEntry;
-        h->unixMode = file.Permissions() | 0100000u;
+        const std::string name = e.name.substr(e.name.rfind('/') + 1);
+        h->unixMode =
+            (options.uniform_attributes ? ModeByName(name) : file.Permissions()) | 0100000u;
         modified = file.ModifiedTime();
     }
     DosTime(modified, &h->dosTime, &h->dosDate);
@@ -513,11 +542,14 @@ bool WriteZipOf(const std::vector<ZipSource>& entries, const ZipOptions& options
     if (!CheckNames(entries, options, error)) return false;
     std::vector<std::uint8_t> central;
     std::random_device random;
+    const std::vector<std::time_t> folder_times =
+        options.uniform_attributes ? NewestBelow(entries) : std::vector<std::time_t>();
     for (const ZipSource& e : entries) {
-        if (progress)
-            progress(static_cast<std::size_t>(&e - entries.data()), entries.size(), e.name);
+        const std::size_t index = static_cast<std::size_t>(&e - entries.data());
+        if (progress) progress(index, entries.size(), e.name);
         Header h;
-        if (!WriteEntry(e, options, random, out, &h, error)) return false;
+        const std::time_t folder_time = folder_times.empty() ? 0 : folder_times[index];
+        if (!WriteEntry(e, options, folder_time, random, out, &h, error)) return false;
         PutHeader(central, h, e.name, true);
     }
     if (progress) progress(entries.size(), entries.size(), {});

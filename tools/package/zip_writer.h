@@ -20,6 +20,10 @@ struct ZipOptions {
     // Names are written as given, without the UTF-8 flag: 8-bit names a reader takes
     // as its system's code page (a Windows package's code page 1252 names).
     bool names_as_given = false;
+    // Modes by what an entry is, as on Windows (ModeByName; folders 0755), and a
+    // folder's time the newest of the files below it, instead of what the disk says:
+    // the archive of the same files is then the same whichever system writes it.
+    bool uniform_attributes = false;
 };
 
 // One entry of an archive and where its bytes come from.
