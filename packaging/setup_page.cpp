@@ -34,18 +34,14 @@ bool WriteKitFiles(const std::filesystem::path& list, const std::vector<std::str
     return static_cast<bool>(out);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fputs("usage: kit_setup_page PAGE [--windows] [--runtime FOLDER] FILE...\n", stderr);
-        return 2;
-    }
+// The files the kit's list names, from the command line after the page: each FILE, and
+// every file of a runtime folder but its player and qt.conf. *setup: the setup program
+// the page starts, setup.exe with --windows.
+std::vector<std::string> KitFiles(int argc, char** argv, std::string* setup) {
     std::vector<std::string> files;
-    std::string setup = "quom-setup";
     for (int i = 2; i < argc; ++i) {
         if (std::string(argv[i]) == "--windows") {
-            setup = "setup.exe";
+            *setup = "setup.exe";
         } else if (std::string(argv[i]) == "--runtime" && i + 1 < argc) {
             const std::filesystem::path runtime = argv[++i];
             for (const auto& entry : std::filesystem::recursive_directory_iterator(runtime)) {
@@ -57,6 +53,11 @@ int main(int argc, char** argv) {
             files.push_back(argv[i]);
         }
     }
+    return files;
+}
+
+// The setup page: a title, what Install does, and the Install, Help and Exit buttons.
+quom::Page SetupPage(const std::string& setup) {
     quom::Page page;
     page.Reset();
     page.width = 420;
@@ -84,6 +85,19 @@ int main(int argc, char** argv) {
         button.height = 41;
         button.action = b.action;
     }
+    return page;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fputs("usage: kit_setup_page PAGE [--windows] [--runtime FOLDER] FILE...\n", stderr);
+        return 2;
+    }
+    std::string setup = "quom-setup";
+    const std::vector<std::string> files = KitFiles(argc, argv, &setup);
+    const quom::Page page = SetupPage(setup);
     const std::filesystem::path list =
         std::filesystem::path(argv[1]).parent_path() / "kit-files.txt";
     if (!WriteKitFiles(list, files)) {
