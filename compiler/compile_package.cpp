@@ -201,6 +201,120 @@ std::string MissingList(const PageCheck& check) {
     return text;
 }
 
+// The folder's files, walked before the page check reads a page or a picture, so that
+// a pipe, a device or a link out of the folder is refused before anything is opened;
+// for Windows, a name Windows cannot take is refused before any file is opened (on
+// Windows, opening CON.txt or COM1.log opens the device).
+bool ListPageFolder(const fs::path& root, bool windows_names, CompileSummary* summary,
+                    std::vector<tovo_pack::ZipSource>* found, std::string* error) {
+    if (!tovo_pack::ListFolderContents(root, found, error)) return false;
+    if (windows_names) {
+        std::vector<std::string> names;
+        for (const tovo_pack::ZipSource& s : *found) {
+            if (!IsNameOf(s.name, kPlayerProgram, true) &&
+                !IsNameOf(s.name, kFirstPageName, true) && !IsNameOf(s.name, kTitleFileName, true))
+                names.push_back(s.name);
+        }
+        if (WindowsNamesRefused(names, summary, error)) return false;
+    }
+    return tovo_pack::CheckPackableSources(found, 0, error);
+}
+
+// The folder's files the package carries as they are: all but those whose names the
+// kit's files take and an earlier runtime.
+std::vector<tovo_pack::ZipSource> PagesToPack(std::vector<tovo_pack::ZipSource> found,
+                                              const CompileOptions& options, const fs::path& first,
+                                              bool windows_names, CompileSummary* summary) {
+    std::vector<tovo_pack::ZipSource> sources;
+    for (tovo_pack::ZipSource& s : found) {
+        // The kit's player, its title and the chosen first page take these names.
+        if (IsNameOf(s.name, kPlayerProgram, windows_names) ||
+            IsNameOf(s.name, kTitleFileName, windows_names))
+            continue;
+        // The package's own runtime stands where an earlier one lay (a folder a
+        // package was extracted into).
+        if (PacksRuntime(options) && RuntimeName(s.name)) continue;
+        if (IsNameOf(s.name, kFirstPageName, windows_names)) {
+            summary->replaced_first_page = !SameFile(s.path, first);
+            continue;
+        }
+        sources.push_back(std::move(s));
+    }
+    return sources;
+}
+
+// The kit's files beside the pages: the first page under the package's name for it,
+// the player, its title and, where one is packed, the runtime.
+bool AddKitFiles(const CompileOptions& options, const fs::path& root, const fs::path& first,
+                 const TitleFile& title_file, const PageCheck& check,
+                 std::vector<tovo_pack::ZipSource>* sources, std::string* error) {
+    std::error_code ec;
+    tovo_pack::ZipSource firstPage{kFirstPageName, first, false, {}, fs::canonical(root, ec)};
+    tovo_pack::ZipSource player{kPlayerProgram, options.player, false, {}, {}};
+    tovo_pack::ZipSource title{kTitleFileName, title_file.path(), false, {}, {}};
+    if (*error = title_file.Problem(); !error->empty()) return false;
+    if (!tovo_pack::CheckPackableFile(first, root, &firstPage.identity, error) ||
+        !tovo_pack::CheckPackableFile(options.player, {}, &player.identity, error) ||
+        !tovo_pack::CheckPackableFile(title_file.path(), {}, &title.identity, error)) {
+        return false;
+    }
+    sources->push_back(std::move(firstPage));
+    sources->push_back(std::move(player));
+    sources->push_back(std::move(title));
+    return !PacksRuntime(options) || AddRuntime(options, check, sources, error);
+}
+
+// Gives each entry the name it is written under: for Windows the one Windows gives
+// it. names receives the names as the folder has them, for the progress shown. False
+// when Windows or the stub could not take one.
+bool NameEntries(bool windows_names, CompileSummary* summary,
+                 std::vector<tovo_pack::ZipSource>* sources, std::vector<std::string>* names,
+                 tovo_pack::ZipOptions* zip_options, std::string* error) {
+    for (const tovo_pack::ZipSource& s : *sources) names->push_back(s.name);
+    std::vector<std::string> written = *names;
+    if (windows_names) {
+        if (WindowsNamesRefused(*names, summary, error)) return false;
+        written = ToWindowsNames(*names).names;
+        zip_options->names_as_given = true;
+    }
+    if (const auto problems = StubNameProblems(*names, written); !problems.empty()) {
+        summary->refused_names = true;
+        *error = "no package built; the package could not extract these names:\n";
+        for (const std::string& line : problems) *error += line + "\n";
+        return false;
+    }
+    for (std::size_t i = 0; i < sources->size(); ++i) (*sources)[i].name = written[i];
+    return true;
+}
+
+tovo_pack::Record PackageRecord(const CompileOptions& options) {
+    tovo_pack::Record record;
+    record.flags = kPackageFlags;
+    record.caption = options.caption.empty() ? kDefaultCaption : options.caption;
+    record.defaultFolder = options.folder;
+    record.command = PackageCommand(options);
+    record.startupMessage = options.message;
+    record.padding = kPackagePadding;
+    return record;
+}
+
+// Writes the package to options.output. A package to sign is written beside it and
+// takes its place once signed.
+bool WriteAndSign(const CompileOptions& options, const std::vector<tovo_pack::ZipSource>& sources,
+                  const std::vector<std::string>& names, const tovo_pack::ZipOptions& zip_options,
+                  const ProgressReport& progress, std::string* error) {
+    std::vector<std::uint8_t> stub;
+    if (!tovo_pack::ReadStub(options.stub, tovo_pack::kStubSize, &stub, error)) return false;
+    const bool signing = options.signing.Wanted();
+    const fs::path package = signing ? BesideName(options.output, "unsigned") : options.output;
+    if (!tovo_pack::WritePackageOf(package, stub, PackageRecord(options), sources, zip_options,
+                                   error, PackingProgress(sources, names, progress)))
+        return false;
+    if (!signing) return true;
+    if (progress) progress({kSigningStage, {}, 0, 0, 0, 0});
+    return SignIntoPlace(package, options, error);
+}
+
 }  // namespace
 
 std::string PackageCommand(const CompileOptions& options) {
@@ -270,23 +384,9 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
     std::error_code ec;
     const fs::path root = fs::absolute(options.pages, ec).lexically_normal();
     const fs::path first = root / TextPath(options.first_page);
-    // The folder is walked before the page check reads a page or a picture, so that a
-    // pipe, a device or a link out of the folder is refused before anything is opened;
-    // for Windows, a name Windows cannot take is refused before any file is opened (on
-    // Windows, opening CON.txt or COM1.log opens the device).
     const bool windows_names = options.target == PackageTarget::Windows;
-    std::vector<tovo_pack::ZipSource> found, sources;
-    if (!tovo_pack::ListFolderContents(root, &found, error)) return false;
-    if (windows_names) {
-        std::vector<std::string> names;
-        for (const tovo_pack::ZipSource& s : found) {
-            if (!IsNameOf(s.name, kPlayerProgram, true) &&
-                !IsNameOf(s.name, kFirstPageName, true) && !IsNameOf(s.name, kTitleFileName, true))
-                names.push_back(s.name);
-        }
-        if (WindowsNamesRefused(names, summary, error)) return false;
-    }
-    if (!tovo_pack::CheckPackableSources(&found, 0, error)) return false;
+    std::vector<tovo_pack::ZipSource> found;
+    if (!ListPageFolder(root, windows_names, summary, &found, error)) return false;
     const std::vector<tovo_pack::NamedInput> programs = {{"the player", options.player},
                                                          {"the stub", options.stub}};
     *error = OutputPlaceProblem("the package file", options.output, root, found, programs);
@@ -299,79 +399,22 @@ bool CompilePackage(const CompileOptions& options, CompileSummary* summary, std:
             MissingList(summary->check);
         return false;
     }
-
-    for (tovo_pack::ZipSource& s : found) {
-        // The kit's player, its title and the chosen first page take these names.
-        if (IsNameOf(s.name, kPlayerProgram, windows_names) ||
-            IsNameOf(s.name, kTitleFileName, windows_names))
-            continue;
-        // The package's own runtime stands where an earlier one lay (a folder a
-        // package was extracted into).
-        if (PacksRuntime(options) && RuntimeName(s.name)) continue;
-        if (IsNameOf(s.name, kFirstPageName, windows_names)) {
-            summary->replaced_first_page = !SameFile(s.path, first);
-            continue;
-        }
-        sources.push_back(std::move(s));
-    }
-    tovo_pack::ZipSource firstPage{kFirstPageName, first, false, {}, fs::canonical(root, ec)};
-    tovo_pack::ZipSource player{kPlayerProgram, options.player, false, {}, {}};
+    std::vector<tovo_pack::ZipSource> sources =
+        PagesToPack(std::move(found), options, first, windows_names, summary);
     const TitleFile title_file(options);
-    tovo_pack::ZipSource title{kTitleFileName, title_file.path(), false, {}, {}};
-    if (*error = title_file.Problem(); !error->empty()) return false;
-    if (!tovo_pack::CheckPackableFile(first, root, &firstPage.identity, error) ||
-        !tovo_pack::CheckPackableFile(options.player, {}, &player.identity, error) ||
-        !tovo_pack::CheckPackableFile(title_file.path(), {}, &title.identity, error)) {
+    if (!AddKitFiles(options, root, first, title_file, summary->check, &sources, error))
         return false;
-    }
-    sources.push_back(std::move(firstPage));
-    sources.push_back(std::move(player));
-    sources.push_back(std::move(title));
-    if (PacksRuntime(options) && !AddRuntime(options, summary->check, &sources, error)) {
-        return false;
-    }
     // The runtime's files too are the package's inputs (a Qt library of the kit).
     *error = OutputPlaceProblem("the package file", options.output, root, sources, programs);
     if (!error->empty()) return false;
+    std::vector<std::string> names;
     tovo_pack::ZipOptions zip_options;
     // A package for one system is made alike on every system that builds it.
     zip_options.uniform_attributes = true;
-    std::vector<std::string> names;
-    for (const tovo_pack::ZipSource& s : sources) names.push_back(s.name);
-    std::vector<std::string> written = names;
-    if (windows_names) {
-        if (WindowsNamesRefused(names, summary, error)) return false;
-        written = ToWindowsNames(names).names;
-        zip_options.names_as_given = true;
-    }
-    if (const auto problems = StubNameProblems(names, written); !problems.empty()) {
-        summary->refused_names = true;
-        *error = "no package built; the package could not extract these names:\n";
-        for (const std::string& line : problems) *error += line + "\n";
+    if (!NameEntries(windows_names, summary, &sources, &names, &zip_options, error) ||
+        !WriteAndSign(options, sources, names, zip_options, progress, error)) {
         return false;
     }
-    for (std::size_t i = 0; i < sources.size(); ++i) sources[i].name = written[i];
-
-    std::vector<std::uint8_t> stub;
-    if (!tovo_pack::ReadStub(options.stub, tovo_pack::kStubSize, &stub, error)) return false;
-    tovo_pack::Record record;
-    record.flags = kPackageFlags;
-    record.caption = options.caption.empty() ? kDefaultCaption : options.caption;
-    record.defaultFolder = options.folder;
-    record.command = PackageCommand(options);
-    record.startupMessage = options.message;
-    record.padding = kPackagePadding;
-    // A package to sign is written beside the output and takes its place once signed.
-    const bool signing = options.signing.Wanted();
-    const fs::path package = signing ? BesideName(options.output, "unsigned") : options.output;
-    if (!tovo_pack::WritePackageOf(package, stub, record, sources, zip_options, error,
-                                   PackingProgress(sources, names, progress)))
-        return false;
-    if (signing) {
-        if (progress) progress({kSigningStage, {}, 0, 0, 0, 0});
-        if (!SignIntoPlace(package, options, error)) return false;
-    }
-
     summary->output = fs::absolute(options.output, ec);
     summary->bytes = fs::file_size(options.output, ec);
     summary->files = 0;

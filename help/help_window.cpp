@@ -50,6 +50,24 @@ HelpWindow::HelpWindow(const QString& manual_folder)
     query_->setPlaceholderText(tr("Words to find"));
     query_->setClearButtonEnabled(true);
 
+    LayOutPanes();
+    AddNavigation();
+    connect(contents_, &QListWidget::itemClicked, this, &HelpWindow::ContentsClicked);
+    connect(hits_, &QListWidget::itemClicked, this, &HelpWindow::HitClicked);
+    connect(hits_, &QListWidget::itemActivated, this, &HelpWindow::HitClicked);
+    connect(query_, &QLineEdit::returnPressed, this, [this] { Search(query_->text()); });
+
+    if (manual_.empty()) {
+        browser_->setHtml(tr("<h1>No manual</h1><p>The manual's pages are not in %1.</p>")
+                              .arg(manual_folder.toHtmlEscaped()));
+    } else {
+        Show(QLatin1String(kManualFirstPage));
+    }
+    resize(860, 600);
+}
+
+// The contents list and the search tab beside the page.
+void HelpWindow::LayOutPanes() {
     for (const ManualPage& page : manual_) {
         auto* item = new QListWidgetItem(QString::fromStdString(page.title), contents_);
         item->setData(kFileRole, QString::fromStdString(page.file));
@@ -67,7 +85,10 @@ HelpWindow::HelpWindow(const QString& manual_folder)
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({200, 600});
     setCentralWidget(splitter);
+}
 
+// Back, Forward and Contents on a tool bar, and Ctrl+F to the search box.
+void HelpWindow::AddNavigation() {
     QToolBar* bar = addToolBar(tr("Navigation"));
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -89,23 +110,11 @@ HelpWindow::HelpWindow(const QString& manual_folder)
     connect(browser_, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
     connect(browser_, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
     connect(browser_, &QTextBrowser::sourceChanged, this, &HelpWindow::PageShown);
-    connect(contents_, &QListWidget::itemClicked, this, &HelpWindow::ContentsClicked);
-    connect(hits_, &QListWidget::itemClicked, this, &HelpWindow::HitClicked);
-    connect(hits_, &QListWidget::itemActivated, this, &HelpWindow::HitClicked);
-    connect(query_, &QLineEdit::returnPressed, this, [this] { Search(query_->text()); });
     connect(find, &QAction::triggered, this, [this] {
         tabs_->setCurrentIndex(1);
         query_->setFocus();
         query_->selectAll();
     });
-
-    if (manual_.empty()) {
-        browser_->setHtml(tr("<h1>No manual</h1><p>The manual's pages are not in %1.</p>")
-                              .arg(manual_folder.toHtmlEscaped()));
-    } else {
-        Show(QLatin1String(kManualFirstPage));
-    }
-    resize(860, 600);
 }
 
 void HelpWindow::Show(const QString& file) {

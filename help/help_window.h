@@ -29,6 +29,8 @@ class HelpWindow final : public QMainWindow {
     void Search(const QString& words);
 
   private:
+    void LayOutPanes();
+    void AddNavigation();
     void ContentsClicked(QListWidgetItem* item);
     void HitClicked(QListWidgetItem* item);
     void PageShown(const QUrl& page);

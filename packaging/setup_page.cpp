@@ -5,11 +5,9 @@
 // usage: kit_setup_page PAGE [--windows] [--runtime FOLDER] [--tree FOLDER] FILE...
 // FILEs are the kit's files, relative to the setup folder; --runtime adds the files of
 // the runtime folder as the package carries them, below quom-runtime/ (its player and
-// qt.conf are the package's own run.exe and qt.conf); --tree adds every file below
-// FOLDER, a folder of the setup folder (the Windows kit's compiler/linux). --windows:
-// the page of the Windows kit, whose setup is setup.exe. The list, kit-files.txt
-// beside PAGE, names the FILEs and the editor's Test folder temp/: what the setup
-// installs.
+// qt.conf are the package's own run.exe and qt.conf). --windows: the page of the
+// Windows kit, whose setup is setup.exe. The list, kit-files.txt beside PAGE, names
+// the FILEs and the editor's Test folder temp/: what the setup installs.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -36,20 +34,15 @@ bool WriteKitFiles(const std::filesystem::path& list, const std::vector<std::str
     return static_cast<bool>(out);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fputs(
-            "usage: kit_setup_page PAGE [--windows] [--runtime FOLDER] [--tree FOLDER] FILE...\n",
-            stderr);
-        return 2;
-    }
+// The files the kit's list names, from the command line after the page: each FILE, and
+// every file of a runtime folder but its player and qt.conf, every file of a --tree
+// folder (named from the page's folder). *setup: the setup program
+// the page starts, setup.exe with --windows.
+std::vector<std::string> KitFiles(int argc, char** argv, std::string* setup) {
     std::vector<std::string> files;
-    std::string setup = "quom-setup";
     for (int i = 2; i < argc; ++i) {
         if (std::string(argv[i]) == "--windows") {
-            setup = "setup.exe";
+            *setup = "setup.exe";
         } else if (std::string(argv[i]) == "--runtime" && i + 1 < argc) {
             const std::filesystem::path runtime = argv[++i];
             for (const auto& entry : std::filesystem::recursive_directory_iterator(runtime)) {
@@ -68,6 +61,11 @@ int main(int argc, char** argv) {
             files.push_back(argv[i]);
         }
     }
+    return files;
+}
+
+// The setup page: a title, what Install does, and the Install, Help and Exit buttons.
+quom::Page SetupPage(const std::string& setup) {
     quom::Page page;
     page.Reset();
     page.width = 420;
@@ -95,6 +93,21 @@ int main(int argc, char** argv) {
         button.height = 41;
         button.action = b.action;
     }
+    return page;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fputs(
+            "usage: kit_setup_page PAGE [--windows] [--runtime FOLDER] [--tree FOLDER] FILE...\n",
+            stderr);
+        return 2;
+    }
+    std::string setup = "quom-setup";
+    const std::vector<std::string> files = KitFiles(argc, argv, &setup);
+    const quom::Page page = SetupPage(setup);
     const std::filesystem::path list =
         std::filesystem::path(argv[1]).parent_path() / "kit-files.txt";
     if (!WriteKitFiles(list, files)) {

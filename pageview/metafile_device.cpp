@@ -482,15 +482,110 @@ void Device::LineTo(const QPointF& to) {
     dc.position = to;
 }
 
+namespace {
+
+// The font of the metafile's text, in image pixels. Its height is in logical units:
+// the character's (negative) or the cell's (positive).
+QFont TextFont(const GdiFont& given, qreal x_scale, qreal y_scale) {
+    QFont font(MetafileFamily(given.face, given.pitch_and_family));
+    // As for captions (ItemFont): the same letters whatever fontconfig prefers.
+    font.setHintingPreference(QFont::PreferFullHinting);
+    const qreal logical_height =
+        given.height == 0 ? 12 / std::max<qreal>(y_scale, 1e-9) : std::abs(given.height);
+    qreal pixels = logical_height * y_scale;
+    if (given.height > 0) {
+        QFont probe = font;
+        probe.setPixelSize(100);
+        const qreal cell = QFontMetricsF(probe).height();
+        if (cell > 0) pixels = pixels * 100 / cell;
+    }
+    font.setPixelSize(std::clamp(qRound(pixels), 1, 4096));
+    font.setWeight(
+        static_cast<QFont::Weight>(std::clamp(given.weight > 0 ? given.weight : 400, 1, 1000)));
+    font.setItalic(given.italic);
+    font.setUnderline(given.underline);
+    font.setStrikeOut(given.strike);
+    if (given.width != 0) {
+        // A given average width narrows or widens the letters, not their spacing.
+        const qreal average = QFontMetricsF(font).averageCharWidth();
+        if (average > 0) {
+            font.setStretch(
+                std::clamp(qRound(100 * std::abs(given.width) * x_scale / average), 25, 400));
+        }
+    }
+    return font;
+}
+
+// Where a line of text goes along its baseline, from its reference point: the step of
+// each character when the metafile gives them (else none), the whole width, where the
+// text starts (x) and where its baseline lies below the reference point.
+struct TextLine {
+    std::vector<qreal> steps;
+    qreal width = 0, x = 0, baseline = 0;
+};
+
+TextLine LayOutText(const QString& text, const std::vector<qreal>& advances, qreal x_scale,
+                    const QFontMetricsF& metrics, uint32_t text_align) {
+    TextLine line;
+    if (!advances.empty()) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            line.steps.push_back(i < qsizetype(advances.size())
+                                     ? advances[i] * x_scale
+                                     : metrics.horizontalAdvance(text[i]));
+            line.width += line.steps.back();
+        }
+    } else {
+        line.width = metrics.horizontalAdvance(text);
+    }
+    if ((text_align & kAlignCentre) == kAlignCentre) {
+        line.x = -line.width / 2;
+    } else if (text_align & kAlignRight) {
+        line.x = -line.width;
+    }
+    line.baseline = metrics.ascent();
+    if ((text_align & kAlignBaseline) == kAlignBaseline) {
+        line.baseline = 0;
+    } else if (text_align & kAlignBottom) {
+        line.baseline = -metrics.descent();
+    }
+    return line;
+}
+
+// The frame of a line of text in the image: at origin, turned by the escapement
+// (tenths of a degree). The escapement turns the baseline counterclockwise in logical
+// units as if y ran downward, so a mapping that turns y upward turns it the other way;
+// the letters stay upright along it.
+QTransform TextFrame(const QTransform& t, const QPointF& origin, int escapement) {
+    const qreal radians = escapement / 10.0 * M_PI / 180;
+    const qreal angle = -t.map(QLineF(0, 0, std::cos(radians), -std::sin(radians))).angle();
+    QTransform frame;
+    frame.translate(origin.x(), origin.y());
+    frame.rotate(angle);
+    return frame;
+}
+
+void DrawTextLine(QPainter& painter, const QString& text, const TextLine& line) {
+    if (line.steps.empty()) {
+        painter.drawText(QPointF(line.x, line.baseline), text);
+        return;
+    }
+    qreal pen_x = line.x;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        painter.drawText(QPointF(pen_x, line.baseline), QString(text[i]));
+        pen_x += line.steps[i];
+    }
+}
+
+}  // namespace
+
 void Device::Text(const QPointF& at, const QString& text, const std::vector<qreal>& advances,
                   uint32_t options, const QRectF& box) {
     if (in_path_) return;
     const QTransform t = Transform();
     const bool update_cp = dc.text_align & kAlignUpdateCp;
     const QPointF origin = t.map(update_cp ? dc.position : at);
-    const QLineF x_axis = t.map(QLineF(0, 0, 1, 0));
-    const QLineF y_axis = t.map(QLineF(0, 0, 0, 1));
-    const qreal x_scale = x_axis.length(), y_scale = y_axis.length();
+    const qreal x_scale = t.map(QLineF(0, 0, 1, 0)).length();
+    const qreal y_scale = t.map(QLineF(0, 0, 0, 1)).length();
 
     Prepare();
     if ((options & kTextOpaque) && !box.isEmpty()) {
@@ -509,69 +604,11 @@ void Device::Text(const QPointF& at, const QString& text, const std::vector<qrea
         applied_clip_ = -1;  // the text's own clip is undone at the next call
     }
 
-    // The font's height is in logical units: the character's (negative) or the
-    // cell's (positive).
-    QFont font(MetafileFamily(dc.font.face, dc.font.pitch_and_family));
-    // As for captions (ItemFont): the same letters whatever fontconfig prefers.
-    font.setHintingPreference(QFont::PreferFullHinting);
-    const qreal logical_height =
-        dc.font.height == 0 ? 12 / std::max<qreal>(y_scale, 1e-9) : std::abs(dc.font.height);
-    qreal pixels = logical_height * y_scale;
-    if (dc.font.height > 0) {
-        QFont probe = font;
-        probe.setPixelSize(100);
-        const qreal cell = QFontMetricsF(probe).height();
-        if (cell > 0) pixels = pixels * 100 / cell;
-    }
-    font.setPixelSize(std::clamp(qRound(pixels), 1, 4096));
-    font.setWeight(
-        static_cast<QFont::Weight>(std::clamp(dc.font.weight > 0 ? dc.font.weight : 400, 1, 1000)));
-    font.setItalic(dc.font.italic);
-    font.setUnderline(dc.font.underline);
-    font.setStrikeOut(dc.font.strike);
-    if (dc.font.width != 0) {
-        // A given average width narrows or widens the letters, not their spacing.
-        const qreal average = QFontMetricsF(font).averageCharWidth();
-        if (average > 0) {
-            font.setStretch(
-                std::clamp(qRound(100 * std::abs(dc.font.width) * x_scale / average), 25, 400));
-        }
-    }
+    const QFont font = TextFont(dc.font, x_scale, y_scale);
     const QFontMetricsF metrics(font);
-
-    std::vector<qreal> steps;
-    qreal width = 0;
-    if (!advances.empty()) {
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            steps.push_back(i < qsizetype(advances.size()) ? advances[i] * x_scale
-                                                           : metrics.horizontalAdvance(text[i]));
-            width += steps.back();
-        }
-    } else {
-        width = metrics.horizontalAdvance(text);
-    }
-    qreal x = 0;
-    if ((dc.text_align & kAlignCentre) == kAlignCentre) {
-        x = -width / 2;
-    } else if (dc.text_align & kAlignRight) {
-        x = -width;
-    }
-    qreal baseline = metrics.ascent();
-    if ((dc.text_align & kAlignBaseline) == kAlignBaseline) {
-        baseline = 0;
-    } else if (dc.text_align & kAlignBottom) {
-        baseline = -metrics.descent();
-    }
-    // The escapement turns the baseline counterclockwise in logical units as if y ran
-    // downward, so a mapping that turns y upward turns it the other way; the letters
-    // stay upright along it.
-    const qreal escapement = dc.font.escapement / 10.0 * M_PI / 180;
-    const qreal angle = -t.map(QLineF(0, 0, std::cos(escapement), -std::sin(escapement))).angle();
-    QTransform frame;
-    frame.translate(origin.x(), origin.y());
-    frame.rotate(angle);
-
-    const QRectF text_box(x, baseline - metrics.ascent(), width, metrics.height());
+    const TextLine line = LayOutText(text, advances, x_scale, metrics, dc.text_align);
+    const QTransform frame = TextFrame(t, origin, dc.font.escapement);
+    const QRectF text_box(line.x, line.baseline - metrics.ascent(), line.width, metrics.height());
     if (!SpendArea(frame.mapRect(text_box), text.size() * qsizetype(kCharacterCost / kPointCost))) {
         return;
     }
@@ -579,19 +616,11 @@ void Device::Text(const QPointF& at, const QString& text, const std::vector<qrea
     if (dc.opaque_background) painter_.fillRect(text_box, dc.background);
     painter_.setFont(font);
     painter_.setPen(dc.text_colour);
-    if (steps.empty()) {
-        painter_.drawText(QPointF(x, baseline), text);
-    } else {
-        qreal pen_x = x;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            painter_.drawText(QPointF(pen_x, baseline), QString(text[i]));
-            pen_x += steps[i];
-        }
-    }
+    DrawTextLine(painter_, text, line);
     if (update_cp) {
         const qreal moved = (dc.text_align & kAlignCentre) == kAlignCentre ? 0
-                            : (dc.text_align & kAlignRight)                ? -width
-                                                                           : width;
+                            : (dc.text_align & kAlignRight)                ? -line.width
+                                                                           : line.width;
         dc.position = t.inverted().map(frame.map(QPointF(moved, 0)));
     }
 }

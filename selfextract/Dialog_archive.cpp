@@ -322,7 +322,6 @@ bool NextEntry(ArchiveDirectory* directory, DirectoryEntry* entry, char* name,
             SpansApart(directory->spans, static_cast<std::size_t>(directory->read)));
 }
 
-#if !defined(_WIN32)
 namespace {
 
 // General-purpose flag bit 11: the name (and comment) are UTF-8.
@@ -358,14 +357,10 @@ bool UnicodePath(const DirectoryEntry& entry, const char* raw, char* name, std::
 }
 
 }  // namespace
-#endif
 
 void FileNameOfEntry(const DirectoryEntry& entry, const char* raw, char* name, std::uint32_t size) {
-#if defined(_WIN32)
-    (void)entry;
-    CopyText(name, raw, size);
-#else
-    if ((entry.flags & kFlagUtf8) != 0) {
+    // Where names are not UTF-8 they are the system's own code page, as written.
+    if (!os::kUtf8Text || (entry.flags & kFlagUtf8) != 0) {
         CopyText(name, raw, size);
     } else if (!UnicodePath(entry, raw, name, size)) {
         if (IsUtf8(raw) && !NamesInCodePage(entry.madeBy)) {
@@ -374,11 +369,11 @@ void FileNameOfEntry(const DirectoryEntry& entry, const char* raw, char* name, s
             Utf8FromCodePage437(raw, name, size);
         }
     }
-#endif
 }
 
-#if !defined(_WIN32)
 bool ListArchive() {
+    // The Windows stub reads no arguments, so it is never asked for a list.
+    if (!os::kTerminal) return false;
     ArchiveDirectory directory;
     bool whole = OpenDirectory(&directory);
     for (std::uint64_t i = 0; whole && i < directory.entries; ++i) {
@@ -405,9 +400,3 @@ bool ListArchive() {
     if (!whole) os::ShowMessage("Error reading archive.", "Error..", os::kMbIconError);
     return whole;
 }
-#else
-// The Windows stub reads no arguments, so it is never asked for a list.
-bool ListArchive() {
-    return false;
-}
-#endif

@@ -90,13 +90,13 @@ bool RunAfterExtraction(bool runChecked) {
     if (!runChecked || !HasCommand) return true;
     char program[kTextSize], parameters[kTextSize];
     GetCommandPart(1, program, sizeof program);
-#if defined(_WIN32)
-    GetCommandPart(2, parameters, sizeof parameters);
-#else
-    // The program splits its parameters into words itself, after "><" is put in, so
-    // that a folder name with blanks stays one word.
-    CommandPartText(2, parameters, sizeof parameters);
-#endif
+    if (os::kSplitsParameters) {
+        // The program splits its parameters into words itself, after "><" is put in, so
+        // that a folder name with blanks stays one word.
+        CommandPartText(2, parameters, sizeof parameters);
+    } else {
+        GetCommandPart(2, parameters, sizeof parameters);
+    }
     if (std::strlen(program) <= 4) return false;
     if (IsInfFile(program)) return InstallInf(program, parameters);
     return os::OpenProgram(program, parameters, ExtractDir);

@@ -284,13 +284,11 @@ void ReportOutcome(Walk& walk, bool* result) {
     if (walk.dialog.ListSelectedCount(walk.listId) == 0) {
         if (Mode == RunMode::Check) {
             os::ShowMessage("All files are intact.", "Finished.", os::kMbOk);
-        } else if (ShowFinishedMessage) {
-#if defined(_WIN32)
-            os::ShowMessage("All files have been extracted.", "Finished.", os::kMbOk);
-#else
+        } else if (ShowFinishedMessage && os::kTerminal) {
             // Where the files went, as a terminal user cannot see it in a dialog.
             ReportAbout("Finished.", "All files have been extracted into ", ExtractDir, os::kMbOk);
-#endif
+        } else if (ShowFinishedMessage) {
+            os::ShowMessage("All files have been extracted.", "Finished.", os::kMbOk);
         }
         *result = true;
     } else {

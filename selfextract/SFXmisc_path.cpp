@@ -7,14 +7,8 @@
 
 namespace {
 
-#if defined(_WIN32)
-constexpr bool kHasDrives = true;
-#else
-constexpr bool kHasDrives = false;
-#endif
-
 bool IsFolderMark(char c) {
-    return IsPathSeparator(c) || (kHasDrives && c == ':');
+    return IsPathSeparator(c) || (os::kHasDrives && c == ':');
 }
 
 }  // namespace
@@ -38,7 +32,7 @@ void FolderOfPath(const char* path, char* folder, std::uint32_t size) {
     // A three-character path holding a drive mark is its own folder ("C:\"), except a
     // name relative to a drive's current folder: "C:x" lies in "C:".
     const bool driveRelative = length == 3 && path[1] == ':' && !IsFolderMark(path[2]);
-    if (kHasDrives && length == 3 && std::strchr(path, ':') != nullptr && !driveRelative) {
+    if (os::kHasDrives && length == 3 && std::strchr(path, ':') != nullptr && !driveRelative) {
         CopyText(folder, path, size);
         return;
     }
@@ -46,9 +40,9 @@ void FolderOfPath(const char* path, char* folder, std::uint32_t size) {
     for (std::size_t i = length; i-- > 0;) {
         if (!IsFolderMark(path[i])) continue;
         cut = i;
-        if (path[i] == ':') cut = i + 1;                          // C:x gives C:
-        if (kHasDrives && i == 2 && path[1] == ':') cut = i + 1;  // C:\x gives C:\ .
-        if (!kHasDrives && i == 0) cut = 1;                       // /x gives /
+        if (path[i] == ':') cut = i + 1;                              // C:x gives C:
+        if (os::kHasDrives && i == 2 && path[1] == ':') cut = i + 1;  // C:\x gives C:\ .
+        if (!os::kHasDrives && i == 0) cut = 1;                       // /x gives /
         break;
     }
     if (cut + 1 > size) cut = size - 1;
@@ -69,7 +63,7 @@ void CreateFolderChain(const char* folder) {
     CopyText(path, folder, sizeof path);
     std::size_t length = std::strlen(path);
     if (length > 1 && IsPathSeparator(path[length - 1])) path[--length] = '\0';
-    if (length < (kHasDrives ? 3u : 1u) || os::FolderExists(path)) return;
+    if (length < (os::kHasDrives ? 3u : 1u) || os::FolderExists(path)) return;
     char parent[kTextSize];
     FolderOfPath(path, parent, sizeof parent);
     if (std::strlen(parent) < length) CreateFolderChain(parent);
@@ -87,7 +81,7 @@ bool IsSafeEntryName(const char* name) {
     // A colon names a drive or a stream on Windows; refuse it everywhere so that a
     // package extracts the same tree on every system.
     if (std::strchr(name, ':') != nullptr) return false;
-    if (kHasDrives && !IsWindowsPortableName(name)) return false;
+    if (os::kHasDrives && !IsWindowsPortableName(name)) return false;
     const char* component = name;
     for (const char* p = name;; ++p) {
         if (*p != '\0' && !IsPathSeparator(*p)) continue;
@@ -172,9 +166,7 @@ bool HasLinkBelow(const char* base, const char* relative, std::uint32_t length) 
 }
 
 bool MakeAbsolute(char* path, std::uint32_t size) {
-#if defined(_WIN32)
-    if (path[0] != '\0' && path[1] == ':') return true;
-#endif
+    if (os::kHasDrives && path[0] != '\0' && path[1] == ':') return true;
     if (IsPathSeparator(path[0])) return true;
     char whole[kTextSize];
     const char separator[2] = {os::kSeparator, '\0'};

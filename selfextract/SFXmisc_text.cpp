@@ -181,15 +181,13 @@ void ShowableText(const char* text, char* shown, std::uint32_t size) {
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0;) {
         std::uint32_t n = 1;
         bool escape = *p < 0x20 || *p == 0x7F;
-#if !defined(_WIN32)
         // A terminal reads UTF-8: C1 controls (U+0080..U+009F) act as controls too, and
         // bytes that form no character may be read as them.
-        if (*p >= 0x80) {
+        if (os::kUtf8Text && *p >= 0x80) {
             n = Utf8SequenceLength(p);
             escape = n == 0 || (p[0] == 0xC2 && p[1] < 0xA0);
             if (n == 0) n = 1;
         }
-#endif
         if (escape) n = 1;
         if (out + (escape ? 4 : n) + 1 > size) break;
         if (escape) {

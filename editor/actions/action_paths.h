@@ -15,6 +15,7 @@ namespace quom {
 
 enum class PathRules { Posix, Windows };
 
+// The one line in the core that differs by system: two files would hide it.
 #ifdef _WIN32
 inline constexpr PathRules kSystemPathRules = PathRules::Windows;
 #else

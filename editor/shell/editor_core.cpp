@@ -42,6 +42,15 @@ void EnterFolderOf(const fs::path& file) {
     }
 }
 
+// Enters folder, then has the host start program by its bare name, looked for in the
+// program folder first. Throws IoError only when the folder cannot be entered; a
+// program that is missing or does not start is ignored.
+void StartSibling(EditorHost& host, const fs::path& program_folder, const fs::path& folder,
+                  const std::string& program) {
+    EnterFolder(folder);
+    host.StartProgram(program, program_folder);
+}
+
 }  // namespace
 
 EditorCore::EditorCore(EditorHost& host) : host_(host) {

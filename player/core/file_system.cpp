@@ -6,16 +6,8 @@
 #include <memory>
 #include <string>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 #include "atomic_file.h"
+#include "file_system_platform.h"
 
 namespace quom {
 
@@ -51,14 +43,6 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-File OpenForReading(const fs::path& path) {
-#ifdef _WIN32
-    return File(_wfopen(path.c_str(), L"rb"));
-#else
-    return File(std::fopen(path.c_str(), "rb"));
-#endif
-}
-
 std::string Because(const std::string& what, int error) {
     return what + ": " + std::strerror(error);
 }
@@ -66,7 +50,7 @@ std::string Because(const std::string& what, int error) {
 // Copies from over target through a new file beside target, put in place only when
 // every byte is written.
 Answer CopyThroughTemporary(const fs::path& from, const fs::path& target) {
-    File in = OpenForReading(from);
+    File in(file_statements::OpenForReading(from));
     if (!in) return Answer::Error(Because("cannot read " + ShownPath(from), errno));
     FileReplacement out(target);
     if (const std::error_code error = out.Open()) {
@@ -148,20 +132,6 @@ Answer SystemFileSystem::Delete(const fs::path& path) {
     }
     return Answer::Ok();
 }
-
-#ifdef _WIN32
-// (POSIX: file_system_posix.cpp, which also judges whose folders it finds.)
-Answer SystemFileSystem::MakeFolder(const fs::path& path) {
-    std::error_code error;
-    if (fs::is_directory(path, error)) return Answer::Ok();
-    if (fs::exists(fs::symlink_status(path, error))) {
-        return Answer::Error("a file named " + ShownPath(path) + " exists");
-    }
-    fs::create_directories(path, error);
-    if (error) return Answer::Error("cannot create " + ShownPath(path) + ": " + error.message());
-    return Answer::Ok();
-}
-#endif
 
 bool SystemFileSystem::IsFile(const fs::path& path) {
     std::error_code error;

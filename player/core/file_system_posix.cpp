@@ -4,7 +4,6 @@
 // folder of the path is opened from the one above it without following a link (openat
 // with O_NOFOLLOW) and judged as opened (fstat), so nothing swapped in between a test
 // and the use is taken: what is judged is what the next folder is made in.
-#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include <cstring>
 
 #include "file_system.h"
+#include "file_system_platform.h"
 #include "posix_fd.h"
 #include "trusted_owner.h"
 
@@ -85,5 +85,8 @@ Answer SystemFileSystem::MakeFolder(const fs::path& path) {
     return Answer::Ok();
 }
 
+std::FILE* file_statements::OpenForReading(const fs::path& path) {
+    return std::fopen(path.c_str(), "rb");
+}
+
 }  // namespace quom
-#endif

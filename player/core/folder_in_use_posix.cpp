@@ -1,4 +1,3 @@
-#ifndef _WIN32
 #include <dirent.h>
 #include <unistd.h>
 
@@ -67,4 +66,3 @@ std::string PathOfOpenFolder(int fd) {
 }
 
 }  // namespace quom
-#endif

@@ -1,7 +1,6 @@
 // An open file descriptor that closes itself, for the core's POSIX files.
 #pragma once
 
-#ifndef _WIN32
 #include <unistd.h>
 
 namespace quom {
@@ -30,4 +29,3 @@ class Fd {
 };
 
 }  // namespace quom
-#endif

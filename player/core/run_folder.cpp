@@ -1,7 +1,5 @@
 #include "run_folder.h"
 
-#include <cstdlib>
-
 #include "player_interface.h"
 
 namespace quom {
@@ -46,29 +44,5 @@ RunFolderPath SplitRunFolderPath(const std::string& folder) {
     if (!IsRunFolderName(name)) return {};
     return {slash == 0 ? "/" : path.substr(0, slash), name};
 }
-
-#ifdef _WIN32
-// The Windows stub extracts into the user's own temporary folder itself and makes no
-// run folders, so there is nothing to claim or sweep.
-std::filesystem::path TemporaryRoot() {
-    return {};
-}
-RunFolder::~RunFolder() = default;
-bool RunFolder::Claim(const std::filesystem::path&, const std::string&) {
-    return false;
-}
-bool RunFolder::End() {
-    return false;
-}
-void RunFolder::Forget() {}
-int SweepStaleRunFolders(const std::filesystem::path&) {
-    return 0;
-}
-#else
-std::filesystem::path TemporaryRoot() {
-    const char* tmpdir = std::getenv("TMPDIR");
-    return tmpdir != nullptr && tmpdir[0] != '\0' ? tmpdir : "/tmp";
-}
-#endif
 
 }  // namespace quom

@@ -1,7 +1,6 @@
 // The run's folder on POSIX. Every step opens by name from a folder already open and
 // never through a link (openat with O_NOFOLLOW); the marker's lock is flock's, which
 // belongs to the open file and so passes to the programs the player starts.
-#ifndef _WIN32
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -11,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -146,6 +146,11 @@ int PlaceLockedMarker(int folder) {
 
 }  // namespace
 
+std::filesystem::path TemporaryRoot() {
+    const char* tmpdir = std::getenv("TMPDIR");
+    return tmpdir != nullptr && tmpdir[0] != '\0' ? tmpdir : "/tmp";
+}
+
 RunFolder::~RunFolder() {
     Forget();
 }
@@ -223,4 +228,3 @@ int SweepStaleRunFolders(const std::filesystem::path& root) {
 }
 
 }  // namespace quom
-#endif

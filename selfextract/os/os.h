@@ -54,11 +54,28 @@ bool CloseFile(FileHandle file);
 
 namespace os {
 
-// Separator of path components on this system.
+// What the logic above this header does differently on each system, a line each. They
+// are kept together here, the one place the logic's systems are told apart, as a file
+// per system for a few constants would hide each from its counterpart.
 #if defined(_WIN32)
-inline constexpr char kSeparator = '\\';
+inline constexpr char kSeparator = '\\';  // of path components
+inline constexpr bool kHasDrives = true;  // "C:" starts a path and is a folder mark
+// Names and shown text are in the system's code page, as its ANSI functions take them.
+inline constexpr bool kUtf8Text = false;
+// A person sees the stub's messages in dialogs only, and it reads no arguments.
+inline constexpr bool kTerminal = false;
+// The back end passes a command's parameters as one line, which the program splits.
+inline constexpr bool kSplitsParameters = false;
 #else
 inline constexpr char kSeparator = '/';
+inline constexpr bool kHasDrives = false;
+// File names are UTF-8, and so is the text a terminal reads.
+inline constexpr bool kUtf8Text = true;
+// A person may read the stub's messages at a terminal, where no dialog shows where the
+// files went, and may ask for the archive's list there.
+inline constexpr bool kTerminal = true;
+// The back end splits a command's parameters into words itself (OpenProgram).
+inline constexpr bool kSplitsParameters = true;
 #endif
 
 // Path of the running program's own file into buffer (NUL-terminated, cut to size - 1).
@@ -157,13 +174,11 @@ bool SetCurrentFolder(const char* path);
 // has started.
 bool TempFolder(char* buffer, std::uint32_t size);
 
-#if !defined(_WIN32)
 // Removes the folder TempFolder made for this run with everything in it, unless the
 // command has been started from it (which then owns it): for a run that failed, or
 // whose command could not start, nobody else would. Never a folder the package or the
-// person named. (Windows makes no such folder.)
+// person named. (POSIX only: Windows makes no such folder.)
 void RemoveTempFolder();
-#endif
 
 // The system folder (Windows: where rundll32.exe lives) and the Windows folder (where
 // the Windows 95 family keeps rundll.exe), with a trailing separator, at most size - 1

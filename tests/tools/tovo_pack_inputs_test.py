@@ -83,6 +83,41 @@ class Inputs(unittest.TestCase):
         self.assertEqual(result.returncode, 2, result.stderr)
         self.assertIn(message, result.stderr)
 
+    def test_options_missing_their_value_or_out_of_range_are_refused_and_write_nothing(self):
+        a = self.write("src/a.txt", b"a")
+        out = self.path("out")
+        cases = [  # arguments after the stub and -o, the message
+            (["--caption"], "--caption needs a text"),
+            (["--folder"], "--folder needs a text"),
+            (["--command"], "--command needs a text"),
+            (["--message"], "--message needs a text"),
+            (["--message-type"], "--message-type needs a type"),
+            (["--overwrite"], "--overwrite needs a policy"),
+            (["--zip"], "--zip needs a file"),
+            (["--flags", "256", a], "--flags needs a number up to 255"),
+            (["--spare", "0x10000", a], "--spare needs a number up to 65535"),
+            (["--padding", "x", a], "--padding needs a number up to 65535"),
+            (["--level", "10", a], "--level needs a number up to 9"),
+            (["--level"], "--level needs a number up to 9"),
+            (["--stub-size", "0x40000001", a], "--stub-size needs a number up to 1073741824"),
+            (["--password", "", a], "--password needs a text"),
+            (["--password", "p" * 80, a], "the stub reads at most 79"),
+            (["--bogus", a], "unknown option --bogus"),
+            ([], "give either --zip ARCHIVE or files and folders"),
+            (["--zip", a, a], "give either --zip ARCHIVE or files and folders"),
+            (["--zip", a, "--store"], "apply to files and folders, not to --zip"),
+            (["--zip", a, "--level", "3"], "apply to files and folders, not to --zip"),
+            (["--overwrite", "sometimes", a], "--overwrite is confirm, always or never"),
+            (["--message-type", "maybe", "--message", "m", a], "--message-type is plain"),
+            (["--message-type", "yesno", a], "--message-type needs a --message"),
+        ]
+        for args, message in cases:
+            with self.subTest(" ".join(args)[:60]):
+                self.refused(self.pack(out, *args), message)
+                self.assertFalse(os.path.exists(out))
+        result = subprocess.run([PACK, "--stub", self.stub, a], capture_output=True, text=True)
+        self.refused(result, "-o is required")
+
     def test_output_that_is_an_input_under_another_name_is_refused(self):
         # Regression: the stub was never compared with the output, so "-o tovo --stub
         # tovo" replaced the stub it had read with the package. Every input is compared

@@ -835,6 +835,21 @@ TEST(FontSubset, KeepsTheCharactersItIsGivenAndDropsTheRest) {
     }
     EXPECT_FALSE(cut.supportsCharacter(QChar(u'B')));
     EXPECT_EQ(quom::web::SubsetTrueType("not a font at all", {U'A'}), "");
+    // Regression: a font whose maximum profile counts no glyphs crashed the subset
+    // (.notdef was marked in an empty list); it is passed on whole instead.
+    std::string no_glyphs = font.bytes;
+    const auto u16 = [&](std::size_t at) {
+        return static_cast<unsigned char>(no_glyphs[at]) << 8 |
+               static_cast<unsigned char>(no_glyphs[at + 1]);
+    };
+    for (int i = 0; i < u16(4); ++i) {
+        const std::size_t record = 12 + 16 * static_cast<std::size_t>(i);
+        if (no_glyphs.compare(record, 4, "maxp") != 0) continue;
+        const std::size_t maxp = static_cast<std::size_t>(u16(record + 8)) << 16 | u16(record + 10);
+        no_glyphs.replace(maxp + 4, 2, std::string(2, '\0'));
+    }
+    ASSERT_NE(no_glyphs, font.bytes);
+    EXPECT_EQ(quom::web::SubsetTrueType(no_glyphs, {U'A'}), "");
 }
 
 // MIDI music travels as its own bytes, with the kit's sound font cut to what it

@@ -1,6 +1,7 @@
 #include "zip_check.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tovo_pack {
 
@@ -184,6 +185,152 @@ bool BaseOf(std::uint64_t at, std::uint64_t offset, std::uint64_t archiveStart,
     return archiveStart != 0 && offset == at + archiveStart;
 }
 
+// The central directory as the end records give it: where it starts and ends in zip,
+// how many entries it counts, and where the entries' offsets count from.
+struct Directory {
+    std::uint64_t start = 0, end = 0, entries = 0, base = 0;
+};
+
+// The ZIP64 end record that the locator before the end record at end names. The record
+// holds the end record's fields in 64 bits (fields, widened here); a field of the end
+// record that is not all ones must say the same. *directoryEnd: where the ZIP64 record
+// starts; *base: where its locator's offset counts from.
+std::string ReadZip64End(const std::vector<std::uint8_t>& zip, std::size_t end,
+                         std::uint64_t archiveStart, std::uint64_t fields[6],
+                         std::uint64_t* directoryEnd, std::uint64_t* base) {
+    const std::size_t locator = end - kLocatorSize;
+    *directoryEnd = locator - kZip64EndSize;
+    if (Get32(zip, locator + 4) != 0 || Get32(zip, locator + 16) > 1 ||
+        !BaseOf(*directoryEnd, Get64(zip, locator + 8), archiveStart, base) ||
+        Get32(zip, *directoryEnd) != kZip64EndSignature ||
+        Get64(zip, *directoryEnd + 4) != kZip64EndSize - 12) {
+        return "the archive is damaged: its ZIP64 end record is not where its locator says "
+               "(or carries data the stub does not read)";
+    }
+    const std::uint64_t wide[6] = {Get32(zip, *directoryEnd + 16), Get32(zip, *directoryEnd + 20),
+                                   Get64(zip, *directoryEnd + 24), Get64(zip, *directoryEnd + 32),
+                                   Get64(zip, *directoryEnd + 40), Get64(zip, *directoryEnd + 48)};
+    for (int i = 0; i < 6; ++i) {
+        if (fields[i] != (i < 4 ? 0xFFFFu : kAllOnes) && fields[i] != wide[i]) {
+            return "the archive is damaged: its ZIP64 end record disagrees with its end record";
+        }
+        fields[i] = wide[i];
+    }
+    return "";
+}
+
+// The central directory the end record (and a ZIP64 end record) of zip names.
+std::string FindDirectory(const std::vector<std::uint8_t>& zip, std::uint64_t archiveStart,
+                          Directory* found) {
+    std::size_t end = 0;
+    if (!FindEndRecord(zip, &end))
+        return "the archive does not end with a zip end record (and its comment)";
+    // This disk, the directory's disk, entries on this disk and in all, the directory's
+    // size and offset.
+    std::uint64_t fields[6] = {Get16(zip, end + 4),  Get16(zip, end + 6),  Get16(zip, end + 8),
+                               Get16(zip, end + 10), Get32(zip, end + 12), Get32(zip, end + 16)};
+    std::uint64_t directoryEnd = end, base = 0;
+    if (end >= kLocatorSize + kZip64EndSize &&
+        Get32(zip, end - kLocatorSize) == kLocatorSignature) {
+        const std::string problem =
+            ReadZip64End(zip, end, archiveStart, fields, &directoryEnd, &base);
+        if (!problem.empty()) return problem;
+    }
+    const std::uint64_t entries = fields[3], centralSize = fields[4], centralStart = fields[5];
+    if (fields[0] != 0 || fields[1] != 0 || fields[2] != entries)
+        return "the archive spans several disks, which the stub does not read";
+    // The stub takes offsets counted from the archive's start or from the package's.
+    std::uint64_t directoryBase = 0;
+    const std::uint64_t directory =
+        directoryEnd - std::min<std::uint64_t>(directoryEnd, centralSize);
+    if (centralSize > directoryEnd ||
+        !BaseOf(directory, centralStart, archiveStart, &directoryBase) ||
+        (directoryEnd != end && directoryBase != base)) {
+        return "the archive is damaged: its central directory is not where its end record "
+               "says";
+    }
+    if (entries == 0) return "the archive holds no entries";
+    if (entries > centralSize / kCentralSize)
+        return "the archive is damaged: its central directory holds fewer entries than it counts";
+    *found = {directory, directoryEnd, entries, directoryBase};
+    return "";
+}
+
+// The central directory header at `at`, widened by its ZIP64 field; *next: where the
+// next header starts.
+std::string ReadCentralEntry(const std::vector<std::uint8_t>& zip, std::uint64_t at,
+                             std::uint64_t directoryEnd, CentralEntry* e, std::uint64_t* next) {
+    const std::string early = "the archive is damaged: its central directory ends early";
+    if (at + kCentralSize > directoryEnd || Get32(zip, at) != kCentralSignature) return early;
+    e->flags = Get16(zip, at + 8);
+    e->method = Get16(zip, at + 10);
+    e->crc = Get32(zip, at + 16);
+    e->compressedSize = Get32(zip, at + 20);
+    e->size = Get32(zip, at + 24);
+    e->offset = Get32(zip, at + 42);
+    const std::size_t nameLength = Get16(zip, at + 28);
+    const std::size_t extraLength = Get16(zip, at + 30);
+    *next = at + kCentralSize + nameLength + extraLength + Get16(zip, at + 32);
+    if (*next > directoryEnd) return early;
+    e->name.assign(zip.begin() + at + kCentralSize, zip.begin() + at + kCentralSize + nameLength);
+    std::uint64_t wide[3] = {e->size, e->compressedSize, e->offset};
+    const bool widened = WidenFromZip64(zip, at + kCentralSize + nameLength, extraLength, wide, 3);
+    e->size = wide[0];
+    e->compressedSize = wide[1];
+    e->offset = wide[2];
+    if (!widened) {
+        return "the archive is damaged: the entry " + Quoted(e->name) +
+               " lacks its ZIP64 sizes or offset";
+    }
+    return "";
+}
+
+// Where an entry lies, from its local header to the end of its data, and its name.
+using Span = std::pair<std::pair<std::uint64_t, std::uint64_t>, std::string>;
+
+// Each entry of the directory as the stub reads it, with its local header; spans
+// receives where each lies.
+std::string CheckEntries(const std::vector<std::uint8_t>& zip, const Directory& directory,
+                         std::vector<Span>* spans) {
+    std::uint64_t at = directory.start;
+    for (std::uint64_t i = 0; i < directory.entries; ++i) {
+        CentralEntry e;
+        std::uint64_t next = 0;
+        std::string problem = ReadCentralEntry(zip, at, directory.end, &e, &next);
+        if (!problem.empty()) return problem;
+        problem = EntryProblem(e);
+        if (problem.empty() &&
+            (e.offset < directory.base || e.offset - directory.base >= directory.start)) {
+            problem = "the archive is damaged: the entry " + Quoted(e.name) +
+                      " stands outside the archive";
+        }
+        e.position = e.offset - directory.base;
+        std::uint64_t dataEnd = 0;
+        if (problem.empty()) problem = LocalProblem(zip, e, directory.start, &dataEnd);
+        if (!problem.empty()) return problem;
+        spans->push_back({{e.position, dataEnd}, e.name});
+        at = next;
+    }
+    if (at != directory.end) {
+        return "the archive is damaged: its central directory holds more than its end record "
+               "counts";
+    }
+    return "";
+}
+
+// The stub extracts in the directory's order, which need not be the order of the
+// entries in the file; no two may share a byte.
+std::string OverlapProblem(std::vector<Span> spans) {
+    std::sort(spans.begin(), spans.end());
+    for (std::size_t i = 1; i < spans.size(); ++i) {
+        if (spans[i].first.first < spans[i - 1].first.second) {
+            return "the archive is damaged: the entries " + Quoted(spans[i - 1].second) + " and " +
+                   Quoted(spans[i].second) + " overlap";
+        }
+    }
+    return "";
+}
+
 }  // namespace
 
 const char* RefusedNameReason(const std::string& name) {
@@ -204,135 +351,12 @@ const char* RefusedNameReason(const std::string& name) {
 
 bool CheckArchive(const std::vector<std::uint8_t>& zip, std::string* error,
                   std::uint64_t archiveStart) {
-    std::size_t end = 0;
-    if (!FindEndRecord(zip, &end)) {
-        *error = "the archive does not end with a zip end record (and its comment)";
-        return false;
-    }
-    // This disk, the directory's disk, entries on this disk and in all, the directory's
-    // size and offset.
-    std::uint64_t fields[6] = {Get16(zip, end + 4),  Get16(zip, end + 6),  Get16(zip, end + 8),
-                               Get16(zip, end + 10), Get32(zip, end + 12), Get32(zip, end + 16)};
-    std::uint64_t directoryEnd = end, base = 0;
-    if (end >= kLocatorSize + kZip64EndSize &&
-        Get32(zip, end - kLocatorSize) == kLocatorSignature) {
-        // ZIP64: the record holds the fields in 64 bits; a field of the end record that is
-        // not all ones must say the same.
-        const std::size_t locator = end - kLocatorSize;
-        directoryEnd = locator - kZip64EndSize;
-        if (Get32(zip, locator + 4) != 0 || Get32(zip, locator + 16) > 1 ||
-            !BaseOf(directoryEnd, Get64(zip, locator + 8), archiveStart, &base) ||
-            Get32(zip, directoryEnd) != kZip64EndSignature ||
-            Get64(zip, directoryEnd + 4) != kZip64EndSize - 12) {
-            *error =
-                "the archive is damaged: its ZIP64 end record is not where its locator says "
-                "(or carries data the stub does not read)";
-            return false;
-        }
-        const std::uint64_t wide[6] = {
-            Get32(zip, directoryEnd + 16), Get32(zip, directoryEnd + 20),
-            Get64(zip, directoryEnd + 24), Get64(zip, directoryEnd + 32),
-            Get64(zip, directoryEnd + 40), Get64(zip, directoryEnd + 48)};
-        for (int i = 0; i < 6; ++i) {
-            if (fields[i] != (i < 4 ? 0xFFFFu : kAllOnes) && fields[i] != wide[i]) {
-                *error =
-                    "the archive is damaged: its ZIP64 end record disagrees with its end record";
-                return false;
-            }
-            fields[i] = wide[i];
-        }
-    }
-    const std::uint64_t entries = fields[3], centralSize = fields[4], centralStart = fields[5];
-    if (fields[0] != 0 || fields[1] != 0 || fields[2] != entries) {
-        *error = "the archive spans several disks, which the stub does not read";
-        return false;
-    }
-    // The stub takes offsets counted from the archive's start or from the package's.
-    std::uint64_t directoryBase = 0;
-    const std::uint64_t directory =
-        directoryEnd - std::min<std::uint64_t>(directoryEnd, centralSize);
-    if (centralSize > directoryEnd ||
-        !BaseOf(directory, centralStart, archiveStart, &directoryBase) ||
-        (directoryEnd != end && directoryBase != base)) {
-        *error =
-            "the archive is damaged: its central directory is not where its end record "
-            "says";
-        return false;
-    }
-    base = directoryBase;
-    if (entries == 0) {
-        *error = "the archive holds no entries";
-        return false;
-    }
-    if (entries > centralSize / kCentralSize) {
-        *error = "the archive is damaged: its central directory holds fewer entries than it counts";
-        return false;
-    }
-    std::uint64_t at = directory;
-    // Where each entry lies, from its local header to the end of its data, and its name.
-    std::vector<std::pair<std::pair<std::uint64_t, std::uint64_t>, std::string>> spans;
-    for (std::uint64_t i = 0; i < entries; ++i) {
-        if (at + kCentralSize > directoryEnd || Get32(zip, at) != kCentralSignature) {
-            *error = "the archive is damaged: its central directory ends early";
-            return false;
-        }
-        CentralEntry e;
-        e.flags = Get16(zip, at + 8);
-        e.method = Get16(zip, at + 10);
-        e.crc = Get32(zip, at + 16);
-        e.compressedSize = Get32(zip, at + 20);
-        e.size = Get32(zip, at + 24);
-        e.offset = Get32(zip, at + 42);
-        const std::size_t nameLength = Get16(zip, at + 28);
-        const std::size_t extraLength = Get16(zip, at + 30);
-        const std::uint64_t next =
-            at + kCentralSize + nameLength + extraLength + Get16(zip, at + 32);
-        if (next > directoryEnd) {
-            *error = "the archive is damaged: its central directory ends early";
-            return false;
-        }
-        e.name.assign(zip.begin() + at + kCentralSize,
-                      zip.begin() + at + kCentralSize + nameLength);
-        std::uint64_t wide[3] = {e.size, e.compressedSize, e.offset};
-        const bool widened =
-            WidenFromZip64(zip, at + kCentralSize + nameLength, extraLength, wide, 3);
-        e.size = wide[0];
-        e.compressedSize = wide[1];
-        e.offset = wide[2];
-        if (!widened) {
-            *error = "the archive is damaged: the entry " + Quoted(e.name) +
-                     " lacks its ZIP64 sizes or offset";
-            return false;
-        }
-        *error = EntryProblem(e);
-        if (error->empty() && (e.offset < base || e.offset - base >= directory)) {
-            *error = "the archive is damaged: the entry " + Quoted(e.name) +
-                     " stands outside the archive";
-        }
-        e.position = e.offset - base;
-        std::uint64_t dataEnd = 0;
-        if (error->empty()) *error = LocalProblem(zip, e, directory, &dataEnd);
-        if (!error->empty()) return false;
-        spans.push_back({{e.position, dataEnd}, e.name});
-        at = next;
-    }
-    if (at != directoryEnd) {
-        *error =
-            "the archive is damaged: its central directory holds more than its end record "
-            "counts";
-        return false;
-    }
-    // The stub extracts in the directory's order, which need not be the order of the
-    // entries in the file; no two may share a byte.
-    std::sort(spans.begin(), spans.end());
-    for (std::size_t i = 1; i < spans.size(); ++i) {
-        if (spans[i].first.first < spans[i - 1].first.second) {
-            *error = "the archive is damaged: the entries " + Quoted(spans[i - 1].second) +
-                     " and " + Quoted(spans[i].second) + " overlap";
-            return false;
-        }
-    }
-    return true;
+    Directory directory;
+    std::vector<Span> spans;
+    *error = FindDirectory(zip, archiveStart, &directory);
+    if (error->empty()) *error = CheckEntries(zip, directory, &spans);
+    if (error->empty()) *error = OverlapProblem(std::move(spans));
+    return error->empty();
 }
 
 }  // namespace tovo_pack

@@ -393,12 +393,11 @@ bool CheckNames(const std::vector<ZipSource>& entries, const ZipOptions& options
     return true;
 }
 
-// Writes one entry's local header and data into out, and fills *h for its central
-// header; its offset counts from the start of out.
-// folder_time, when not 0, is a folder entry's time (uniform_attributes).
-bool WriteEntry(const ZipSource& e, const ZipOptions& options, std::time_t folder_time,
-                std::random_device& random, PackageOutput* out, Header* h, std::string* error) {
-    SourceFile file;
+// Opens the file of entry e (a folder has none) and fills *h with its mode and time,
+// and whether its local header needs ZIP64 sizes. folder_time, when not 0, is a folder
+// entry's time (uniform_attributes).
+bool OpenEntry(const ZipSource& e, const ZipOptions& options, std::time_t folder_time,
+               SourceFile* file, Header* h, std::string* error) {
     std::time_t modified = 0;
     if (e.folder) {
         std::error_code ec;
@@ -408,20 +407,81 @@ bool WriteEntry(const ZipSource& e, const ZipOptions& options, std::time_t folde
         h->unixMode = mode | 0040000u;
         modified = folder_time != 0 ? folder_time : ModifiedTime(e.path);
     } else {
-        if (!file.Open(e.path, e.identity, e.within, error)) return false;
-        h->localZip64 = LargestPacked(file.Size()) > kLargestEntry;
+        if (!file->Open(e.path, e.identity, e.within, error)) return false;
+        h->localZip64 = LargestPacked(file->Size()) > kLargestEntry;
         const std::string name = e.name.substr(e.name.rfind('/') + 1);
         h->unixMode =
-            (options.uniform_attributes ? ModeByName(name) : file.Permissions()) | 0100000u;
-        modified = file.ModifiedTime();
+            (options.uniform_attributes ? ModeByName(name) : file->Permissions()) | 0100000u;
+        modified = file->ModifiedTime();
     }
     DosTime(modified, &h->dosTime, &h->dosDate);
+    return true;
+}
+
+// The encryption header ends with the CRC's top byte, which the stub checks the
+// password against.
+bool WriteEncryptionHeader(DataWriter& data, std::random_device& random, std::uint32_t crc,
+                           std::string* error) {
+    std::uint8_t check[12];
+    for (int i = 0; i < 11; ++i) check[i] = random() & 0xFF;
+    check[11] = static_cast<std::uint8_t>(crc >> 24);
+    return data.Write(check, sizeof check, error);
+}
+
+// The entry's data, stored or deflated, through data; *h receives its CRC and sizes.
+bool PackData(const ZipSource& e, const ZipOptions& options, SourceFile& file, DataWriter& data,
+              Header* h, std::string* error) {
+    std::uint64_t size = 0;
+    const std::uint64_t largest = h->localZip64 ? UINT64_MAX : kLargestEntry;
+    if (!e.folder) {
+        const bool packed =
+            h->method == 8
+                ? Deflate(file, e.path, largest, options.level, data, &size, &h->crc, error)
+                : Store(file, e.path, largest, data, &size, &h->crc, error);
+        if (!packed) return false;
+    }
+    if (data.Written() > largest) {
+        *error = Grew(e.path);
+        return false;
+    }
+    h->size = size;
+    h->packedSize = data.Written();
+    return true;
+}
+
+// Writes the CRC and sizes of *h into the local header at h.offset, once the entry's
+// data is behind it.
+bool PatchLocalHeader(PackageOutput* out, const std::string& name, const Header& h,
+                      std::string* error) {
+    std::vector<std::uint8_t> crc, sizes;
+    Put32(crc, h.crc);
+    if (h.localZip64) {
+        Put64(sizes, h.size);
+        Put64(sizes, h.packedSize);
+    } else {
+        Put32(crc, static_cast<std::uint32_t>(h.packedSize));
+        Put32(crc, static_cast<std::uint32_t>(h.size));
+    }
+    if (!out->Patch(h.offset + kLocalCrcOffset, crc.data(), crc.size()) ||
+        !out->Patch(h.offset + kLocalHeaderSize + name.size() + kFieldHeaderSize, sizes.data(),
+                    sizes.size())) {
+        *error = out->Error();
+        return false;
+    }
+    return true;
+}
+
+// Writes one entry's local header and data into out, and fills *h for its central
+// header; its offset counts from the start of out.
+bool WriteEntry(const ZipSource& e, const ZipOptions& options, std::time_t folder_time,
+                std::random_device& random, PackageOutput* out, Header* h, std::string* error) {
+    SourceFile file;
+    if (!OpenEntry(e, options, folder_time, &file, h, error)) return false;
     h->offset = out->Position();
     h->method = e.folder || options.store || file.Size() == 0 ? 0 : 8;
     h->flags = !options.names_as_given && IsUtf8BeyondAscii(e.name) ? 0x0800 : 0;
     const bool encrypt = !options.password.empty() && !e.folder;
-    // The encryption header ends with the CRC's top byte, which the stub checks the
-    // password against: the CRC must be known before the data is written.
+    // The CRC must be known before the data is written, for the encryption header.
     std::uint32_t crcBefore = 0;
     if (encrypt) {
         h->flags |= 1;
@@ -436,48 +496,13 @@ bool WriteEntry(const ZipSource& e, const ZipOptions& options, std::time_t folde
     std::optional<ZipCrypto> crypto;
     if (encrypt) crypto.emplace(options.password);
     DataWriter data(out, crypto ? &*crypto : nullptr);
-    if (encrypt) {
-        std::uint8_t check[12];
-        for (int i = 0; i < 11; ++i) check[i] = random() & 0xFF;
-        check[11] = static_cast<std::uint8_t>(crcBefore >> 24);
-        if (!data.Write(check, sizeof check, error)) return false;
-    }
-    std::uint64_t size = 0;
-    const std::uint64_t largest = h->localZip64 ? UINT64_MAX : kLargestEntry;
-    if (!e.folder) {
-        const bool packed =
-            h->method == 8
-                ? Deflate(file, e.path, largest, options.level, data, &size, &h->crc, error)
-                : Store(file, e.path, largest, data, &size, &h->crc, error);
-        if (!packed) return false;
-    }
-    if (data.Written() > largest) {
-        *error = Grew(e.path);
-        return false;
-    }
+    if (encrypt && !WriteEncryptionHeader(data, random, crcBefore, error)) return false;
+    if (!PackData(e, options, file, data, h, error)) return false;
     if (encrypt && h->crc != crcBefore) {
         *error = "cannot pack " + e.path.string() + ": it changed while it was packed";
         return false;
     }
-    h->size = size;
-    h->packedSize = data.Written();
-    std::vector<std::uint8_t> crc, sizes;
-    Put32(crc, h->crc);
-    if (h->localZip64) {
-        Put64(sizes, h->size);
-        Put64(sizes, h->packedSize);
-    } else {
-        Put32(crc, static_cast<std::uint32_t>(h->packedSize));
-        Put32(crc, static_cast<std::uint32_t>(h->size));
-    }
-    const std::uint64_t header = h->offset;
-    if (!out->Patch(header + kLocalCrcOffset, crc.data(), crc.size()) ||
-        !out->Patch(header + kLocalHeaderSize + e.name.size() + kFieldHeaderSize, sizes.data(),
-                    sizes.size())) {
-        *error = out->Error();
-        return false;
-    }
-    return true;
+    return PatchLocalHeader(out, e.name, *h, error);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The editor's folders on POSIX.
+// The kit's folders on POSIX.
 #include <pwd.h>
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-// What the editor's core needs of the operating system besides reading and writing
+// What the kit's places need of the operating system besides reading and writing
 // files: the rule of its paths, the process's current folder, whether a folder takes
 // new files, and the user's own cache folder. One back end per system:
 // system_folders_posix.cpp and system_folders_win32.cpp, each holding nothing but
@@ -17,7 +17,7 @@ struct PathRule {
 inline constexpr PathRule kWindowsPaths{'\\', true};
 inline constexpr PathRule kPosixPaths{'/', false};
 
-// The rule of the system the editor runs on.
+// The rule of the system the program runs on.
 PathRule SystemPaths();
 
 // Makes folder the process's current folder. Throws IoError with the run-time's code

@@ -1,4 +1,4 @@
-// The editor's folders on Windows.
+// The kit's folders on Windows.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 

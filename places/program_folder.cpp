@@ -2,8 +2,6 @@
 
 #include <system_error>
 
-#include "editor_host.h"
-
 namespace quom {
 
 namespace fs = std::filesystem;
@@ -31,12 +29,6 @@ fs::path TestFolder(const fs::path& program_folder) {
     // A folder that cannot be made fails where Test writes into it, with its message.
     fs::create_directories(own, error);
     return own.make_preferred();
-}
-
-void StartSibling(EditorHost& host, const fs::path& program_folder, const fs::path& folder,
-                  const std::string& program) {
-    EnterFolder(folder);
-    host.StartProgram(program, program_folder);
 }
 
 }  // namespace quom

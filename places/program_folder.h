@@ -1,4 +1,5 @@
-// The program folder and the sibling programs started from folders below it.
+// The program folder and the folders beside and below it: the sibling programs'
+// folders and the Test folder.
 #pragma once
 
 #include <filesystem>
@@ -9,8 +10,6 @@
 #include "system_folders.h"
 
 namespace quom {
-
-class EditorHost;
 
 // The folder part of a program path: everything up to the last separator (or, where
 // the rule has drives, ":"), without that separator unless it follows ":" or another
@@ -31,7 +30,7 @@ std::basic_string<Char> ProgramFolderText(std::basic_string_view<Char> program_p
     return std::basic_string<Char>(program_path.substr(0, keep ? end : last));
 }
 
-// The program folder of a program file, by the rule of the system the editor runs on.
+// The program folder of a program file, by the rule of the system the program runs on.
 std::filesystem::path ProgramFolderOf(const std::filesystem::path& program_file);
 
 // Program folder + separator + name, by plain concatenation (at the root this doubles
@@ -43,11 +42,5 @@ std::filesystem::path SiblingFolder(const std::filesystem::path& program_folder,
 // when that folder is there but takes no files (a kit installed for the whole
 // system), "quom-kit/temp" in the user's own cache folder, made when missing.
 std::filesystem::path TestFolder(const std::filesystem::path& program_folder);
-
-// Enters folder, then has the host start program by its bare name, looked for in the
-// program folder first. Throws IoError only when the folder cannot be entered; a
-// program that is missing or does not start is ignored.
-void StartSibling(EditorHost& host, const std::filesystem::path& program_folder,
-                  const std::filesystem::path& folder, const std::string& program);
 
 }  // namespace quom
