@@ -26,6 +26,7 @@ benches=(
   "windows-kit-sizes|cheap|python3 bench/windows_kit_sizes.py BUILD|each shipped Windows program's size and imported DLLs, the Windows kit package"
   "linux-player|cheap|bench/report.sh --linux-player BUILD|the Linux player as packages carry it (stripped, in the runtime folder)"
   "web-page|cheap|python3 bench/web_page_bench.py BUILD|a one-page HTML file's size and the time Chromium takes to draw it"
+  "web-music|slow|python3 bench/web_music_bench.py BUILD/kit/compiler/comp.exe|a MIDI tune's web page played by the web player's synthesizer in headless Chromium against FluidSynth's rendering of it"
   "web-memory|cheap|bench/web_memory_bench.sh BUILD|comp.exe's peak memory and time with one large wave sound"
   "linux-package|slow|bench/linux_package_bench.sh BUILD|a one-page Linux package's size and largest parts, the Midi part, the glibc needed, the player's start"
   "temp-folder|slow|python3 bench/temp_folder_bench.py BUILD|what ten runs of a package leave in the temporary folder"

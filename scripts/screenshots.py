@@ -313,6 +313,39 @@ def shot_player(session):
         session.stop(player)
 
 
+def shot_player_full_screen(session):
+    """The player started with --full-screen on the whole 1024 x 768 screen, shown at
+    half its size."""
+    player = session.start(os.path.join(session.kit, "run.exe"), "--full-screen", "intro.qmx",
+                           cwd=session.show)
+    try:
+        window = session.window("intro.qmx")
+        width, height = (int(v) for v in SCREEN.split("x")[:2])
+        deadline = time.monotonic() + 30
+        while session.geometry(window)[2:] != (width, height) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        session.xdotool("mousemove", width - 1, height - 1)
+        shot = session.grab((0, 0, width, height))
+        return subprocess.run(["convert", "png:-", "-resize", "50%", "png:-"], input=shot,
+                              capture_output=True, check=True).stdout
+    finally:
+        session.stop(player)
+
+
+def shot_player_focus(session):
+    """The player after Tab twice: the frame on the page's second button in reading
+    order."""
+    player = session.start(os.path.join(session.kit, "run.exe"), "intro.qmx", cwd=session.show)
+    try:
+        window = session.window("intro.qmx")
+        session.xdotool("windowfocus", "--sync", window)
+        session.keys("Tab")
+        session.keys("Tab")
+        return session.grab_window(window)
+    finally:
+        session.stop(player)
+
+
 CHECK_BUTTON = (337, 397)  # in comp.exe's window (560 x 420), from its layout
 FOLDER_FIELD = (295, 49)
 
@@ -378,6 +411,8 @@ SHOTS = [
     ("editor-size-dialog.png", shot_size_dialog),
     ("editor-event-editor.png", shot_event_editor),
     ("player.png", shot_player),
+    ("player-full-screen.png", shot_player_full_screen),
+    ("player-focus.png", shot_player_focus),
     ("compiler.png", shot_compiler),
     ("help.png", shot_help),
     ("setup-page.png", shot_setup_page),
