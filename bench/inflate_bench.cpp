@@ -30,10 +30,10 @@
 #include <iterator>
 #include <string>
 
-#include "SFXgbls.h"
-#include "SFXinflt.h"
-#include "SFXmisc.h"
-#include "deflate_streams.h"
+#include "selfextract/SFXgbls.h"
+#include "selfextract/SFXinflt.h"
+#include "selfextract/SFXmisc.h"
+#include "tests/selfextract/deflate_streams.h"
 
 using tovo_test::Bytes;
 

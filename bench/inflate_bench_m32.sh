@@ -22,12 +22,12 @@ for source in selfextract/*.cpp selfextract/os/os_posix.cpp; do
   object=$out/$(basename "$source" .cpp).o
   extra=()
   [ "$(basename "$source")" = SFXinflt.cpp ] && extra=(-O2)
-  "${cxx[@]}" "${stub[@]}" "${extra[@]}" -Iselfextract -c "$source" -o "$object"
+  "${cxx[@]}" "${stub[@]}" "${extra[@]}" -I. -c "$source" -o "$object"
   objects+=("$object")
 done
 rm -f "$out/libtovo32.a"
 ar rcs "$out/libtovo32.a" "${objects[@]}"
-"${cxx[@]}" -O2 -Iselfextract -Itests/selfextract bench/inflate_bench.cpp \
+"${cxx[@]}" -O2 -I. bench/inflate_bench.cpp \
   tests/selfextract/deflate_streams.cpp "$out/libtovo32.a" -lz -ldeflate \
   -o "$out/tovo_inflate_bench_m32"
 exec "$out/tovo_inflate_bench_m32" "$@"

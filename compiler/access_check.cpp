@@ -1,12 +1,12 @@
-#include "access_check.h"
+#include "compiler/access_check.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "code_page.h"
-#include "page_access.h"
-#include "page_showing.h"
+#include "editor/page/code_page.h"
+#include "editor/page/page_access.h"
+#include "editor/page/page_showing.h"
 
 namespace quom {
 

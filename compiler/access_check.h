@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "colour.h"
-#include "page.h"
+#include "editor/page/colour.h"
+#include "editor/page/page.h"
 
 namespace quom {
 

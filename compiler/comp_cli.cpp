@@ -1,11 +1,11 @@
-#include "comp_cli.h"
+#include "compiler/comp_cli.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "package_file.h"
-#include "path_text.h"
+#include "places/path_text.h"
+#include "tools/package/package_file.h"
 
 namespace quom {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "compile_package.h"
-#include "compile_targets.h"
-#include "progress_line.h"
+#include "compiler/compile_package.h"
+#include "compiler/compile_targets.h"
+#include "compiler/progress_line.h"
 
 namespace quom {
 

@@ -1,12 +1,12 @@
-#include "compile_memory.h"
+#include "compiler/compile_memory.h"
 
 #include <fstream>
 #include <sstream>
 #include <string_view>
 
-#include "atomic_file.h"
-#include "path_text.h"
-#include "system_places.h"
+#include "compiler/system_places.h"
+#include "editor/page/atomic_file.h"
+#include "places/path_text.h"
 
 namespace quom {
 

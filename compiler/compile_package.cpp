@@ -1,4 +1,4 @@
-#include "compile_package.h"
+#include "compiler/compile_package.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,13 +7,13 @@
 #include <random>
 #include <system_error>
 
-#include "output_place.h"
-#include "package_file.h"
-#include "package_names.h"
-#include "path_text.h"
-#include "record.h"
-#include "source_file.h"
-#include "windows_names.h"
+#include "compiler/output_place.h"
+#include "compiler/package_names.h"
+#include "compiler/windows_names.h"
+#include "places/path_text.h"
+#include "tools/package/package_file.h"
+#include "tools/package/record.h"
+#include "tools/package/source_file.h"
 
 namespace quom {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "build_progress.h"
-#include "package_signing.h"
-#include "package_target.h"
-#include "page_check.h"
-#include "player_interface.h"
-#include "zip_writer.h"
+#include "compiler/build_progress.h"
+#include "compiler/package_signing.h"
+#include "compiler/package_target.h"
+#include "compiler/page_check.h"
+#include "editor/page/player_interface.h"
+#include "tools/package/zip_writer.h"
 
 namespace quom {
 

@@ -1,6 +1,6 @@
-#include "compile_targets.h"
+#include "compiler/compile_targets.h"
 
-#include "comp_cli.h"
+#include "compiler/comp_cli.h"
 
 namespace quom {
 

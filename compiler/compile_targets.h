@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "compile_package.h"
+#include "compiler/compile_package.h"
 
 namespace quom {
 

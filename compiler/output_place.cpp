@@ -1,6 +1,6 @@
-#include "output_place.h"
+#include "compiler/output_place.h"
 
-#include "source_file.h"
+#include "tools/package/source_file.h"
 
 namespace quom {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "package_file.h"
-#include "zip_writer.h"
+#include "tools/package/package_file.h"
+#include "tools/package/zip_writer.h"
 
 namespace quom {
 

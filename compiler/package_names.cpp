@@ -1,4 +1,4 @@
-#include "package_names.h"
+#include "compiler/package_names.h"
 
 namespace quom {
 

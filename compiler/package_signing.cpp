@@ -1,4 +1,4 @@
-#include "package_signing.h"
+#include "compiler/package_signing.h"
 
 #include <fstream>
 #include <iterator>

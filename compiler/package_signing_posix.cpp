@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "package_signing.h"
-#include "system_places.h"
+#include "compiler/package_signing.h"
+#include "compiler/system_places.h"
 
 extern char** environ;
 

@@ -1,5 +1,5 @@
 // Windows: comp.exe does not sign; Windows' own tool does (signtool of the Windows SDK).
-#include "package_signing.h"
+#include "compiler/package_signing.h"
 
 namespace quom {
 

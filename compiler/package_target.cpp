@@ -1,10 +1,10 @@
-#include "package_target.h"
+#include "compiler/package_target.h"
 
 #include <fstream>
 
-#include "compile_package.h"
-#include "package_file.h"
-#include "player_interface.h"
+#include "compiler/compile_package.h"
+#include "editor/page/player_interface.h"
+#include "tools/package/package_file.h"
 
 namespace quom {
 

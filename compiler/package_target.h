@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "sound_check.h"
+#include "compiler/sound_check.h"
 
 namespace quom {
 

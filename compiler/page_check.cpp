@@ -1,19 +1,19 @@
-#include "page_check.h"
+#include "compiler/page_check.h"
 
 #include <algorithm>
 
-#include "action_parser.h"
-#include "action_paths.h"
-#include "action_vocabulary.h"
-#include "code_page.h"
-#include "item_names.h"
-#include "line_reader.h"
-#include "page.h"
-#include "page_file.h"
-#include "path_text.h"
-#include "picture.h"
-#include "quom_error.h"
-#include "system_places.h"
+#include "compiler/system_places.h"
+#include "editor/actions/action_parser.h"
+#include "editor/actions/action_paths.h"
+#include "editor/actions/action_vocabulary.h"
+#include "editor/page/code_page.h"
+#include "editor/page/item_names.h"
+#include "editor/page/line_reader.h"
+#include "editor/page/page.h"
+#include "editor/page/page_file.h"
+#include "editor/page/picture.h"
+#include "editor/page/quom_error.h"
+#include "places/path_text.h"
 
 namespace quom {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "access_check.h"
-#include "sound_check.h"
+#include "compiler/access_check.h"
+#include "compiler/sound_check.h"
 
 namespace quom {
 

@@ -1,4 +1,4 @@
-#include "progress_line.h"
+#include "compiler/progress_line.h"
 
 #include <cstdio>
 
@@ -10,7 +10,7 @@
 #include <iostream>
 #include <vector>
 
-#include "comp_cli.h"
+#include "compiler/comp_cli.h"
 
 namespace quom {
 

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "build_progress.h"
+#include "compiler/build_progress.h"
 
 namespace quom {
 

@@ -1,4 +1,4 @@
-#include "sound_check.h"
+#include "compiler/sound_check.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "source_file.h"
-#include "wave_format.h"
+#include "editor/page/wave_format.h"
+#include "tools/package/source_file.h"
 
 namespace quom {
 

@@ -1,13 +1,13 @@
-#include "start_place.h"
+#include "compiler/start_place.h"
 
 #include <string>
 #include <vector>
 
-#include "page_file.h"
-#include "path_text.h"
-#include "program_folder.h"
-#include "system_folders.h"
-#include "system_places.h"
+#include "compiler/system_places.h"
+#include "editor/page/page_file.h"
+#include "places/path_text.h"
+#include "places/program_folder.h"
+#include "places/system_folders.h"
 
 namespace quom {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "compile_memory.h"
+#include "compiler/compile_memory.h"
 
 namespace quom {
 

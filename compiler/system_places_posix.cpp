@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "system_places.h"
+#include "compiler/system_places.h"
 
 namespace quom {
 

@@ -3,7 +3,7 @@
 #include <shlobj.h>
 #include <windows.h>
 
-#include "system_places.h"
+#include "compiler/system_places.h"
 
 namespace quom {
 

@@ -1,9 +1,9 @@
-#include "window_texts.h"
+#include "compiler/window_texts.h"
 
 #include <algorithm>
 
-#include "page_file.h"
-#include "player_interface.h"
+#include "editor/page/page_file.h"
+#include "editor/page/player_interface.h"
 
 namespace quom {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "build_progress.h"
-#include "compile_targets.h"
-#include "page_check.h"
+#include "compiler/build_progress.h"
+#include "compiler/compile_targets.h"
+#include "compiler/page_check.h"
 
 namespace quom {
 

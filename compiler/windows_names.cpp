@@ -1,9 +1,9 @@
-#include "windows_names.h"
+#include "compiler/windows_names.h"
 
 #include <map>
 
-#include "SFXmisc.h"
-#include "code_page.h"
+#include "editor/page/code_page.h"
+#include "selfextract/SFXmisc.h"
 
 namespace quom {
 

@@ -1,9 +1,9 @@
-#include "manual_document.h"
+#include "help/manual_document.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "manual_html.h"
+#include "help/manual_html.h"
 
 namespace quom {
 

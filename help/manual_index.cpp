@@ -1,6 +1,6 @@
-#include "manual_index.h"
+#include "help/manual_index.h"
 
-#include "manual_html.h"
+#include "help/manual_html.h"
 
 #include <algorithm>
 #include <cctype>

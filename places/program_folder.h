@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "player_interface.h"
-#include "system_folders.h"
+#include "editor/page/player_interface.h"
+#include "places/system_folders.h"
 
 namespace quom {
 

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "quom_error.h"
-#include "system_folders.h"
+#include "editor/page/quom_error.h"
+#include "places/system_folders.h"
 
 namespace quom {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "quom_error.h"
-#include "system_folders.h"
+#include "editor/page/quom_error.h"
+#include "places/system_folders.h"
 
 namespace quom {
 

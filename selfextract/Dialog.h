@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "os/os.h"
+#include "selfextract/os/os.h"
 
 // Control ids of the main dialog's template.
 enum MainDialogControl : int {

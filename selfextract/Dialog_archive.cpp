@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Dialog.h"
-#include "SFXgbls.h"
-#include "SFXmisc.h"
+#include "selfextract/Dialog.h"
+#include "selfextract/SFXgbls.h"
+#include "selfextract/SFXmisc.h"
 
 namespace {
 

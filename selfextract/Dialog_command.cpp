@@ -1,9 +1,9 @@
 // The command run after a successful extraction.
 #include <cstring>
 
-#include "Dialog.h"
-#include "SFXgbls.h"
-#include "SFXmisc.h"
+#include "selfextract/Dialog.h"
+#include "selfextract/SFXgbls.h"
+#include "selfextract/SFXmisc.h"
 
 namespace {
 

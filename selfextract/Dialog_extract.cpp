@@ -3,10 +3,10 @@
 // deselected, and whatever stays selected has failed.
 #include <cstring>
 
-#include "Dialog.h"
-#include "SFXgbls.h"
-#include "SFXinflt.h"
-#include "SFXmisc.h"
+#include "selfextract/Dialog.h"
+#include "selfextract/SFXgbls.h"
+#include "selfextract/SFXinflt.h"
+#include "selfextract/SFXmisc.h"
 
 LocalHeaderRecord LocalHeader;
 std::int32_t CurrentIndex = -1;

@@ -4,9 +4,9 @@
 // the run, as a path checked once and used again later could.
 #include <cstring>
 
-#include "Dialog.h"
-#include "SFXgbls.h"
-#include "SFXmisc.h"
+#include "selfextract/Dialog.h"
+#include "selfextract/SFXgbls.h"
+#include "selfextract/SFXmisc.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // fills it and runs Start, so it is over before it would be shown.
 #include <cstring>
 
-#include "Dialog.h"
-#include "SFXgbls.h"
-#include "SFXmisc.h"
+#include "selfextract/Dialog.h"
+#include "selfextract/SFXgbls.h"
+#include "selfextract/SFXmisc.h"
 
 namespace {
 

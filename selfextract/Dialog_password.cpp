@@ -1,9 +1,9 @@
 // Passwords of encrypted entries (traditional zip encryption).
 #include <cstring>
 
-#include "Dialog.h"
-#include "SFXgbls.h"
-#include "SFXmisc.h"
+#include "selfextract/Dialog.h"
+#include "selfextract/SFXgbls.h"
+#include "selfextract/SFXmisc.h"
 
 char Password[80];
 

@@ -1,4 +1,4 @@
-#include "SFXgbls.h"
+#include "selfextract/SFXgbls.h"
 
 os::FileHandle ArchiveFile = os::kNoFile;
 os::FileHandle OutputFile = os::kNoFile;

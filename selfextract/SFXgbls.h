@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "os/os.h"
+#include "selfextract/os/os.h"
 
 // ---- Archive and current entry ----------------------------------------------------
 

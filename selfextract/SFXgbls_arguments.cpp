@@ -4,8 +4,8 @@
 // as it always does.
 #include <cstring>
 
-#include "SFXgbls.h"
-#include "SFXmisc.h"
+#include "selfextract/SFXgbls.h"
+#include "selfextract/SFXmisc.h"
 
 RunMode Mode = RunMode::Extract;
 char TargetFolder[kTextSize];

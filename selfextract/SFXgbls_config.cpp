@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "SFXgbls.h"
-#include "SFXmisc.h"
+#include "selfextract/SFXgbls.h"
+#include "selfextract/SFXmisc.h"
 
 namespace {
 

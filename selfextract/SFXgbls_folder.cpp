@@ -2,8 +2,8 @@
 // registry form ROOT\Subkey\Value[|Suffix] naming a folder held in the registry.
 #include <cstring>
 
-#include "SFXgbls.h"
-#include "SFXmisc.h"
+#include "selfextract/SFXgbls.h"
+#include "selfextract/SFXmisc.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Start-up of the stub, the start-up message and the clean-up on the way out.
 #include <cstring>
 
-#include "Dialog.h"
-#include "SFXgbls.h"
-#include "SFXmisc.h"
+#include "selfextract/Dialog.h"
+#include "selfextract/SFXgbls.h"
+#include "selfextract/SFXmisc.h"
 
 std::uint64_t Seek(std::int64_t position, os::SeekOrigin origin) {
     LastSeekPos = os::SeekFile(ArchiveFile, position, origin);

@@ -8,15 +8,15 @@
 // for every 224 KiB of output. So every match reads from one straight run of memory,
 // and a copy may write a few bytes past its end without touching the history. Everything the
 // decoder needs is allocated once per entry; nothing is allocated per block or per symbol.
-#include "SFXinflt.h"
+#include "selfextract/SFXinflt.h"
 
 #include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
 
-#include "SFXgbls.h"
-#include "SFXmisc.h"
+#include "selfextract/SFXgbls.h"
+#include "selfextract/SFXmisc.h"
 
 // x86-64 processors with BMI2 get a symbol loop of their own (the 32-bit stub keeps its
 // bits in register pairs, where it would gain little).

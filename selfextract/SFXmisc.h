@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "os/os.h"
+#include "selfextract/os/os.h"
 
 // ---- CRC-32 and traditional zip decryption (SFXmisc_crc.cpp) -------------------------
 // CRC-32 is the reflected zip checksum (polynomial 0xEDB88320); a running value starts

@@ -9,8 +9,8 @@
 #define TOVO_CRC_CLMUL 1
 #endif
 
-#include "SFXgbls.h"
-#include "SFXmisc.h"
+#include "selfextract/SFXgbls.h"
+#include "selfextract/SFXmisc.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // POSIX paths have "/" only and a root instead of drives.
 #include <cstring>
 
-#include "SFXgbls.h"
-#include "SFXmisc.h"
+#include "selfextract/SFXgbls.h"
+#include "selfextract/SFXmisc.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // words and DOS times.
 #include <cstring>
 
-#include "SFXmisc.h"
+#include "selfextract/SFXmisc.h"
 
 std::uint32_t CopyText(char* dst, const char* src, std::uint32_t size) {
     if (size == 0) return 0;

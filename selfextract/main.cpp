@@ -3,7 +3,7 @@
 // before running it (--help, --list, --check, --target FOLDER).
 #include <csignal>
 
-#include "SFXgbls.h"
+#include "selfextract/SFXgbls.h"
 
 int main(int argc, char** argv) {
     // A write past the file size limit then fails like one on a full disk, and the run

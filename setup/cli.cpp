@@ -1,11 +1,11 @@
-#include "cli.h"
+#include "setup/cli.h"
 
 #include <cstdio>
 #include <iostream>
 #include <string>
 
-#include "places.h"
-#include "setup_core.h"
+#include "setup/places.h"
+#include "setup/setup_core.h"
 
 namespace quom::setup {
 namespace fs = std::filesystem;

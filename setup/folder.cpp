@@ -1,6 +1,6 @@
 // Opening a folder component by component, on both systems: the walk is the same, each
 // system opens the first folder and each child its own way.
-#include "folder.h"
+#include "setup/folder.h"
 
 namespace quom::setup {
 namespace fs = std::filesystem;

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "folder.h"
+#include "setup/folder.h"
 
 namespace quom::setup {
 namespace fs = std::filesystem;

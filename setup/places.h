@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "setup_core.h"
+#include "setup/setup_core.h"
 
 namespace quom::setup {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "places.h"
+#include "setup/places.h"
 
 namespace quom::setup {
 namespace fs = std::filesystem;

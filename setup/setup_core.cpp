@@ -2,7 +2,7 @@
 // under a new name, then moves them all into place, then writes its list; whatever
 // fails on the way, the files and folders it made are taken away again, so an install
 // either is whole or has left nothing.
-#include "setup_core.h"
+#include "setup/setup_core.h"
 
 #include <algorithm>
 #include <map>
@@ -11,7 +11,7 @@
 #include <set>
 #include <sstream>
 
-#include "folder.h"
+#include "setup/folder.h"
 
 namespace quom::setup {
 namespace fs = std::filesystem;

@@ -14,7 +14,6 @@ file(GLOB tovo_logic_sources CONFIGURE_DEPENDS ${tovo_dir}/*.cpp)
 list(FILTER tovo_logic_sources EXCLUDE REGEX "/main\\.cpp$")
 add_executable(tovo_win32_tests ${tovo_logic_sources} ${tovo_dir}/os/os_win32.cpp
     ${tests_dir}/selfextract/tovo_windows_rules_test.cpp)
-target_include_directories(tovo_win32_tests PRIVATE ${tovo_dir})
 target_link_libraries(tovo_win32_tests PRIVATE gtest_main kernel32 user32 shell32 advapi32)
 target_link_options(tovo_win32_tests PRIVATE -static)
 
@@ -55,8 +54,6 @@ add_executable(editor_core_win_tests
     ${tests_dir}/page/atomic_file_test.cpp
     ${editor_widgets_dir}/page_text_win32.cpp
     ${tests_dir}/compiler/start_place_test.cpp)
-target_include_directories(editor_core_win_tests PRIVATE ${editor_widgets_dir}
-                                                  ${editor_core_tests_dir})
 target_link_libraries(editor_core_win_tests PRIVATE quom_editor_core quom_windows_shared
                                                     quom_compiler gtest_main)
 target_link_options(editor_core_win_tests PRIVATE -static)

@@ -8,10 +8,10 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 
-#include "design_surface.h"
-#include "editor_windows.h"
-#include "model_text.h"
-#include "scripted_dialogs.h"
+#include "editor/shell/qt/design_surface.h"
+#include "editor/shell/qt/editor_windows.h"
+#include "pageview/qt/model_text.h"
+#include "tests/editor/scripted_dialogs.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -1,4 +1,4 @@
-#include "embedded_media.h"
+#include "compiler/web/embedded_media.h"
 
 #include <vector>
 

@@ -8,15 +8,15 @@
 #include <functional>
 #include <string>
 
-#include "package_output.h"
-#include "source_file.h"
+#include "tools/package/package_output.h"
+#include "tools/package/source_file.h"
 
 namespace quom::web {
 
 struct EmbeddedMedia {
-    std::string type;                  // "audio/wav"
-    std::string bytes;                 // made here (the music's instruments); unused when file is set
-    std::filesystem::path file;        // a file of the folder, read when written
+    std::string type;            // "audio/wav"
+    std::string bytes;           // made here (the music's instruments); unused when file is set
+    std::filesystem::path file;  // a file of the folder, read when written
     tovo_pack::FileIdentity identity;  // the file found when the show was collected
     std::filesystem::path within;      // the canonical folder it must still lie in
     std::uint64_t size = 0;            // of bytes, or of the file

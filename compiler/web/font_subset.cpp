@@ -1,4 +1,4 @@
-#include "font_subset.h"
+#include "compiler/web/font_subset.h"
 
 #include <cstdint>
 #include <map>

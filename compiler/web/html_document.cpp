@@ -1,4 +1,4 @@
-#include "html_document.h"
+#include "compiler/web/html_document.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>

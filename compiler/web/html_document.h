@@ -10,8 +10,8 @@
 
 #include <QJsonObject>
 
-#include "embedded_media.h"
-#include "item_font_file.h"
+#include "compiler/web/embedded_media.h"
+#include "compiler/web/item_font_file.h"
 
 namespace quom::web {
 

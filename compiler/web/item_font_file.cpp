@@ -1,8 +1,8 @@
-#include "item_font_file.h"
+#include "compiler/web/item_font_file.h"
 
-#include "kit_fonts.h"
-#include "quom_error.h"
-#include "whole_file.h"
+#include "editor/page/quom_error.h"
+#include "editor/page/whole_file.h"
+#include "pageview/qt/kit_fonts.h"
 
 namespace quom::web {
 

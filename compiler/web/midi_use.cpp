@@ -1,4 +1,4 @@
-#include "midi_use.h"
+#include "compiler/web/midi_use.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,10 +1,10 @@
-#include "music_font.h"
+#include "compiler/web/music_font.h"
 
 #include <fstream>
 #include <iterator>
 
-#include "sound_font.h"
-#include "sound_font_cut.h"
+#include "compiler/web/sound_font.h"
+#include "compiler/web/sound_font_cut.h"
 
 namespace quom::web {
 

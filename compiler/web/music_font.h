@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "midi_use.h"
+#include "compiler/web/midi_use.h"
 
 namespace quom::web {
 

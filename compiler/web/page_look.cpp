@@ -1,12 +1,12 @@
-#include "page_look.h"
+#include "compiler/web/page_look.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPalette>
 
-#include "colour_qt.h"
-#include "item_fonts.h"
+#include "pageview/qt/colour_qt.h"
+#include "pageview/qt/item_fonts.h"
 
 namespace quom::web {
 

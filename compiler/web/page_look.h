@@ -8,7 +8,7 @@
 
 #include <QString>
 
-#include "colour.h"
+#include "editor/page/colour.h"
 
 namespace quom::web {
 

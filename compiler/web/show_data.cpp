@@ -1,4 +1,4 @@
-#include "show_data.h"
+#include "compiler/web/show_data.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,21 +9,21 @@
 #include <QImage>
 #include <QJsonArray>
 
-#include "action_parser.h"
-#include "action_paths.h"
-#include "action_vocabulary.h"
-#include "code_page.h"
-#include "midi_use.h"
-#include "model_text.h"
-#include "page_access.h"
-#include "page_file.h"
-#include "page_look.h"
-#include "page_showing.h"
-#include "picture_image.h"
-#include "player_interface.h"
-#include "quom_error.h"
-#include "source_file.h"
-#include "wait_time.h"
+#include "compiler/web/midi_use.h"
+#include "compiler/web/page_look.h"
+#include "editor/actions/action_parser.h"
+#include "editor/actions/action_paths.h"
+#include "editor/actions/action_vocabulary.h"
+#include "editor/actions/wait_time.h"
+#include "editor/page/code_page.h"
+#include "editor/page/page_access.h"
+#include "editor/page/page_file.h"
+#include "editor/page/page_showing.h"
+#include "editor/page/player_interface.h"
+#include "editor/page/quom_error.h"
+#include "pageview/qt/model_text.h"
+#include "pageview/qt/picture_image.h"
+#include "tools/package/source_file.h"
 
 namespace quom::web {
 

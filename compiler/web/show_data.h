@@ -11,9 +11,9 @@
 
 #include <QJsonObject>
 
-#include "html_document.h"
-#include "midi_use.h"
-#include "page_check.h"
+#include "compiler/page_check.h"
+#include "compiler/web/html_document.h"
+#include "compiler/web/midi_use.h"
 
 namespace quom::web {
 

@@ -1,4 +1,4 @@
-#include "sound_font.h"
+#include "compiler/web/sound_font.h"
 
 #include <cstring>
 

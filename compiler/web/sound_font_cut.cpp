@@ -1,4 +1,4 @@
-#include "sound_font_cut.h"
+#include "compiler/web/sound_font_cut.h"
 
 #include <algorithm>
 #include <map>

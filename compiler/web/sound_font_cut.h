@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "midi_use.h"
-#include "sound_font.h"
+#include "compiler/web/midi_use.h"
+#include "compiler/web/sound_font.h"
 
 namespace quom::web {
 

@@ -1,20 +1,20 @@
-#include "web_target.h"
+#include "compiler/web/web_target.h"
 
 #include <cstdio>
 
 #include <QJsonArray>
 
-#include "code_page.h"
-#include "comp_cli.h"
-#include "font_subset.h"
-#include "html_document.h"
-#include "kit_fonts.h"
-#include "music_font.h"
-#include "output_place.h"
-#include "page_file.h"
-#include "quom_error.h"
-#include "show_data.h"
-#include "zip_writer.h"
+#include "compiler/comp_cli.h"
+#include "compiler/output_place.h"
+#include "compiler/web/font_subset.h"
+#include "compiler/web/html_document.h"
+#include "compiler/web/music_font.h"
+#include "compiler/web/show_data.h"
+#include "editor/page/code_page.h"
+#include "editor/page/page_file.h"
+#include "editor/page/quom_error.h"
+#include "pageview/qt/kit_fonts.h"
+#include "tools/package/zip_writer.h"
 
 namespace quom::web {
 

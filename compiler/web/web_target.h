@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "compile_targets.h"
-#include "page_check.h"
+#include "compiler/compile_targets.h"
+#include "compiler/page_check.h"
 
 namespace quom::web {
 

@@ -1,4 +1,4 @@
-#include "compiler_dialog.h"
+#include "compiler/win32/compiler_dialog.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
@@ -6,11 +6,11 @@
 
 #include <algorithm>
 
-#include "compiler_dialog_ids.h"
-#include "path_text.h"
-#include "system_library.h"
-#include "win32_text.h"
-#include "window_texts.h"
+#include "compiler/win32/compiler_dialog_ids.h"
+#include "compiler/window_texts.h"
+#include "places/path_text.h"
+#include "windows/shared/system_library.h"
+#include "windows/shared/win32_text.h"
 
 namespace quom {
 

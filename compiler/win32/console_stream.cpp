@@ -1,9 +1,9 @@
-#include "console_stream.h"
+#include "compiler/win32/console_stream.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include "win32_text.h"
+#include "windows/shared/win32_text.h"
 
 namespace quom {
 

@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "comp_cli.h"
-#include "compiler_dialog.h"
-#include "console_stream.h"
-#include "program_file.h"
-#include "program_folder.h"
-#include "start_place.h"
-#include "system_library.h"
-#include "win32_text.h"
+#include "compiler/comp_cli.h"
+#include "compiler/start_place.h"
+#include "compiler/win32/compiler_dialog.h"
+#include "compiler/win32/console_stream.h"
+#include "places/program_folder.h"
+#include "windows/shared/program_file.h"
+#include "windows/shared/system_library.h"
+#include "windows/shared/win32_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "action_parser.h"
+#include "editor/actions/action_parser.h"
 
 namespace quom {
 

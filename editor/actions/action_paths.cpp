@@ -1,10 +1,10 @@
-#include "action_paths.h"
+#include "editor/actions/action_paths.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "code_page.h"
+#include "editor/page/code_page.h"
 
 namespace quom {
 

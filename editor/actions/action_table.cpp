@@ -1,4 +1,4 @@
-#include "action_table.h"
+#include "editor/actions/action_table.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "action_text.h"
+#include "editor/actions/action_text.h"
 
-#include "line_reader.h"
+#include "editor/page/line_reader.h"
 
 namespace quom {
 

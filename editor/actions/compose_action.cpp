@@ -1,6 +1,6 @@
-#include "compose_action.h"
+#include "editor/actions/compose_action.h"
 
-#include "action_table.h"
+#include "editor/actions/action_table.h"
 
 namespace quom {
 

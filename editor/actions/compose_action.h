@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "action_prompt.h"
+#include "editor/actions/action_prompt.h"
 
 namespace quom {
 

@@ -1,8 +1,8 @@
-#include "event_editor.h"
+#include "editor/actions/event_editor.h"
 
-#include "action_text.h"
-#include "compose_action.h"
-#include "event_scratch.h"
+#include "editor/actions/action_text.h"
+#include "editor/actions/compose_action.h"
+#include "editor/actions/event_scratch.h"
 
 namespace quom {
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "event_scratch.h"
-#include "quom_error.h"
+#include "editor/actions/event_scratch.h"
+#include "editor/page/quom_error.h"
 
 namespace quom {
 

@@ -1,10 +1,10 @@
-#include "wait_time.h"
+#include "editor/actions/wait_time.h"
 
 #include <charconv>
 #include <limits>
 #include <system_error>
 
-#include "code_page.h"
+#include "editor/page/code_page.h"
 
 namespace quom {
 

@@ -1,9 +1,9 @@
-#include "atomic_file.h"
+#include "editor/page/atomic_file.h"
 
 #include <csignal>
 #include <string>
 
-#include "quom_error.h"
+#include "editor/page/quom_error.h"
 
 namespace quom {
 

@@ -9,8 +9,8 @@
 #include <random>
 #include <string>
 
-#include "atomic_file.h"
-#include "quom_error.h"
+#include "editor/page/atomic_file.h"
+#include "editor/page/quom_error.h"
 
 namespace quom {
 

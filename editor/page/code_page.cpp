@@ -1,4 +1,4 @@
-#include "code_page.h"
+#include "editor/page/code_page.h"
 
 #include <algorithm>
 #include <array>

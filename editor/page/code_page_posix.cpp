@@ -1,5 +1,5 @@
 // File names as page text on POSIX, where names are UTF-8.
-#include "code_page.h"
+#include "editor/page/code_page.h"
 
 namespace quom {
 

@@ -5,7 +5,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include "code_page.h"
+#include "editor/page/code_page.h"
 
 namespace quom {
 

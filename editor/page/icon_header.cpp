@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "picture_headers.h"
+#include "editor/page/picture_headers.h"
 
 namespace quom {
 

@@ -1,8 +1,8 @@
-#include "int_conversion.h"
+#include "editor/page/int_conversion.h"
 
 #include <string>
 
-#include "quom_error.h"
+#include "editor/page/quom_error.h"
 
 namespace quom {
 

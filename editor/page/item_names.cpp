@@ -1,4 +1,4 @@
-#include "item_names.h"
+#include "editor/page/item_names.h"
 
 namespace quom {
 

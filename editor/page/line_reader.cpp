@@ -1,4 +1,4 @@
-#include "line_reader.h"
+#include "editor/page/line_reader.h"
 
 namespace quom {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "picture_headers.h"
+#include "editor/page/picture_headers.h"
 
 namespace quom {
 

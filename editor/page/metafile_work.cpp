@@ -1,11 +1,11 @@
-#include "metafile_work.h"
+#include "editor/page/metafile_work.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "metafile_records.h"
-#include "picture_headers.h"
+#include "editor/page/metafile_records.h"
+#include "editor/page/picture_headers.h"
 
 namespace quom {
 

@@ -1,4 +1,4 @@
-#include "page.h"
+#include "editor/page/page.h"
 
 namespace quom {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "colour.h"
-#include "item_names.h"
-#include "picture.h"
+#include "editor/page/colour.h"
+#include "editor/page/item_names.h"
+#include "editor/page/picture.h"
 
 namespace quom {
 

@@ -1,9 +1,9 @@
-#include "page_access.h"
+#include "editor/page/page_access.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "page_showing.h"
+#include "editor/page/page_showing.h"
 
 namespace quom {
 namespace {

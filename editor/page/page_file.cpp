@@ -1,12 +1,12 @@
-#include "page_file.h"
+#include "editor/page/page_file.h"
 
 #include <array>
 
-#include "atomic_file.h"
-#include "code_page.h"
-#include "int_conversion.h"
-#include "line_reader.h"
-#include "whole_file.h"
+#include "editor/page/atomic_file.h"
+#include "editor/page/code_page.h"
+#include "editor/page/int_conversion.h"
+#include "editor/page/line_reader.h"
+#include "editor/page/whole_file.h"
 
 namespace quom {
 

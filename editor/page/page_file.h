@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "page.h"
-#include "quom_error.h"
+#include "editor/page/page.h"
+#include "editor/page/quom_error.h"
 
 namespace quom {
 

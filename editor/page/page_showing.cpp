@@ -1,4 +1,4 @@
-#include "page_showing.h"
+#include "editor/page/page_showing.h"
 
 #include <algorithm>
 #include <cmath>

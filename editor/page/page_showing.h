@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "page.h"
+#include "editor/page/page.h"
 
 namespace quom {
 

@@ -1,13 +1,13 @@
-#include "picture.h"
+#include "editor/page/picture.h"
 
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "atomic_file.h"
-#include "picture_headers.h"
-#include "quom_error.h"
-#include "whole_file.h"
+#include "editor/page/atomic_file.h"
+#include "editor/page/picture_headers.h"
+#include "editor/page/quom_error.h"
+#include "editor/page/whole_file.h"
 
 namespace quom {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "picture.h"
+#include "editor/page/picture.h"
 
 namespace quom {
 

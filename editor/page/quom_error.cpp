@@ -1,4 +1,4 @@
-#include "quom_error.h"
+#include "editor/page/quom_error.h"
 
 #include <cerrno>
 

@@ -1,6 +1,6 @@
-#include "save_target.h"
+#include "editor/page/save_target.h"
 
-#include "page_file.h"
+#include "editor/page/page_file.h"
 
 namespace quom {
 

@@ -1,4 +1,4 @@
-#include "wave_format.h"
+#include "editor/page/wave_format.h"
 
 #include <algorithm>
 #include <cstring>

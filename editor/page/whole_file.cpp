@@ -1,8 +1,8 @@
-#include "whole_file.h"
+#include "editor/page/whole_file.h"
 
 #include <cerrno>
 
-#include "whole_file_platform.h"
+#include "editor/page/whole_file_platform.h"
 
 namespace quom {
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "quom_error.h"
+#include "editor/page/quom_error.h"
 
 namespace quom {
 

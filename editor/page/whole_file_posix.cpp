@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "whole_file_platform.h"
+#include "editor/page/whole_file_platform.h"
 
 namespace quom::whole_file {
 

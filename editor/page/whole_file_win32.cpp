@@ -3,7 +3,7 @@
 #include <io.h>
 #include <sys/stat.h>
 
-#include "whole_file_platform.h"
+#include "editor/page/whole_file_platform.h"
 
 namespace quom::whole_file {
 

@@ -1,8 +1,8 @@
 // The "On Click:" row: the action chooser, the "..." button that opens the event
 // editor, and the hidden action holder between them and the selected item.
-#include "compose_action.h"
-#include "editor_core.h"
-#include "error_handler.h"
+#include "editor/actions/compose_action.h"
+#include "editor/shell/editor_core.h"
+#include "editor/shell/error_handler.h"
 
 namespace quom {
 

@@ -1,15 +1,15 @@
 // The editor's core: its state at start, and the toolbar's commands.
-#include "editor_core.h"
+#include "editor/shell/editor_core.h"
 
 #include <system_error>
 
-#include "error_handler.h"
-#include "page_file.h"
-#include "path_text.h"
-#include "program_folder.h"
-#include "quom_error.h"
-#include "save_target.h"
-#include "system_folders.h"
+#include "editor/page/page_file.h"
+#include "editor/page/quom_error.h"
+#include "editor/page/save_target.h"
+#include "editor/shell/error_handler.h"
+#include "places/path_text.h"
+#include "places/program_folder.h"
+#include "places/system_folders.h"
 
 namespace quom {
 

@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "editor_host.h"
-#include "event_editor.h"
-#include "page.h"
+#include "editor/actions/event_editor.h"
+#include "editor/page/page.h"
+#include "editor/shell/editor_host.h"
 
 namespace quom {
 

@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "colour.h"
-#include "page.h"
+#include "editor/page/colour.h"
+#include "editor/page/page.h"
 
 namespace quom {
 

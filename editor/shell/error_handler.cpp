@@ -1,10 +1,10 @@
-#include "error_handler.h"
+#include "editor/shell/error_handler.h"
 
 #include <exception>
 #include <new>
 
-#include "code_page.h"
-#include "editor_host.h"
+#include "editor/page/code_page.h"
+#include "editor/shell/editor_host.h"
 
 namespace quom {
 

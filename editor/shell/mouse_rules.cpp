@@ -15,7 +15,7 @@
 //
 // A click on an item is a press and a release of the left button, both over it; it
 // selects the item and never moves it.
-#include "editor_core.h"
+#include "editor/shell/editor_core.h"
 
 namespace quom {
 

@@ -2,9 +2,9 @@
 // the font size and the time and date markers.
 #include <algorithm>
 
-#include "editor_core.h"
-#include "int_conversion.h"
-#include "page_showing.h"
+#include "editor/page/int_conversion.h"
+#include "editor/page/page_showing.h"
+#include "editor/shell/editor_core.h"
 
 namespace quom {
 

@@ -2,9 +2,9 @@
 // and the picture tool.
 #include <string>
 
-#include "code_page.h"
-#include "editor_core.h"
-#include "picture.h"
+#include "editor/page/code_page.h"
+#include "editor/page/picture.h"
+#include "editor/shell/editor_core.h"
 
 namespace quom {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "page.h"
-#include "page_file.h"
+#include "editor/page/page.h"
+#include "editor/page/page_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     quom::Page page;

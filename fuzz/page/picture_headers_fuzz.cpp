@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "picture.h"
-#include "quom_error.h"
+#include "editor/page/picture.h"
+#include "editor/page/quom_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "SFXgbls.h"
-#include "SFXmisc.h"
+#include "selfextract/SFXgbls.h"
+#include "selfextract/SFXmisc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static bool ready = false;

@@ -1,11 +1,11 @@
-#include "fuzz_entry.h"
+#include "fuzz/selfextract/fuzz_entry.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "SFXgbls.h"
-#include "SFXinflt.h"
-#include "SFXmisc.h"
+#include "selfextract/SFXgbls.h"
+#include "selfextract/SFXinflt.h"
+#include "selfextract/SFXmisc.h"
 
 namespace tovo_fuzz {
 

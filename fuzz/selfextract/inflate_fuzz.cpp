@@ -7,8 +7,8 @@
 //   bits 2..7  this many of the remaining bytes lie behind the entry and stay unread
 #include <vector>
 
-#include "SFXinflt.h"
-#include "fuzz_entry.h"
+#include "fuzz/selfextract/fuzz_entry.h"
+#include "selfextract/SFXinflt.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "fuzz_entry.h"
+#include "fuzz/selfextract/fuzz_entry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2 || size > (1u << 20)) return 0;

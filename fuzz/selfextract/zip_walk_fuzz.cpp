@@ -13,9 +13,9 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "Dialog.h"
-#include "SFXgbls.h"
-#include "SFXmisc.h"
+#include "selfextract/Dialog.h"
+#include "selfextract/SFXgbls.h"
+#include "selfextract/SFXmisc.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "help_window.h"
+#include "help/win32/help_window.h"
 
 #include <richedit.h>
 #include <shellapi.h>
@@ -9,8 +9,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "path_text.h"
-#include "win32_text.h"
+#include "places/path_text.h"
+#include "windows/shared/win32_text.h"
 
 namespace quom {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "manual_index.h"
-#include "rich_page.h"
+#include "help/manual_index.h"
+#include "help/win32/rich_page.h"
 
 namespace quom {
 

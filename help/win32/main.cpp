@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "help_window.h"
-#include "program_file.h"
-#include "system_library.h"
+#include "help/win32/help_window.h"
+#include "windows/shared/program_file.h"
+#include "windows/shared/system_library.h"
 
 namespace {
 

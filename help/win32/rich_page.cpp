@@ -1,11 +1,11 @@
-#include "rich_page.h"
+#include "help/win32/rich_page.h"
 
 #include <richedit.h>
 
 #include <algorithm>
 
-#include "system_library.h"
-#include "win32_text.h"
+#include "windows/shared/system_library.h"
+#include "windows/shared/win32_text.h"
 
 namespace quom {
 

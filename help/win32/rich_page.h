@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "manual_document.h"
+#include "help/manual_document.h"
 
 namespace quom {
 

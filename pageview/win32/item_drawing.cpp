@@ -1,10 +1,10 @@
-#include "item_drawing.h"
+#include "pageview/win32/item_drawing.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "page_showing.h"
-#include "win32_text.h"
+#include "editor/page/page_showing.h"
+#include "windows/shared/win32_text.h"
 
 namespace quom {
 

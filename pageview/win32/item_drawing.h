@@ -11,10 +11,10 @@
 #include <map>
 #include <string>
 
-#include "colour.h"
-#include "page.h"
-#include "page_showing.h"
-#include "picture_bitmaps.h"
+#include "editor/page/colour.h"
+#include "editor/page/page.h"
+#include "editor/page/page_showing.h"
+#include "pageview/win32/picture_bitmaps.h"
 
 namespace quom {
 

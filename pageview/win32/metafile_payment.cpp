@@ -1,4 +1,4 @@
-#include "metafile_payment.h"
+#include "pageview/win32/metafile_payment.h"
 
 #include <algorithm>
 #include <cmath>

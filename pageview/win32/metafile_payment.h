@@ -8,7 +8,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include "metafile_work.h"
+#include "editor/page/metafile_work.h"
 
 namespace quom {
 

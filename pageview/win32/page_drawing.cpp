@@ -1,9 +1,9 @@
-#include "page_drawing.h"
+#include "pageview/win32/page_drawing.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "page_showing.h"
+#include "editor/page/page_showing.h"
 
 namespace quom {
 

@@ -14,10 +14,10 @@
 
 #include <vector>
 
-#include "item_drawing.h"
-#include "page.h"
-#include "page_access.h"
-#include "picture_bitmaps.h"
+#include "editor/page/page.h"
+#include "editor/page/page_access.h"
+#include "pageview/win32/item_drawing.h"
+#include "pageview/win32/picture_bitmaps.h"
 
 namespace quom {
 

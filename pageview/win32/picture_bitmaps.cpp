@@ -1,4 +1,4 @@
-#include "picture_bitmaps.h"
+#include "pageview/win32/picture_bitmaps.h"
 
 #include <cstdint>
 #include <cstring>
@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "item_drawing.h"
-#include "metafile_payment.h"
-#include "page_showing.h"
-#include "picture_headers.h"
+#include "editor/page/page_showing.h"
+#include "editor/page/picture_headers.h"
+#include "pageview/win32/item_drawing.h"
+#include "pageview/win32/metafile_payment.h"
 
 namespace quom {
 

@@ -11,7 +11,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include "picture.h"
+#include "editor/page/picture.h"
 
 namespace quom {
 

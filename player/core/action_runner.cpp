@@ -1,11 +1,11 @@
-#include "action_runner.h"
+#include "player/core/action_runner.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "atomic_file.h"
-#include "code_page.h"
-#include "statements.h"
+#include "editor/page/atomic_file.h"
+#include "editor/page/code_page.h"
+#include "player/core/statements.h"
 
 namespace quom {
 

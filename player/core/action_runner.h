@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "action_parser.h"
-#include "devices.h"
-#include "file_system.h"
-#include "player_host.h"
+#include "editor/actions/action_parser.h"
+#include "player/core/devices.h"
+#include "player/core/file_system.h"
+#include "player/core/player_host.h"
 
 namespace quom {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "answer.h"
+#include "player/core/answer.h"
 
 namespace quom {
 

@@ -1,4 +1,4 @@
-#include "file_system.h"
+#include "player/core/file_system.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "atomic_file.h"
-#include "file_system_platform.h"
+#include "editor/page/atomic_file.h"
+#include "player/core/file_system_platform.h"
 
 namespace quom {
 

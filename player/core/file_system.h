@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "answer.h"
+#include "player/core/answer.h"
 
 namespace quom {
 

@@ -11,10 +11,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "file_system.h"
-#include "file_system_platform.h"
-#include "posix_fd.h"
-#include "trusted_owner.h"
+#include "player/core/file_system.h"
+#include "player/core/file_system_platform.h"
+#include "player/core/posix_fd.h"
+#include "selfextract/os/trusted_owner.h"
 
 namespace quom {
 

@@ -1,8 +1,8 @@
 // The file statements' system calls on Windows, by wide names.
 #include <cstdio>
 
-#include "file_system.h"
-#include "file_system_platform.h"
+#include "player/core/file_system.h"
+#include "player/core/file_system_platform.h"
 
 namespace quom {
 

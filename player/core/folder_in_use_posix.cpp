@@ -4,7 +4,7 @@
 #include <climits>
 #include <string>
 
-#include "folder_in_use.h"
+#include "player/core/folder_in_use.h"
 
 namespace quom {
 

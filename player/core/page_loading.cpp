@@ -1,9 +1,9 @@
-#include "page_loading.h"
+#include "player/core/page_loading.h"
 
-#include "code_page.h"
-#include "file_system.h"
-#include "page_file.h"
-#include "quom_error.h"
+#include "editor/page/code_page.h"
+#include "editor/page/page_file.h"
+#include "editor/page/quom_error.h"
+#include "player/core/file_system.h"
 
 namespace quom {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "page.h"
+#include "editor/page/page.h"
 
 namespace quom {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "answer.h"
+#include "player/core/answer.h"
 
 namespace quom {
 

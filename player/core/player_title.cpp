@@ -1,4 +1,4 @@
-#include "player_title.h"
+#include "player/core/player_title.h"
 
 #include <fstream>
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "player_interface.h"
+#include "editor/page/player_interface.h"
 
 namespace quom {
 

@@ -1,6 +1,6 @@
-#include "run_folder.h"
+#include "player/core/run_folder.h"
 
-#include "player_interface.h"
+#include "editor/page/player_interface.h"
 
 namespace quom {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "folder_in_use.h"
-#include "posix_fd.h"
-#include "run_folder.h"
+#include "player/core/folder_in_use.h"
+#include "player/core/posix_fd.h"
+#include "player/core/run_folder.h"
 
 namespace quom {
 

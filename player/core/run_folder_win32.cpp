@@ -1,6 +1,6 @@
 // The Windows stub extracts into the user's own temporary folder itself and makes no
 // run folders, so there is nothing to claim or sweep.
-#include "run_folder.h"
+#include "player/core/run_folder.h"
 
 namespace quom {
 

@@ -1,12 +1,12 @@
-#include "statements.h"
+#include "player/core/statements.h"
 
 #include <algorithm>
 #include <array>
 
-#include "action_paths.h"
-#include "action_vocabulary.h"
-#include "code_page.h"
-#include "wait_time.h"
+#include "editor/actions/action_paths.h"
+#include "editor/actions/action_vocabulary.h"
+#include "editor/actions/wait_time.h"
+#include "editor/page/code_page.h"
 
 namespace quom {
 

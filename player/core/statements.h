@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "action_runner.h"
+#include "player/core/action_runner.h"
 
 namespace quom {
 

@@ -1,4 +1,4 @@
-#include "bell.h"
+#include "player/qt/bell.h"
 
 #include <xcb/xcb.h>
 

@@ -1,11 +1,11 @@
-#include "box_accessible.h"
+#include "player/qt/box_accessible.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QGuiApplication>
 #include <QPointer>
 
-#include "message_box.h"
+#include "player/qt/message_box.h"
 
 namespace quom {
 

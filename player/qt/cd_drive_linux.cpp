@@ -10,8 +10,8 @@
 
 #include <QFileInfo>
 
-#include "qt_answer.h"
-#include "system_devices.h"
+#include "player/qt/qt_answer.h"
+#include "player/qt/system_devices.h"
 
 namespace quom {
 

@@ -1,6 +1,6 @@
 // Systems without a CD back end here: every CD statement is skipped.
-#include "qt_answer.h"
-#include "system_devices.h"
+#include "player/qt/qt_answer.h"
+#include "player/qt/system_devices.h"
 
 namespace quom {
 

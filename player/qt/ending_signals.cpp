@@ -1,4 +1,4 @@
-#include "ending_signals.h"
+#include "player/qt/ending_signals.h"
 
 #include <fcntl.h>
 #include <signal.h>

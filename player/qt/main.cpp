@@ -10,16 +10,16 @@
 #include <QGuiApplication>
 #include <QTimer>
 
-#include "ending_signals.h"
-#include "kit_fonts.h"
-#include "message_box.h"
-#include "model_text.h"
-#include "page_accessible.h"
-#include "player_interface.h"
-#include "player_title.h"
-#include "player_window.h"
-#include "run_folder.h"
-#include "system_devices.h"
+#include "editor/page/player_interface.h"
+#include "pageview/qt/kit_fonts.h"
+#include "pageview/qt/model_text.h"
+#include "player/core/player_title.h"
+#include "player/core/run_folder.h"
+#include "player/qt/ending_signals.h"
+#include "player/qt/message_box.h"
+#include "player/qt/page_accessible.h"
+#include "player/qt/player_window.h"
+#include "player/qt/system_devices.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "message_box.h"
+#include "player/qt/message_box.h"
 
 #include <algorithm>
 
@@ -9,8 +9,8 @@
 #include <QPainter>
 #include <QScreen>
 
-#include "item_drawing.h"
-#include "kit_fonts.h"
+#include "pageview/qt/item_drawing.h"
+#include "pageview/qt/kit_fonts.h"
 
 namespace quom {
 

@@ -14,9 +14,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "model_text.h"
-#include "qt_answer.h"
-#include "system_devices.h"
+#include "pageview/qt/model_text.h"
+#include "player/qt/qt_answer.h"
+#include "player/qt/system_devices.h"
 
 namespace quom {
 

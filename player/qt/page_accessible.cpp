@@ -1,4 +1,4 @@
-#include "page_accessible.h"
+#include "player/qt/page_accessible.h"
 
 #include <algorithm>
 #include <vector>
@@ -8,11 +8,11 @@
 #include <QGuiApplication>
 #include <QPointer>
 
-#include "box_accessible.h"
-#include "message_box.h"
-#include "model_text.h"
-#include "page_access.h"
-#include "player_window.h"
+#include "editor/page/page_access.h"
+#include "pageview/qt/model_text.h"
+#include "player/qt/box_accessible.h"
+#include "player/qt/message_box.h"
+#include "player/qt/player_window.h"
 
 namespace quom {
 

@@ -1,4 +1,4 @@
-#include "page_painting.h"
+#include "player/qt/page_painting.h"
 
 #include <QGuiApplication>
 #include <QImage>

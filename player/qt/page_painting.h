@@ -8,9 +8,9 @@
 #include <QColor>
 #include <QSize>
 
-#include "page.h"
-#include "page_access.h"
-#include "page_view.h"
+#include "editor/page/page.h"
+#include "editor/page/page_access.h"
+#include "player/qt/page_view.h"
 
 class QPainter;
 

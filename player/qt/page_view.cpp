@@ -1,4 +1,4 @@
-#include "page_view.h"
+#include "player/qt/page_view.h"
 
 #include <algorithm>
 
@@ -8,12 +8,12 @@
 #include <QPainter>
 #include <QTime>
 
-#include "colour_qt.h"
-#include "item_drawing.h"
-#include "item_fonts.h"
-#include "model_text.h"
-#include "page_showing.h"
-#include "picture_image.h"
+#include "editor/page/page_showing.h"
+#include "pageview/qt/colour_qt.h"
+#include "pageview/qt/item_drawing.h"
+#include "pageview/qt/item_fonts.h"
+#include "pageview/qt/model_text.h"
+#include "pageview/qt/picture_image.h"
 
 namespace quom {
 

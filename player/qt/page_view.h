@@ -16,7 +16,7 @@
 #include <QTime>
 #include <QTimer>
 
-#include "page.h"
+#include "editor/page/page.h"
 
 class QPainter;
 

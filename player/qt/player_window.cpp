@@ -1,4 +1,4 @@
-#include "player_window.h"
+#include "player/qt/player_window.h"
 
 #include <algorithm>
 
@@ -16,11 +16,11 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "bell.h"
-#include "model_text.h"
-#include "page_loading.h"
-#include "page_painting.h"
-#include "page_showing.h"
+#include "editor/page/page_showing.h"
+#include "pageview/qt/model_text.h"
+#include "player/core/page_loading.h"
+#include "player/qt/bell.h"
+#include "player/qt/page_painting.h"
 
 namespace quom {
 

@@ -12,12 +12,12 @@
 #include <QRasterWindow>
 #include <QString>
 
-#include "action_runner.h"
-#include "file_system.h"
-#include "message_box.h"
-#include "page_access.h"
-#include "page_view.h"
-#include "player_host.h"
+#include "editor/page/page_access.h"
+#include "player/core/action_runner.h"
+#include "player/core/file_system.h"
+#include "player/core/player_host.h"
+#include "player/qt/message_box.h"
+#include "player/qt/page_view.h"
 
 namespace quom {
 

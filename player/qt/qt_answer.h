@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "answer.h"
+#include "player/core/answer.h"
 
 namespace quom {
 

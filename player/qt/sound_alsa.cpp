@@ -13,10 +13,10 @@
 #include <QObject>
 #include <QTimer>
 
-#include "model_text.h"
-#include "qt_answer.h"
-#include "system_devices.h"
-#include "wave_file.h"
+#include "pageview/qt/model_text.h"
+#include "player/qt/qt_answer.h"
+#include "player/qt/system_devices.h"
+#include "player/qt/wave_file.h"
 
 namespace quom {
 

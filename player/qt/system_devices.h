@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "devices.h"
+#include "player/core/devices.h"
 
 namespace quom {
 

@@ -1,8 +1,8 @@
-#include "wave_file.h"
+#include "player/qt/wave_file.h"
 
 #include <algorithm>
 
-#include "wave_format.h"
+#include "editor/page/wave_format.h"
 
 namespace quom {
 

@@ -1,4 +1,4 @@
-#include "full_screen.h"
+#include "player/win32/full_screen.h"
 
 namespace quom {
 

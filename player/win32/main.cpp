@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "page_window.h"
-#include "player_interface.h"
-#include "player_title.h"
-#include "program_file.h"
-#include "run_folder.h"
-#include "system_library.h"
-#include "win32_devices.h"
-#include "win32_text.h"
+#include "editor/page/player_interface.h"
+#include "player/core/player_title.h"
+#include "player/core/run_folder.h"
+#include "player/win32/page_window.h"
+#include "player/win32/win32_devices.h"
+#include "windows/shared/program_file.h"
+#include "windows/shared/system_library.h"
+#include "windows/shared/win32_text.h"
 
 namespace {
 

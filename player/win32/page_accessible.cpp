@@ -1,10 +1,10 @@
-#include "page_accessible.h"
+#include "player/win32/page_accessible.h"
 
 // After windows.h, which they need.
 #include <ole2.h>
 #include <oleacc.h>
 
-#include "system_library.h"
+#include "windows/shared/system_library.h"
 
 namespace quom {
 

@@ -1,14 +1,14 @@
-#include "page_window.h"
+#include "player/win32/page_window.h"
 
 #include <oleacc.h>
 #include <shellapi.h>
 
 #include <algorithm>
 
-#include "page_access.h"
-#include "page_loading.h"
-#include "page_showing.h"
-#include "win32_text.h"
+#include "editor/page/page_access.h"
+#include "editor/page/page_showing.h"
+#include "player/core/page_loading.h"
+#include "windows/shared/win32_text.h"
 
 namespace quom {
 

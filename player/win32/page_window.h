@@ -15,13 +15,13 @@
 #include <memory>
 #include <vector>
 
-#include "action_runner.h"
-#include "file_system.h"
-#include "full_screen.h"
-#include "page.h"
-#include "page_accessible.h"
-#include "page_drawing.h"
-#include "player_host.h"
+#include "editor/page/page.h"
+#include "pageview/win32/page_drawing.h"
+#include "player/core/action_runner.h"
+#include "player/core/file_system.h"
+#include "player/core/player_host.h"
+#include "player/win32/full_screen.h"
+#include "player/win32/page_accessible.h"
 
 namespace quom {
 

@@ -1,4 +1,4 @@
-#include "win32_devices.h"
+#include "player/win32/win32_devices.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -9,10 +9,10 @@
 #include <fstream>
 #include <string>
 
-#include "file_system.h"
-#include "system_library.h"
-#include "wave_format.h"
-#include "win32_text.h"
+#include "editor/page/wave_format.h"
+#include "player/core/file_system.h"
+#include "windows/shared/system_library.h"
+#include "windows/shared/win32_text.h"
 
 namespace quom {
 

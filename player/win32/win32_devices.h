@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "devices.h"
+#include "player/core/devices.h"
 
 namespace quom {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../SFXmisc.h"
-#include "os.h"
+#include "selfextract/SFXmisc.h"
+#include "selfextract/os/os.h"
 
 namespace os {
 

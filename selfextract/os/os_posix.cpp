@@ -14,9 +14,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "os.h"
-#include "os_posix.h"
-#include "trusted_owner.h"
+#include "selfextract/os/os.h"
+#include "selfextract/os/os_posix.h"
+#include "selfextract/os/trusted_owner.h"
 
 namespace os {
 
@@ -126,7 +126,7 @@ bool CloseFile(FileHandle file) {
 
 // The command-line splitting rule is shared with the other back end's callers; it is
 // plain text work, so it lives with the stub's text routines.
-#include "../SFXmisc.h"
+#include "selfextract/SFXmisc.h"
 
 namespace os {
 

@@ -7,8 +7,8 @@
 
 #include <cstring>
 
-#include "../SFXmisc.h"
-#include "os.h"
+#include "selfextract/SFXmisc.h"
+#include "selfextract/os/os.h"
 
 // The program's own image, its headers first (the linker's symbol).
 extern "C" const BYTE __ImageBase[];

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../SFXmisc.h"
-#include "os.h"
-#include "os_posix.h"
+#include "selfextract/SFXmisc.h"
+#include "selfextract/os/os.h"
+#include "selfextract/os/os_posix.h"
 
 namespace os {
 

@@ -4,7 +4,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include "SFXgbls.h"
+#include "selfextract/SFXgbls.h"
 
 namespace {
 

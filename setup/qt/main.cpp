@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <filesystem>
 
-#include "cli.h"
-#include "setup_window.h"
+#include "setup/cli.h"
+#include "setup/qt/setup_window.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "setup_window.h"
+#include "setup/qt/setup_window.h"
 
 #include <QDir>
 #include <QFileDialog>

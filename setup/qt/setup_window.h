@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <filesystem>
 
-#include "places.h"
+#include "setup/places.h"
 
 class QLabel;
 class QLineEdit;

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <string>
 
-#include "program_file.h"
-#include "setup_window.h"
-#include "system_library.h"
+#include "setup/win32/setup_window.h"
+#include "windows/shared/program_file.h"
+#include "windows/shared/system_library.h"
 
 namespace {
 

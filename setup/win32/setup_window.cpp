@@ -1,8 +1,8 @@
-#include "setup_window.h"
+#include "setup/win32/setup_window.h"
 
 #include <shlobj.h>
 
-#include "win32_text.h"
+#include "windows/shared/win32_text.h"
 
 namespace quom::setup {
 namespace fs = std::filesystem;

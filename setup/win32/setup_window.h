@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "setup_core.h"
-#include "windows_places.h"
+#include "setup/setup_core.h"
+#include "setup/win32/windows_places.h"
 
 namespace quom::setup {
 

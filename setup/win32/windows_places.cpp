@@ -1,4 +1,4 @@
-#include "windows_places.h"
+#include "setup/win32/windows_places.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <objbase.h>
@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "folder.h"
+#include "setup/folder.h"
 
 namespace quom::setup {
 namespace fs = std::filesystem;

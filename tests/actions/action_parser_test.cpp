@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "action_parser.h"
-#include "action_table.h"
-#include "action_vocabulary.h"
-#include "compose_action.h"
-#include "scripted_prompt.h"
+#include "editor/actions/action_parser.h"
+#include "editor/actions/action_table.h"
+#include "editor/actions/action_vocabulary.h"
+#include "editor/actions/compose_action.h"
+#include "tests/actions/scripted_prompt.h"
 
 namespace quom::test {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "action_table.h"
-#include "compose_action.h"
-#include "scripted_prompt.h"
+#include "editor/actions/action_table.h"
+#include "editor/actions/compose_action.h"
+#include "tests/actions/scripted_prompt.h"
 
 namespace quom::test {
 namespace {

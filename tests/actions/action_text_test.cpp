@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "action_text.h"
+#include "editor/actions/action_text.h"
 
 namespace quom::test {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "compose_action.h"
-#include "scripted_prompt.h"
+#include "editor/actions/compose_action.h"
+#include "tests/actions/scripted_prompt.h"
 
 namespace quom::test {
 namespace {

@@ -14,8 +14,8 @@
 #include <ostream>
 #include <string>
 
-#include "event_scratch.h"
-#include "quom_error.h"
+#include "editor/actions/event_scratch.h"
+#include "editor/page/quom_error.h"
 
 namespace quom::test {
 namespace {

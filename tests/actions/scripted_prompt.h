@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "action_prompt.h"
+#include "editor/actions/action_prompt.h"
 
 namespace quom::test {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "access_check.h"
-#include "page.h"
+#include "compiler/access_check.h"
+#include "editor/page/page.h"
 
 namespace {
 

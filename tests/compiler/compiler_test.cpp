@@ -19,12 +19,12 @@
 #include <sstream>
 #include <thread>
 
-#include "comp_cli.h"
-#include "package_file.h"
-#include "page.h"
-#include "page_file.h"
-#include "picture.h"
-#include "whole_file.h"
+#include "compiler/comp_cli.h"
+#include "editor/page/page.h"
+#include "editor/page/page_file.h"
+#include "editor/page/picture.h"
+#include "editor/page/whole_file.h"
+#include "tools/package/package_file.h"
 
 namespace quom {
 namespace {

@@ -12,10 +12,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "compiler_window.h"
-#include "model_text.h"
-#include "page.h"
-#include "page_file.h"
+#include "compiler/qt/compiler_window.h"
+#include "editor/page/page.h"
+#include "editor/page/page_file.h"
+#include "pageview/qt/model_text.h"
 
 namespace {
 

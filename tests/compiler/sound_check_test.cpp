@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "sound_check.h"
+#include "compiler/sound_check.h"
 
 namespace quom {
 namespace {

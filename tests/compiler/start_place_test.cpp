@@ -9,9 +9,9 @@
 #include <set>
 #include <string>
 
-#include "compile_memory.h"
-#include "start_place.h"
-#include "test_folders.h"
+#include "compiler/compile_memory.h"
+#include "compiler/start_place.h"
+#include "tests/editor/core/test_folders.h"
 
 namespace quom {
 namespace {

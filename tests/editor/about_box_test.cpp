@@ -2,8 +2,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "editor_fixture.h"
-#include "tform3.h"
+#include "editor/shell/qt/tform3.h"
+#include "tests/editor/editor_fixture.h"
 
 class AboutBoxTest : public QObject {
     Q_OBJECT

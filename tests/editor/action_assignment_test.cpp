@@ -5,10 +5,10 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "action_steps.h"
-#include "action_table.h"
-#include "editor_fixture.h"
-#include "model_text.h"
+#include "editor/actions/action_table.h"
+#include "pageview/qt/model_text.h"
+#include "tests/editor/action_steps.h"
+#include "tests/editor/editor_fixture.h"
 
 using quom::ScriptedDialogs;
 using quom_test::EditorFixture;

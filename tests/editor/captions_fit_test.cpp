@@ -10,13 +10,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "bare_desktop_fonts.h"
-#include "bevel.h"
-#include "design_surface.h"
-#include "editor_windows.h"
-#include "model_text.h"
-#include "scripted_dialogs.h"
-#include "speed_button.h"
+#include "editor/shell/qt/design_surface.h"
+#include "editor/shell/qt/editor_windows.h"
+#include "editor/shell/qt/speed_button.h"
+#include "pageview/qt/bevel.h"
+#include "pageview/qt/model_text.h"
+#include "tests/editor/scripted_dialogs.h"
+#include "tests/pageview/bare_desktop_fonts.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "editor_fixture.h"
+#include "tests/editor/editor_fixture.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -6,8 +6,8 @@
 #include <QImage>
 #include <QTest>
 
-#include "model_text.h"
-#include "page_file.h"
+#include "editor/page/page_file.h"
+#include "pageview/qt/model_text.h"
 
 namespace quom_test {
 

@@ -9,9 +9,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "editor_windows.h"
-#include "page.h"
-#include "scripted_dialogs.h"
+#include "editor/page/page.h"
+#include "editor/shell/qt/editor_windows.h"
+#include "tests/editor/scripted_dialogs.h"
 
 namespace quom_test {
 

@@ -6,11 +6,11 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-#include "action_steps.h"
-#include "action_table.h"
-#include "editor_fixture.h"
-#include "model_text.h"
-#include "tform5.h"
+#include "editor/actions/action_table.h"
+#include "editor/actions/qt/tform5.h"
+#include "pageview/qt/model_text.h"
+#include "tests/editor/action_steps.h"
+#include "tests/editor/editor_fixture.h"
 
 using quom::ScriptedDialogs;
 using quom::TForm5;

@@ -3,7 +3,7 @@
 #define QTEST_QPA_MOUSE_HANDLING  // events go where the window system would send them
 #include <QTest>
 
-#include "editor_fixture.h"
+#include "tests/editor/editor_fixture.h"
 
 using quom::ItemKind;
 using quom_test::EditorFixture;

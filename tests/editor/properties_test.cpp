@@ -11,16 +11,16 @@
 #include <QTest>
 #include <QTimer>
 
-#include "colour.h"
-#include "colour_qt.h"
-#include "editor_fixture.h"
-#include "model_text.h"
-#include "page_file.h"
-#include "page_line_validator.h"
-#include "qt_dialogs.h"
-#include "shape.h"
-#include "speed_button.h"
-#include "tform4.h"
+#include "editor/page/colour.h"
+#include "editor/page/page_file.h"
+#include "editor/shell/qt/page_line_validator.h"
+#include "editor/shell/qt/qt_dialogs.h"
+#include "editor/shell/qt/shape.h"
+#include "editor/shell/qt/speed_button.h"
+#include "editor/shell/qt/tform4.h"
+#include "pageview/qt/colour_qt.h"
+#include "pageview/qt/model_text.h"
+#include "tests/editor/editor_fixture.h"
 
 using quom::Colour;
 using quom::ItemKind;

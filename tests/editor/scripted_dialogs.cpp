@@ -1,4 +1,4 @@
-#include "scripted_dialogs.h"
+#include "tests/editor/scripted_dialogs.h"
 
 #include <QDialog>
 

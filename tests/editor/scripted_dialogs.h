@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "dialogs.h"
+#include "editor/shell/qt/dialogs.h"
 
 namespace quom {
 

@@ -7,12 +7,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "colour_qt.h"
-#include "editor_fixture.h"
-#include "model_text.h"
-#include "picture.h"
-#include "shape.h"
-#include "tform2.h"
+#include "editor/page/picture.h"
+#include "editor/shell/qt/shape.h"
+#include "editor/shell/qt/tform2.h"
+#include "pageview/qt/colour_qt.h"
+#include "pageview/qt/model_text.h"
+#include "tests/editor/editor_fixture.h"
 
 using quom::ItemKind;
 using quom::ScriptedDialogs;

@@ -6,10 +6,10 @@
 #include <QFileInfo>
 #include <QTest>
 
-#include "editor_fixture.h"
-#include "metafile_bytes.h"
-#include "model_text.h"
-#include "page_file.h"
+#include "editor/page/page_file.h"
+#include "pageview/qt/model_text.h"
+#include "tests/editor/editor_fixture.h"
+#include "tests/pageview/metafile_bytes.h"
 
 using quom::ItemKind;
 using quom_test::EditorFixture;

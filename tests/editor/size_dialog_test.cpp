@@ -3,11 +3,11 @@
 #define QTEST_QPA_MOUSE_HANDLING  // events go where the window system would send them
 #include <QTest>
 
-#include "editor_fixture.h"
-#include "picture_button.h"
-#include "speed_button.h"
-#include "tform3.h"
-#include "tform4.h"
+#include "editor/shell/qt/speed_button.h"
+#include "editor/shell/qt/tform3.h"
+#include "editor/shell/qt/tform4.h"
+#include "editor/shell/qt/widgets/picture_button.h"
+#include "tests/editor/editor_fixture.h"
 
 using quom::ItemKind;
 using quom::ScriptedDialogs;

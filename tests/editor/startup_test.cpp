@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "editor_fixture.h"
-#include "speed_button.h"
+#include "editor/shell/qt/speed_button.h"
+#include "tests/editor/editor_fixture.h"
 
 using quom::ItemKind;
 

@@ -6,8 +6,8 @@
 #include <QTextBrowser>
 #include <QtTest>
 
-#include "help_window.h"
-#include "manual_index.h"
+#include "help/manual_index.h"
+#include "help/qt/help_window.h"
 
 class HelpTest : public QObject {
     Q_OBJECT

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "manual_document.h"
-#include "manual_index.h"
+#include "help/manual_document.h"
+#include "help/manual_index.h"
 
 namespace quom {
 namespace {

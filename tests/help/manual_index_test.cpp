@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "manual_document.h"
-#include "manual_index.h"
-#include "test_folders.h"
+#include "help/manual_document.h"
+#include "help/manual_index.h"
+#include "tests/editor/core/test_folders.h"
 
 namespace quom {
 namespace {

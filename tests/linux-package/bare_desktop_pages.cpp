@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "colour.h"
-#include "page.h"
-#include "page_file.h"
-#include "quom_error.h"
+#include "editor/page/colour.h"
+#include "editor/page/page.h"
+#include "editor/page/page_file.h"
+#include "editor/page/quom_error.h"
 
 namespace {
 

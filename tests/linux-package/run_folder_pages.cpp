@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "page.h"
-#include "page_file.h"
-#include "quom_error.h"
+#include "editor/page/page.h"
+#include "editor/page/page_file.h"
+#include "editor/page/quom_error.h"
 
 namespace {
 

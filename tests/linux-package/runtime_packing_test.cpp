@@ -13,11 +13,11 @@
 #include <sstream>
 #include <string>
 
-#include "comp_cli.h"
-#include "compile_package.h"
-#include "metafile_bytes.h"
-#include "page.h"
-#include "page_file.h"
+#include "compiler/comp_cli.h"
+#include "compiler/compile_package.h"
+#include "editor/page/page.h"
+#include "editor/page/page_file.h"
+#include "tests/pageview/metafile_bytes.h"
 
 namespace quom {
 namespace {

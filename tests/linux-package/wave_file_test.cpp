@@ -1,6 +1,6 @@
 // The wave reader the ALSA sound plays from: what it takes as PCM samples, and the
 // malformed and non-PCM files it refuses without reading past their end.
-#include "wave_file.h"
+#include "player/qt/wave_file.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "atomic_file.h"
+#include "editor/page/atomic_file.h"
 
 namespace {
 

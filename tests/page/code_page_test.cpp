@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "code_page.h"
+#include "editor/page/code_page.h"
 
 namespace {
 

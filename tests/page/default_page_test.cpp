@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "page.h"
-#include "page_file.h"
+#include "editor/page/page.h"
+#include "editor/page/page_file.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "metafile_work.h"
+#include "editor/page/metafile_work.h"
 
 namespace {
 

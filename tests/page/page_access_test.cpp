@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "page.h"
-#include "page_access.h"
+#include "editor/page/page.h"
+#include "editor/page/page_access.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include <random>
 #include <set>
 
-#include "int_conversion.h"
-#include "line_reader.h"
-#include "page.h"
-#include "page_file.h"
-#include "picture.h"
-#include "quom_error.h"
-#include "save_target.h"
-#include "sparse_file.h"
+#include "editor/page/int_conversion.h"
+#include "editor/page/line_reader.h"
+#include "editor/page/page.h"
+#include "editor/page/page_file.h"
+#include "editor/page/picture.h"
+#include "editor/page/quom_error.h"
+#include "editor/page/save_target.h"
+#include "tests/page/sparse_file.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The item pool's names, the label colour rule and page reset.
 #include <gtest/gtest.h>
 
-#include "page.h"
+#include "editor/page/page.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <climits>
 #include <string>
 
-#include "page.h"
-#include "page_showing.h"
-#include "picture_headers.h"
+#include "editor/page/page.h"
+#include "editor/page/page_showing.h"
+#include "editor/page/picture_headers.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Picture kinds, the header checks of the four formats, and reading and writing
 // picture files.
 
-#include "picture.h"
+#include "editor/page/picture.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "quom_error.h"
-#include "sparse_file.h"
+#include "editor/page/quom_error.h"
+#include "tests/page/sparse_file.h"
 
 namespace quom {
 namespace {

@@ -10,9 +10,9 @@
 #include <fstream>
 #include <string>
 
-#include "page.h"
-#include "page_file.h"
-#include "sparse_file.h"
+#include "editor/page/page.h"
+#include "editor/page/page_file.h"
+#include "tests/page/sparse_file.h"
 
 namespace {
 

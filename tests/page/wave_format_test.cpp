@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "wave_format.h"
+#include "editor/page/wave_format.h"
 
 namespace {
 

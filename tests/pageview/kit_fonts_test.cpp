@@ -8,9 +8,9 @@
 #include <QTest>
 #include <QtEndian>
 
-#include "bare_desktop_fonts.h"
-#include "item_fonts.h"
-#include "kit_fonts.h"
+#include "pageview/qt/item_fonts.h"
+#include "pageview/qt/kit_fonts.h"
+#include "tests/pageview/bare_desktop_fonts.h"
 
 namespace {
 

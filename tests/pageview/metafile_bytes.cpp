@@ -1,4 +1,4 @@
-#include "metafile_bytes.h"
+#include "tests/pageview/metafile_bytes.h"
 
 namespace quom_test {
 

@@ -6,9 +6,9 @@
 
 #include <cstring>
 
-#include "metafile_bytes.h"
-#include "metafile_player.h"
-#include "picture.h"
+#include "editor/page/picture.h"
+#include "pageview/qt/metafile_player.h"
+#include "tests/pageview/metafile_bytes.h"
 
 using namespace quom_test;
 

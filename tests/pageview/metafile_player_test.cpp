@@ -1,9 +1,9 @@
 // The metafile player draws the common records at the picture's size.
 #include <QTest>
 
-#include "metafile_bytes.h"
-#include "metafile_player.h"
-#include "picture.h"
+#include "editor/page/picture.h"
+#include "pageview/qt/metafile_player.h"
+#include "tests/pageview/metafile_bytes.h"
 
 using namespace quom_test;
 

@@ -1,7 +1,7 @@
 // Page texts are bytes of code page 1252; Qt's texts are Unicode.
 #include <QTest>
 
-#include "model_text.h"
+#include "pageview/qt/model_text.h"
 
 class ModelTextTest : public QObject {
     Q_OBJECT

@@ -3,10 +3,10 @@
 #include <QPainter>
 #include <QTest>
 
-#include "item_widgets.h"
-#include "metafile_bytes.h"
-#include "picture.h"
-#include "picture_image.h"
+#include "editor/page/picture.h"
+#include "pageview/qt/item_widgets.h"
+#include "pageview/qt/picture_image.h"
+#include "tests/pageview/metafile_bytes.h"
 
 using namespace quom_test;
 

@@ -12,11 +12,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include "action_runner.h"
-#include "action_vocabulary.h"
-#include "file_system.h"
-#include "stand_ins.h"
-#include "statements.h"
+#include "editor/actions/action_vocabulary.h"
+#include "player/core/action_runner.h"
+#include "player/core/file_system.h"
+#include "player/core/statements.h"
+#include "tests/player/stand_ins.h"
 
 using quom_test::EventLog;
 

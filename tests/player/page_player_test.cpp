@@ -12,16 +12,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "colour_qt.h"
-#include "item_widgets.h"
-#include "message_box.h"
-#include "model_text.h"
-#include "page_file.h"
-#include "page_loading.h"
-#include "page_showing.h"
-#include "page_view.h"
-#include "player_window.h"
-#include "stand_ins.h"
+#include "editor/page/page_file.h"
+#include "editor/page/page_showing.h"
+#include "pageview/qt/colour_qt.h"
+#include "pageview/qt/item_widgets.h"
+#include "pageview/qt/model_text.h"
+#include "player/core/page_loading.h"
+#include "player/qt/message_box.h"
+#include "player/qt/page_view.h"
+#include "player/qt/player_window.h"
+#include "tests/player/stand_ins.h"
 
 using quom::ItemKind;
 

@@ -8,15 +8,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "message_box.h"
-#include "model_text.h"
-#include "page_access.h"
-#include "page_accessible.h"
-#include "page_file.h"
-#include "page_painting.h"
-#include "page_view.h"
-#include "player_window.h"
-#include "stand_ins.h"
+#include "editor/page/page_access.h"
+#include "editor/page/page_file.h"
+#include "pageview/qt/model_text.h"
+#include "player/qt/message_box.h"
+#include "player/qt/page_accessible.h"
+#include "player/qt/page_painting.h"
+#include "player/qt/page_view.h"
+#include "player/qt/player_window.h"
+#include "tests/player/stand_ins.h"
 
 using quom::ItemKind;
 

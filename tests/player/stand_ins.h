@@ -11,9 +11,9 @@
 #include <QStringList>
 #include <QTimer>
 
-#include "devices.h"
-#include "model_text.h"
-#include "player_host.h"
+#include "pageview/qt/model_text.h"
+#include "player/core/devices.h"
+#include "player/core/player_host.h"
 
 namespace quom_test {
 

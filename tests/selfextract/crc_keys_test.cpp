@@ -6,10 +6,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "SFXgbls.h"
-#include "SFXmisc.h"
-#include "deflate_streams.h"
-#include "entry_harness.h"
+#include "selfextract/SFXgbls.h"
+#include "selfextract/SFXmisc.h"
+#include "tests/selfextract/deflate_streams.h"
+#include "tests/selfextract/entry_harness.h"
 
 #ifndef TOVO_FIXTURES
 #error "TOVO_FIXTURES must name the fixtures folder"

@@ -1,4 +1,4 @@
-#include "deflate_streams.h"
+#include "tests/selfextract/deflate_streams.h"
 
 #include <libdeflate.h>
 #include <zlib.h>

@@ -1,4 +1,4 @@
-#include "entry_harness.h"
+#include "tests/selfextract/entry_harness.h"
 
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "SFXgbls.h"
-#include "SFXinflt.h"
+#include "selfextract/SFXgbls.h"
+#include "selfextract/SFXinflt.h"
 
 namespace tovo_test {
 

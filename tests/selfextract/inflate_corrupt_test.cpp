@@ -4,9 +4,9 @@
 
 #include <map>
 
-#include "SFXmisc.h"
-#include "deflate_streams.h"
-#include "entry_harness.h"
+#include "selfextract/SFXmisc.h"
+#include "tests/selfextract/deflate_streams.h"
+#include "tests/selfextract/entry_harness.h"
 
 namespace tovo_test {
 namespace {

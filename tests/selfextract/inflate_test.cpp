@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "SFXmisc.h"
-#include "deflate_streams.h"
-#include "entry_harness.h"
+#include "selfextract/SFXmisc.h"
+#include "tests/selfextract/deflate_streams.h"
+#include "tests/selfextract/entry_harness.h"
 
 namespace tovo_test {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "SFXgbls.h"
-#include "SFXmisc.h"
+#include "selfextract/SFXgbls.h"
+#include "selfextract/SFXmisc.h"
 
 inline std::string Folder(const char* path) {
     char out[kTextSize];

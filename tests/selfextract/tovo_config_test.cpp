@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Dialog.h"
-#include "SFXgbls.h"
-#include "SFXmisc.h"
+#include "selfextract/Dialog.h"
+#include "selfextract/SFXgbls.h"
+#include "selfextract/SFXmisc.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Dialog.h"
+#include "selfextract/Dialog.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <ctime>
 #include <string>
 
-#include "SFXgbls.h"
-#include "SFXmisc.h"
-#include "path_parts.h"
+#include "selfextract/SFXgbls.h"
+#include "selfextract/SFXmisc.h"
+#include "tests/selfextract/path_parts.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <cstring>
 #include <string>
 
-#include "Dialog.h"
-#include "SFXgbls.h"
-#include "SFXmisc.h"
-#include "path_parts.h"
+#include "selfextract/Dialog.h"
+#include "selfextract/SFXgbls.h"
+#include "selfextract/SFXmisc.h"
+#include "tests/selfextract/path_parts.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <map>
 #include <string>
 
-#include "places.h"
-#include "setup_core.h"
+#include "setup/places.h"
+#include "setup/setup_core.h"
 
 namespace fs = std::filesystem;
 using namespace quom::setup;

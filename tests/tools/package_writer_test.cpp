@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "package_file.h"
+#include "tools/package/package_file.h"
 
 namespace tovo_pack {
 namespace {

@@ -8,9 +8,9 @@
 #include <QImage>
 #include <QPainter>
 
-#include "kit_fonts.h"
-#include "page_loading.h"
-#include "page_view.h"
+#include "pageview/qt/kit_fonts.h"
+#include "player/core/page_loading.h"
+#include "player/qt/page_view.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "midi_use.h"
-#include "sound_font.h"
-#include "sound_font_cut.h"
+#include "compiler/web/midi_use.h"
+#include "compiler/web/sound_font.h"
+#include "compiler/web/sound_font_cut.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "compiler_window.h"
-#include "page.h"
-#include "page_file.h"
-#include "web_target.h"
+#include "compiler/qt/compiler_window.h"
+#include "compiler/web/web_target.h"
+#include "editor/page/page.h"
+#include "editor/page/page_file.h"
 
 namespace {
 

@@ -27,19 +27,19 @@
 #include <QRawFont>
 
 #include <sstream>
-#include "font_subset.h"
+#include "compiler/web/font_subset.h"
 
-#include "action_vocabulary.h"
-#include "comp_cli.h"
-#include "html_document.h"
-#include "item_font_file.h"
-#include "music_font.h"
-#include "page.h"
-#include "page_file.h"
-#include "page_look.h"
-#include "recording_host.h"
-#include "web_target.h"
-#include "whole_file.h"
+#include "compiler/comp_cli.h"
+#include "compiler/web/html_document.h"
+#include "compiler/web/item_font_file.h"
+#include "compiler/web/music_font.h"
+#include "compiler/web/page_look.h"
+#include "compiler/web/web_target.h"
+#include "editor/actions/action_vocabulary.h"
+#include "editor/page/page.h"
+#include "editor/page/page_file.h"
+#include "editor/page/whole_file.h"
+#include "tests/player/core/recording_host.h"
 
 namespace fs = std::filesystem;
 using quom::ItemKind;

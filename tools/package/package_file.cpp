@@ -1,12 +1,12 @@
-#include "package_file.h"
+#include "tools/package/package_file.h"
 
 #include <cstring>
 #include <fstream>
 #include <new>
 
-#include "package_output.h"
-#include "source_file.h"
-#include "zip_check.h"
+#include "tools/package/package_output.h"
+#include "tools/package/source_file.h"
+#include "tools/package/zip_check.h"
 
 namespace tovo_pack {
 

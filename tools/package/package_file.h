@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "record.h"
-#include "zip_writer.h"
+#include "tools/package/record.h"
+#include "tools/package/zip_writer.h"
 
 namespace tovo_pack {
 

@@ -1,4 +1,4 @@
-#include "package_output.h"
+#include "tools/package/package_output.h"
 
 namespace tovo_pack {
 

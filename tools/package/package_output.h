@@ -13,7 +13,7 @@
 #include <string>
 #include <system_error>
 
-#include "atomic_file.h"
+#include "editor/page/atomic_file.h"
 
 namespace tovo_pack {
 

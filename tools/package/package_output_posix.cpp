@@ -5,7 +5,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "package_output.h"
+#include "tools/package/package_output.h"
 
 namespace tovo_pack {
 

@@ -2,8 +2,8 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include "package_output.h"
-#include "win32_error_text.h"
+#include "tools/package/package_output.h"
+#include "tools/package/win32_error_text.h"
 
 namespace tovo_pack {
 

@@ -1,4 +1,4 @@
-#include "record.h"
+#include "tools/package/record.h"
 
 namespace tovo_pack {
 

@@ -1,5 +1,5 @@
 // What the back ends of the source files share: the rules above the system's calls.
-#include "source_file.h"
+#include "tools/package/source_file.h"
 
 namespace tovo_pack {
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "source_file.h"
+#include "tools/package/source_file.h"
 
 namespace tovo_pack {
 

@@ -6,8 +6,8 @@
 #include <ctime>
 #include <string>
 
-#include "source_file.h"
-#include "win32_error_text.h"
+#include "tools/package/source_file.h"
+#include "tools/package/win32_error_text.h"
 
 namespace tovo_pack {
 

@@ -1,4 +1,4 @@
-#include "win32_error_text.h"
+#include "tools/package/win32_error_text.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "zip_check.h"
+#include "tools/package/zip_check.h"
 
 #include <algorithm>
 #include <utility>

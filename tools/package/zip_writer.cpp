@@ -1,4 +1,4 @@
-#include "zip_writer.h"
+#include "tools/package/zip_writer.h"
 
 #include <zlib.h>
 
@@ -12,8 +12,8 @@
 #include <random>
 #include <set>
 
-#include "source_file.h"
-#include "zip_check.h"
+#include "tools/package/source_file.h"
+#include "tools/package/zip_check.h"
 
 namespace tovo_pack {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "package_output.h"
-#include "source_file.h"
+#include "tools/package/package_output.h"
+#include "tools/package/source_file.h"
 
 namespace tovo_pack {
 

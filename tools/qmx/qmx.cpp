@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "atomic_file.h"
-#include "page.h"
-#include "page_file.h"
+#include "editor/page/atomic_file.h"
+#include "editor/page/page.h"
+#include "editor/page/page_file.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "atomic_file.h"
-#include "package_file.h"
-#include "record.h"
-#include "zip_check.h"
-#include "zip_writer.h"
+#include "editor/page/atomic_file.h"
+#include "tools/package/package_file.h"
+#include "tools/package/record.h"
+#include "tools/package/zip_check.h"
+#include "tools/package/zip_writer.h"
 
 namespace {
 

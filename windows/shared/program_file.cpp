@@ -1,4 +1,4 @@
-#include "program_file.h"
+#include "windows/shared/program_file.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "system_library.h"
+#include "windows/shared/system_library.h"
 
 #include <string>
 

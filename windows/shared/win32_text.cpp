@@ -1,9 +1,9 @@
-#include "win32_text.h"
+#include "windows/shared/win32_text.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include "code_page.h"
+#include "editor/page/code_page.h"
 
 namespace quom {
 

@@ -1,9 +1,9 @@
-#include "action_chooser.h"
+#include "editor/actions/qt/action_chooser.h"
 
 #include <QWheelEvent>
 
-#include "action_table.h"
-#include "model_text.h"
+#include "editor/actions/action_table.h"
+#include "pageview/qt/model_text.h"
 
 namespace quom {
 

@@ -1,11 +1,11 @@
-#include "tform5.h"
+#include "editor/actions/qt/tform5.h"
 
 #include <QLabel>
 #include <QSignalBlocker>
 
-#include "action_chooser.h"
-#include "bevel.h"
-#include "model_text.h"
+#include "editor/actions/qt/action_chooser.h"
+#include "pageview/qt/bevel.h"
+#include "pageview/qt/model_text.h"
 
 namespace quom {
 

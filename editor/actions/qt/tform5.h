@@ -11,9 +11,9 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 
-#include "event_editor.h"
-#include "fixed_dialog.h"
-#include "picture_button.h"
+#include "editor/actions/event_editor.h"
+#include "editor/shell/qt/widgets/fixed_dialog.h"
+#include "editor/shell/qt/widgets/picture_button.h"
 
 namespace quom {
 

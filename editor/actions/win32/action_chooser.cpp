@@ -1,10 +1,10 @@
-#include "action_chooser.h"
+#include "editor/actions/win32/action_chooser.h"
 
-#include "action_table.h"
-#include "controls.h"
-#include "editor_fonts.h"
-#include "page_text_win32.h"
-#include "window.h"
+#include "editor/actions/action_table.h"
+#include "editor/shell/win32/widgets/controls.h"
+#include "editor/shell/win32/widgets/editor_fonts.h"
+#include "editor/shell/win32/widgets/page_text_win32.h"
+#include "editor/shell/win32/widgets/window.h"
 
 namespace quom {
 

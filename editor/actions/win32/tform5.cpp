@@ -1,8 +1,8 @@
-#include "tform5.h"
+#include "editor/actions/win32/tform5.h"
 
-#include "editor_fonts.h"
-#include "page_text_win32.h"
-#include "painting.h"
+#include "editor/shell/win32/widgets/editor_fonts.h"
+#include "editor/shell/win32/widgets/page_text_win32.h"
+#include "editor/shell/win32/widgets/painting.h"
 
 namespace quom {
 

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "action_chooser.h"
-#include "controls.h"
-#include "event_editor.h"
-#include "fixed_dialog.h"
+#include "editor/actions/event_editor.h"
+#include "editor/actions/win32/action_chooser.h"
+#include "editor/shell/win32/widgets/controls.h"
+#include "editor/shell/win32/widgets/fixed_dialog.h"
 
 namespace quom {
 

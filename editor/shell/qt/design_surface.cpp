@@ -1,14 +1,14 @@
-#include "design_surface.h"
+#include "editor/shell/qt/design_surface.h"
 
 #include <algorithm>
 
 #include <QPainter>
 
-#include "bevel.h"
-#include "colour_qt.h"
-#include "model_text.h"
-#include "page_showing.h"
-#include "picture_image.h"
+#include "editor/page/page_showing.h"
+#include "pageview/qt/bevel.h"
+#include "pageview/qt/colour_qt.h"
+#include "pageview/qt/model_text.h"
+#include "pageview/qt/picture_image.h"
 
 namespace quom {
 

@@ -8,8 +8,8 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "item_widgets.h"
-#include "page.h"
+#include "editor/page/page.h"
+#include "pageview/qt/item_widgets.h"
 
 namespace quom {
 

@@ -6,8 +6,8 @@
 
 #include <QString>
 
-#include "colour.h"
-#include "editor_host.h"
+#include "editor/page/colour.h"
+#include "editor/shell/editor_host.h"
 
 class QDialog;
 

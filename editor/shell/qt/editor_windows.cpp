@@ -1,7 +1,7 @@
-#include "editor_windows.h"
+#include "editor/shell/qt/editor_windows.h"
 
-#include "art.h"
-#include "editor_fonts.h"
+#include "editor/shell/qt/widgets/art.h"
+#include "editor/shell/qt/widgets/editor_fonts.h"
 
 namespace quom {
 

@@ -4,14 +4,14 @@
 
 #include <memory>
 
-#include "dialogs.h"
-#include "editor_core.h"
-#include "qt_editor_host.h"
-#include "tform1.h"
-#include "tform2.h"
-#include "tform3.h"
-#include "tform4.h"
-#include "tform5.h"
+#include "editor/actions/qt/tform5.h"
+#include "editor/shell/editor_core.h"
+#include "editor/shell/qt/dialogs.h"
+#include "editor/shell/qt/qt_editor_host.h"
+#include "editor/shell/qt/tform1.h"
+#include "editor/shell/qt/tform2.h"
+#include "editor/shell/qt/tform3.h"
+#include "editor/shell/qt/tform4.h"
 
 namespace quom {
 

@@ -1,11 +1,11 @@
 // Visual Quom++: the page editor.
 #include <QApplication>
 
-#include "art.h"
-#include "atomic_file.h"
-#include "dialogs.h"
-#include "editor_windows.h"
-#include "qt_dialogs.h"
+#include "editor/page/atomic_file.h"
+#include "editor/shell/qt/dialogs.h"
+#include "editor/shell/qt/editor_windows.h"
+#include "editor/shell/qt/qt_dialogs.h"
+#include "editor/shell/qt/widgets/art.h"
 
 int main(int argc, char* argv[]) {
     quom::ReportFileSizeLimitAsWriteError();

@@ -1,4 +1,4 @@
-#include "mouse_forwarder.h"
+#include "editor/shell/qt/mouse_forwarder.h"
 
 #include <QMouseEvent>
 #include <QWidget>

@@ -1,7 +1,7 @@
-#include "page_line_validator.h"
+#include "editor/shell/qt/page_line_validator.h"
 
-#include "line_reader.h"
-#include "model_text.h"
+#include "editor/page/line_reader.h"
+#include "pageview/qt/model_text.h"
 
 namespace quom {
 

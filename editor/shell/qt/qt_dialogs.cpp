@@ -1,4 +1,4 @@
-#include "qt_dialogs.h"
+#include "editor/shell/qt/qt_dialogs.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
@@ -11,10 +11,10 @@
 #include <QPushButton>
 #include <QStringList>
 
-#include "colour_qt.h"
-#include "model_text.h"
-#include "picture.h"
-#include "picture_image.h"
+#include "editor/page/picture.h"
+#include "pageview/qt/colour_qt.h"
+#include "pageview/qt/model_text.h"
+#include "pageview/qt/picture_image.h"
 
 namespace quom {
 

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "dialogs.h"
+#include "editor/shell/qt/dialogs.h"
 
 namespace quom {
 

@@ -1,4 +1,4 @@
-#include "qt_editor_host.h"
+#include "editor/shell/qt/qt_editor_host.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -7,12 +7,12 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-#include "model_text.h"
-#include "tform1.h"
-#include "tform2.h"
-#include "tform3.h"
-#include "tform4.h"
-#include "tform5.h"
+#include "editor/actions/qt/tform5.h"
+#include "editor/shell/qt/tform1.h"
+#include "editor/shell/qt/tform2.h"
+#include "editor/shell/qt/tform3.h"
+#include "editor/shell/qt/tform4.h"
+#include "pageview/qt/model_text.h"
 
 namespace quom {
 

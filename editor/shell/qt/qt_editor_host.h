@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "dialogs.h"
-#include "editor_host.h"
+#include "editor/shell/editor_host.h"
+#include "editor/shell/qt/dialogs.h"
 
 namespace quom {
 

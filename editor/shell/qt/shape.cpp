@@ -1,8 +1,8 @@
-#include "shape.h"
+#include "editor/shell/qt/shape.h"
 
 #include <QPainter>
 
-#include "colour_qt.h"
+#include "pageview/qt/colour_qt.h"
 
 namespace quom {
 

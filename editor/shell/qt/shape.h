@@ -5,7 +5,7 @@
 #include <QColor>
 #include <QWidget>
 
-#include "colour.h"
+#include "editor/page/colour.h"
 
 namespace quom {
 

@@ -1,8 +1,8 @@
-#include "speed_button.h"
+#include "editor/shell/qt/speed_button.h"
 
 #include <QPainter>
 
-#include "bevel.h"
+#include "pageview/qt/bevel.h"
 
 namespace quom {
 

@@ -1,16 +1,16 @@
-#include "tform1.h"
+#include "editor/shell/qt/tform1.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QResizeEvent>
 
-#include "action_chooser.h"
-#include "art.h"
-#include "bevel.h"
-#include "editor_fonts.h"
-#include "model_text.h"
-#include "window_placement.h"
+#include "editor/actions/qt/action_chooser.h"
+#include "editor/shell/qt/widgets/art.h"
+#include "editor/shell/qt/widgets/editor_fonts.h"
+#include "editor/shell/qt/widgets/window_placement.h"
+#include "pageview/qt/bevel.h"
+#include "pageview/qt/model_text.h"
 
 namespace quom {
 

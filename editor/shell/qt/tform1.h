@@ -9,11 +9,11 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "design_surface.h"
-#include "editor_core.h"
-#include "shape.h"
-#include "speed_button.h"
-#include "tool_palette.h"
+#include "editor/shell/editor_core.h"
+#include "editor/shell/qt/design_surface.h"
+#include "editor/shell/qt/shape.h"
+#include "editor/shell/qt/speed_button.h"
+#include "editor/shell/qt/tool_palette.h"
 
 class QMouseEvent;
 

@@ -1,8 +1,8 @@
 // The main window's event handlers: each forwards to the core, whose commands and
 // rules they are.
-#include "model_text.h"
-#include "page_line_validator.h"
-#include "tform1.h"
+#include "editor/shell/qt/page_line_validator.h"
+#include "editor/shell/qt/tform1.h"
+#include "pageview/qt/model_text.h"
 
 namespace quom {
 

@@ -3,8 +3,8 @@
 
 #include <QSignalBlocker>
 
-#include "model_text.h"
-#include "tform1.h"
+#include "editor/shell/qt/tform1.h"
+#include "pageview/qt/model_text.h"
 
 namespace quom {
 

@@ -3,10 +3,10 @@
 // to the press's target, a click on an item) is the core's rule.
 #include <QMouseEvent>
 
-#include "item_widgets.h"
-#include "model_text.h"
-#include "mouse_forwarder.h"
-#include "tform1.h"
+#include "editor/shell/qt/mouse_forwarder.h"
+#include "editor/shell/qt/tform1.h"
+#include "pageview/qt/item_widgets.h"
+#include "pageview/qt/model_text.h"
 
 namespace quom {
 

@@ -1,8 +1,8 @@
-#include "tform2.h"
+#include "editor/shell/qt/tform2.h"
 
 #include <QStyle>
 
-#include "bevel.h"
+#include "pageview/qt/bevel.h"
 
 namespace quom {
 

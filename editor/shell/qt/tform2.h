@@ -8,9 +8,9 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "editor_core.h"
-#include "fixed_dialog.h"
-#include "item_names.h"
+#include "editor/page/item_names.h"
+#include "editor/shell/editor_core.h"
+#include "editor/shell/qt/widgets/fixed_dialog.h"
 
 namespace quom {
 

@@ -1,10 +1,10 @@
-#include "tform3.h"
+#include "editor/shell/qt/tform3.h"
 
 #include <QLabel>
 
-#include "art.h"
-#include "bevel.h"
-#include "editor_fonts.h"
+#include "editor/shell/qt/widgets/art.h"
+#include "editor/shell/qt/widgets/editor_fonts.h"
+#include "pageview/qt/bevel.h"
 
 namespace quom {
 

@@ -1,8 +1,8 @@
 // The About box.
 #pragma once
 
-#include "fixed_dialog.h"
-#include "picture_button.h"
+#include "editor/shell/qt/widgets/fixed_dialog.h"
+#include "editor/shell/qt/widgets/picture_button.h"
 
 namespace quom {
 

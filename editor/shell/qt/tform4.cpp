@@ -1,10 +1,10 @@
-#include "tform4.h"
+#include "editor/shell/qt/tform4.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "bevel.h"
-#include "model_text.h"
+#include "pageview/qt/bevel.h"
+#include "pageview/qt/model_text.h"
 
 namespace quom {
 

@@ -6,9 +6,9 @@
 #include <QPoint>
 #include <QString>
 
-#include "editor_core.h"
-#include "fixed_dialog.h"
-#include "picture_button.h"
+#include "editor/shell/editor_core.h"
+#include "editor/shell/qt/widgets/fixed_dialog.h"
+#include "editor/shell/qt/widgets/picture_button.h"
 
 namespace quom {
 

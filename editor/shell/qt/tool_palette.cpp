@@ -1,8 +1,8 @@
-#include "tool_palette.h"
+#include "editor/shell/qt/tool_palette.h"
 
 #include <QMouseEvent>
 
-#include "art.h"
+#include "editor/shell/qt/widgets/art.h"
 
 namespace quom {
 

@@ -7,7 +7,7 @@
 
 #include <QLabel>
 
-#include "editor_host.h"
+#include "editor/shell/editor_host.h"
 
 namespace quom {
 

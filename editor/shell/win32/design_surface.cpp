@@ -1,9 +1,9 @@
-#include "design_surface.h"
+#include "editor/shell/win32/design_surface.h"
 
 #include <algorithm>
 
-#include "painting.h"
-#include "win32_text.h"
+#include "editor/shell/win32/widgets/painting.h"
+#include "windows/shared/win32_text.h"
 
 namespace quom {
 

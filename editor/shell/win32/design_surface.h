@@ -12,11 +12,11 @@
 #include <optional>
 #include <string>
 
-#include "editor_host.h"
-#include "item_drawing.h"
-#include "page.h"
-#include "picture_bitmaps.h"
-#include "window.h"
+#include "editor/page/page.h"
+#include "editor/shell/editor_host.h"
+#include "editor/shell/win32/widgets/window.h"
+#include "pageview/win32/item_drawing.h"
+#include "pageview/win32/picture_bitmaps.h"
 
 namespace quom {
 

@@ -1,4 +1,4 @@
-#include "editor_windows.h"
+#include "editor/shell/win32/editor_windows.h"
 
 namespace quom {
 

@@ -4,13 +4,13 @@
 
 #include <memory>
 
-#include "editor_core.h"
-#include "tform1.h"
-#include "tform2.h"
-#include "tform3.h"
-#include "tform4.h"
-#include "tform5.h"
-#include "win32_editor_host.h"
+#include "editor/actions/win32/tform5.h"
+#include "editor/shell/editor_core.h"
+#include "editor/shell/win32/tform1.h"
+#include "editor/shell/win32/tform2.h"
+#include "editor/shell/win32/tform3.h"
+#include "editor/shell/win32/tform4.h"
+#include "editor/shell/win32/win32_editor_host.h"
 
 namespace quom {
 

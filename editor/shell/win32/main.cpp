@@ -2,10 +2,10 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include "editor_windows.h"
-#include "error_handler.h"
-#include "system_library.h"
-#include "win32_text.h"
+#include "editor/shell/error_handler.h"
+#include "editor/shell/win32/editor_windows.h"
+#include "windows/shared/system_library.h"
+#include "windows/shared/win32_text.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "tform1.h"
+#include "editor/shell/win32/tform1.h"
 
-#include "art.h"
-#include "editor_fonts.h"
-#include "page_text_win32.h"
-#include "painting.h"
+#include "editor/shell/win32/widgets/art.h"
+#include "editor/shell/win32/widgets/editor_fonts.h"
+#include "editor/shell/win32/widgets/page_text_win32.h"
+#include "editor/shell/win32/widgets/painting.h"
 
 namespace quom {
 

@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
-#include "action_chooser.h"
-#include "controls.h"
-#include "design_surface.h"
-#include "editor_core.h"
-#include "tool_palette.h"
-#include "window.h"
+#include "editor/actions/win32/action_chooser.h"
+#include "editor/shell/editor_core.h"
+#include "editor/shell/win32/design_surface.h"
+#include "editor/shell/win32/tool_palette.h"
+#include "editor/shell/win32/widgets/controls.h"
+#include "editor/shell/win32/widgets/window.h"
 
 namespace quom {
 

@@ -1,7 +1,7 @@
 // The main window's event handlers: each forwards to the core, whose commands and
 // rules they are.
-#include "page_text_win32.h"
-#include "tform1.h"
+#include "editor/shell/win32/tform1.h"
+#include "editor/shell/win32/widgets/page_text_win32.h"
 
 namespace quom {
 

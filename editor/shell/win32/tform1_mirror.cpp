@@ -1,6 +1,6 @@
 // The main window's windows brought in line with what the core shows them.
-#include "page_text_win32.h"
-#include "tform1.h"
+#include "editor/shell/win32/tform1.h"
+#include "editor/shell/win32/widgets/page_text_win32.h"
 
 namespace quom {
 

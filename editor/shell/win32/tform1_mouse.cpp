@@ -5,7 +5,7 @@
 // moves meanwhile reach the core wherever the pointer is.
 #include <windowsx.h>
 
-#include "tform1.h"
+#include "editor/shell/win32/tform1.h"
 
 namespace quom {
 

@@ -1,11 +1,11 @@
-#include "tform2.h"
+#include "editor/shell/win32/tform2.h"
 
 #include <string>
 
-#include "controls.h"
-#include "editor_fonts.h"
-#include "page_text_win32.h"
-#include "painting.h"
+#include "editor/shell/win32/widgets/controls.h"
+#include "editor/shell/win32/widgets/editor_fonts.h"
+#include "editor/shell/win32/widgets/page_text_win32.h"
+#include "editor/shell/win32/widgets/painting.h"
 
 namespace quom {
 

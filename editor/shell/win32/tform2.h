@@ -5,9 +5,9 @@
 
 #include <array>
 
-#include "editor_core.h"
-#include "fixed_dialog.h"
-#include "item_names.h"
+#include "editor/page/item_names.h"
+#include "editor/shell/editor_core.h"
+#include "editor/shell/win32/widgets/fixed_dialog.h"
 
 namespace quom {
 

@@ -1,8 +1,8 @@
-#include "tform3.h"
+#include "editor/shell/win32/tform3.h"
 
-#include "art.h"
-#include "editor_fonts.h"
-#include "painting.h"
+#include "editor/shell/win32/widgets/art.h"
+#include "editor/shell/win32/widgets/editor_fonts.h"
+#include "editor/shell/win32/widgets/painting.h"
 
 namespace quom {
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "controls.h"
-#include "fixed_dialog.h"
+#include "editor/shell/win32/widgets/controls.h"
+#include "editor/shell/win32/widgets/fixed_dialog.h"
 
 namespace quom {
 

@@ -1,11 +1,11 @@
-#include "tform4.h"
+#include "editor/shell/win32/tform4.h"
 
 #include <windowsx.h>
 
-#include "design_surface.h"
-#include "editor_fonts.h"
-#include "page_text_win32.h"
-#include "painting.h"
+#include "editor/shell/win32/design_surface.h"
+#include "editor/shell/win32/widgets/editor_fonts.h"
+#include "editor/shell/win32/widgets/page_text_win32.h"
+#include "editor/shell/win32/widgets/painting.h"
 
 namespace quom {
 

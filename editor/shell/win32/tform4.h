@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "controls.h"
-#include "editor_core.h"
-#include "fixed_dialog.h"
+#include "editor/shell/editor_core.h"
+#include "editor/shell/win32/widgets/controls.h"
+#include "editor/shell/win32/widgets/fixed_dialog.h"
 
 namespace quom {
 

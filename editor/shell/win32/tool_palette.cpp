@@ -1,8 +1,8 @@
-#include "tool_palette.h"
+#include "editor/shell/win32/tool_palette.h"
 
 #include <windowsx.h>
 
-#include "art.h"
+#include "editor/shell/win32/widgets/art.h"
 
 namespace quom {
 

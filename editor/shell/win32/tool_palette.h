@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "editor_host.h"
-#include "window.h"
+#include "editor/shell/editor_host.h"
+#include "editor/shell/win32/widgets/window.h"
 
 namespace quom {
 

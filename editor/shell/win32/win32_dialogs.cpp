@@ -1,4 +1,4 @@
-#include "win32_dialogs.h"
+#include "editor/shell/win32/win32_dialogs.h"
 
 #include <commdlg.h>
 
@@ -7,13 +7,13 @@
 #include <system_error>
 #include <vector>
 
-#include "item_drawing.h"
-#include "picture.h"
-#include "picture_bitmaps.h"
-#include "resource_ids.h"
-#include "system_library.h"
-#include "win32_text.h"
-#include "window.h"
+#include "editor/page/picture.h"
+#include "editor/shell/win32/resource_ids.h"
+#include "editor/shell/win32/widgets/window.h"
+#include "pageview/win32/item_drawing.h"
+#include "pageview/win32/picture_bitmaps.h"
+#include "windows/shared/system_library.h"
+#include "windows/shared/win32_text.h"
 
 namespace quom {
 

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "colour.h"
-#include "editor_host.h"
+#include "editor/page/colour.h"
+#include "editor/shell/editor_host.h"
 
 namespace quom {
 

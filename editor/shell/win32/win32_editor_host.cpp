@@ -1,15 +1,15 @@
-#include "win32_editor_host.h"
+#include "editor/shell/win32/win32_editor_host.h"
 
 #include <system_error>
 
-#include "page_text_win32.h"
-#include "program_file.h"
-#include "tform1.h"
-#include "tform2.h"
-#include "tform3.h"
-#include "tform4.h"
-#include "tform5.h"
-#include "win32_dialogs.h"
+#include "editor/actions/win32/tform5.h"
+#include "editor/shell/win32/tform1.h"
+#include "editor/shell/win32/tform2.h"
+#include "editor/shell/win32/tform3.h"
+#include "editor/shell/win32/tform4.h"
+#include "editor/shell/win32/widgets/page_text_win32.h"
+#include "editor/shell/win32/win32_dialogs.h"
+#include "windows/shared/program_file.h"
 
 namespace quom {
 

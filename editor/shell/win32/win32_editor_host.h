@@ -6,7 +6,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include "editor_host.h"
+#include "editor/shell/editor_host.h"
 
 namespace quom {
 

@@ -2,8 +2,8 @@
 // hidden action holder, the statement list, its scratch file and OK.
 #include <gtest/gtest.h>
 
-#include "stand_in_host.h"
-#include "test_folders.h"
+#include "tests/editor/core/stand_in_host.h"
+#include "tests/editor/core/test_folders.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // main window, with what lies under the pointer decided as the window is laid out.
 #include <gtest/gtest.h>
 
-#include "stand_in_host.h"
+#include "tests/editor/core/stand_in_host.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <new>
 #include <stdexcept>
 
-#include "error_handler.h"
-#include "page_file.h"
-#include "picture.h"
-#include "pictures.h"
-#include "program_folder.h"
-#include "quom_error.h"
-#include "stand_in_host.h"
-#include "test_folders.h"
+#include "editor/page/page_file.h"
+#include "editor/page/picture.h"
+#include "editor/page/quom_error.h"
+#include "editor/shell/error_handler.h"
+#include "places/program_folder.h"
+#include "tests/editor/core/pictures.h"
+#include "tests/editor/core/stand_in_host.h"
+#include "tests/editor/core/test_folders.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <variant>
 
-#include "stand_in_host.h"
+#include "tests/editor/core/stand_in_host.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // selecting, the property refresh and the picture tool.
 #include <gtest/gtest.h>
 
-#include "picture.h"
-#include "pictures.h"
-#include "stand_in_host.h"
-#include "test_folders.h"
+#include "editor/page/picture.h"
+#include "tests/editor/core/pictures.h"
+#include "tests/editor/core/stand_in_host.h"
+#include "tests/editor/core/test_folders.h"
 
 namespace {
 

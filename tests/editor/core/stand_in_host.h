@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "editor_core.h"
-#include "page_file.h"
-#include "path_text.h"
+#include "editor/page/page_file.h"
+#include "editor/shell/editor_core.h"
+#include "places/path_text.h"
 
 namespace quom_test {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "page_text_win32.h"
+#include "editor/shell/win32/widgets/page_text_win32.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ink_overlap.h"
+#include "tests/pageview/metafile/ink_overlap.h"
 
 #include <algorithm>
 #include <vector>

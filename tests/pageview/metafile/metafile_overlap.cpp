@@ -13,9 +13,9 @@
 #include <QTextStream>
 #include <cstdio>
 
-#include "ink_overlap.h"
-#include "picture.h"
-#include "picture_image.h"
+#include "editor/page/picture.h"
+#include "pageview/qt/picture_image.h"
+#include "tests/pageview/metafile/ink_overlap.h"
 
 namespace {
 

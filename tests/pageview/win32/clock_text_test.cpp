@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "item_drawing.h"
+#include "pageview/win32/item_drawing.h"
 
 namespace {
 

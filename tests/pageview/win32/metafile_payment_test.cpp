@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "picture.h"
-#include "picture_bitmaps.h"
+#include "editor/page/picture.h"
+#include "pageview/win32/picture_bitmaps.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "page.h"
-#include "page_access.h"
-#include "page_drawing.h"
-#include "picture.h"
+#include "editor/page/page.h"
+#include "editor/page/page_access.h"
+#include "editor/page/picture.h"
+#include "pageview/win32/page_drawing.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // written on Windows must mean the same file wherever it plays, or be refused.
 #include <gtest/gtest.h>
 
-#include "action_paths.h"
-#include "code_page.h"
+#include "editor/actions/action_paths.h"
+#include "editor/page/code_page.h"
 
 namespace {
 

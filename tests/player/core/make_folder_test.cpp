@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 
-#include "file_system.h"
+#include "player/core/file_system.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "player_title.h"
+#include "player/core/player_title.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "action_runner.h"
-#include "code_page.h"
-#include "devices.h"
-#include "file_system.h"
-#include "player_host.h"
+#include "editor/page/code_page.h"
+#include "player/core/action_runner.h"
+#include "player/core/devices.h"
+#include "player/core/file_system.h"
+#include "player/core/player_host.h"
 
 namespace quom_test {
 

@@ -17,8 +17,8 @@
 #include <fstream>
 #include <string>
 
-#include "player_interface.h"
-#include "run_folder.h"
+#include "editor/page/player_interface.h"
+#include "player/core/run_folder.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <random>
 #include <sstream>
 
-#include "json_value.h"
-#include "recording_host.h"
-#include "statements.h"
+#include "player/core/statements.h"
+#include "tests/player/core/json_value.h"
+#include "tests/player/core/recording_host.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <sstream>
 
-#include "recording_host.h"
+#include "tests/player/core/recording_host.h"
 
 namespace {
 

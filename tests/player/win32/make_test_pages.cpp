@@ -15,9 +15,9 @@
 #include <fstream>
 #include <string>
 
-#include "page.h"
-#include "page_file.h"
-#include "picture.h"
+#include "editor/page/page.h"
+#include "editor/page/page_file.h"
+#include "editor/page/picture.h"
 
 namespace {
 

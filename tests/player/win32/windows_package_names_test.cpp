@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "comp_cli.h"
-#include "compile_targets.h"
-#include "windows_names.h"
+#include "compiler/comp_cli.h"
+#include "compiler/compile_targets.h"
+#include "compiler/windows_names.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "art.h"
+#include "editor/shell/qt/widgets/art.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

@@ -1,6 +1,6 @@
-#include "editor_fonts.h"
+#include "editor/shell/qt/widgets/editor_fonts.h"
 
-#include "kit_fonts.h"
+#include "pageview/qt/kit_fonts.h"
 
 namespace quom {
 

@@ -1,7 +1,7 @@
-#include "fixed_dialog.h"
+#include "editor/shell/qt/widgets/fixed_dialog.h"
 
-#include "editor_fonts.h"
-#include "window_placement.h"
+#include "editor/shell/qt/widgets/editor_fonts.h"
+#include "editor/shell/qt/widgets/window_placement.h"
 
 namespace quom {
 

@@ -1,10 +1,10 @@
-#include "picture_button.h"
+#include "editor/shell/qt/widgets/picture_button.h"
 
 #include <tuple>
 
 #include <QMouseEvent>
 
-#include "art.h"
+#include "editor/shell/qt/widgets/art.h"
 
 namespace quom {
 

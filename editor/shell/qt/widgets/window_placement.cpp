@@ -1,4 +1,4 @@
-#include "window_placement.h"
+#include "editor/shell/qt/widgets/window_placement.h"
 
 #include <QScreen>
 

@@ -1,10 +1,10 @@
-#include "art.h"
+#include "editor/shell/win32/widgets/art.h"
 
 #include <map>
 #include <string>
 #include <utility>
 
-#include "window.h"
+#include "editor/shell/win32/widgets/window.h"
 
 namespace quom {
 

@@ -1,12 +1,12 @@
-#include "controls.h"
+#include "editor/shell/win32/widgets/controls.h"
 
 #include <windowsx.h>
 
 #include <algorithm>
 
-#include "art.h"
-#include "editor_fonts.h"
-#include "painting.h"
+#include "editor/shell/win32/widgets/art.h"
+#include "editor/shell/win32/widgets/editor_fonts.h"
+#include "editor/shell/win32/widgets/painting.h"
 
 namespace quom {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "window.h"
+#include "editor/shell/win32/widgets/window.h"
 
 namespace quom {
 

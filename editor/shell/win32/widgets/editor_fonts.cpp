@@ -1,4 +1,4 @@
-#include "editor_fonts.h"
+#include "editor/shell/win32/widgets/editor_fonts.h"
 
 #include <map>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "fixed_dialog.h"
+#include "editor/shell/win32/widgets/fixed_dialog.h"
 
 namespace quom {
 

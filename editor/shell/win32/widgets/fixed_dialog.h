@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "window.h"
+#include "editor/shell/win32/widgets/window.h"
 
 namespace quom {
 

@@ -1,7 +1,7 @@
-#include "page_text_win32.h"
+#include "editor/shell/win32/widgets/page_text_win32.h"
 
-#include "code_page.h"
-#include "line_reader.h"
+#include "editor/page/code_page.h"
+#include "editor/page/line_reader.h"
 
 namespace quom {
 

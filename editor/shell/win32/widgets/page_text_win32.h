@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "win32_text.h"
+#include "windows/shared/win32_text.h"
 
 namespace quom {
 

@@ -1,4 +1,4 @@
-#include "painting.h"
+#include "editor/shell/win32/widgets/painting.h"
 
 namespace quom {
 

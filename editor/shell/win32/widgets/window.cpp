@@ -1,4 +1,4 @@
-#include "window.h"
+#include "editor/shell/win32/widgets/window.h"
 
 #include <set>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "help_window.h"
+#include "help/qt/help_window.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,15 +1,15 @@
-#include "item_widgets.h"
+#include "pageview/qt/item_widgets.h"
 
 #include <algorithm>
 
 #include <QPainter>
 
-#include "colour_qt.h"
-#include "item_drawing.h"
-#include "item_fonts.h"
-#include "model_text.h"
-#include "page_showing.h"
-#include "picture_image.h"
+#include "editor/page/page_showing.h"
+#include "pageview/qt/colour_qt.h"
+#include "pageview/qt/item_drawing.h"
+#include "pageview/qt/item_fonts.h"
+#include "pageview/qt/model_text.h"
+#include "pageview/qt/picture_image.h"
 
 namespace quom {
 

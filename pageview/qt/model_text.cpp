@@ -1,8 +1,8 @@
-#include "model_text.h"
+#include "pageview/qt/model_text.h"
 
 #include <QList>
 
-#include "code_page.h"
+#include "editor/page/code_page.h"
 
 namespace quom {
 

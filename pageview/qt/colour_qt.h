@@ -3,7 +3,7 @@
 
 #include <QColor>
 
-#include "colour.h"
+#include "editor/page/colour.h"
 
 namespace quom {
 

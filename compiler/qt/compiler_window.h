@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "compile_package.h"
-#include "compile_targets.h"
-#include "start_place.h"
+#include "compiler/compile_package.h"
+#include "compiler/compile_targets.h"
+#include "compiler/start_place.h"
 
 class QCheckBox;
 class QComboBox;

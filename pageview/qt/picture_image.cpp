@@ -1,10 +1,10 @@
-#include "picture_image.h"
+#include "pageview/qt/picture_image.h"
 
 #include <QPainter>
 
-#include "colour_qt.h"
-#include "metafile_player.h"
-#include "page_showing.h"
+#include "editor/page/page_showing.h"
+#include "pageview/qt/colour_qt.h"
+#include "pageview/qt/metafile_player.h"
 
 namespace quom {
 

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "item_drawing.h"  // DrawEdge
+#include "pageview/qt/item_drawing.h"  // DrawEdge
 
 namespace quom {
 

@@ -1,4 +1,4 @@
-#include "colour_qt.h"
+#include "pageview/qt/colour_qt.h"
 
 #include <QGuiApplication>
 #include <QPalette>

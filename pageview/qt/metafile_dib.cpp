@@ -1,4 +1,4 @@
-#include "metafile_dib.h"
+#include "pageview/qt/metafile_dib.h"
 
 #include <algorithm>
 #include <cstdint>

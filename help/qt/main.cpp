@@ -1,7 +1,7 @@
 // help.exe, the kit's help program: the manual, HTML files beside the program.
 #include <QApplication>
 
-#include "help_window.h"
+#include "help/qt/help_window.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-#include "picture.h"
+#include "editor/page/picture.h"
 
 class QPainter;
 

@@ -1,4 +1,4 @@
-#include "bevel.h"
+#include "pageview/qt/bevel.h"
 
 #include <QPainter>
 

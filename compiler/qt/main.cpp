@@ -4,11 +4,11 @@
 #include <QStringList>
 #include <iostream>
 
-#include "atomic_file.h"
-#include "comp_cli.h"
-#include "compiler_window.h"
-#include "model_text.h"
-#include "web_target.h"
+#include "compiler/comp_cli.h"
+#include "compiler/qt/compiler_window.h"
+#include "compiler/web/web_target.h"
+#include "editor/page/atomic_file.h"
+#include "pageview/qt/model_text.h"
 
 int main(int argc, char** argv) {
     quom::ReportFileSizeLimitAsWriteError();

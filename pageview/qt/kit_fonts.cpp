@@ -1,4 +1,4 @@
-#include "kit_fonts.h"
+#include "pageview/qt/kit_fonts.h"
 
 #include <map>
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <utility>
 
-#include "metafile_device.h"
-#include "metafile_dib.h"
-#include "metafile_formats.h"
-#include "metafile_records.h"
+#include "editor/page/metafile_records.h"
+#include "pageview/qt/metafile_device.h"
+#include "pageview/qt/metafile_dib.h"
+#include "pageview/qt/metafile_formats.h"
 
 namespace quom::metafile {
 

@@ -5,7 +5,7 @@
 #include <QMainWindow>
 #include <vector>
 
-#include "manual_index.h"
+#include "help/manual_index.h"
 
 class QLineEdit;
 class QListWidget;

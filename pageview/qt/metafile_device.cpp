@@ -1,4 +1,4 @@
-#include "metafile_device.h"
+#include "pageview/qt/metafile_device.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 
 #include <QFontMetricsF>
 
-#include "kit_fonts.h"
-#include "metafile_work.h"
+#include "editor/page/metafile_work.h"
+#include "pageview/qt/kit_fonts.h"
 
 namespace quom::metafile {
 

@@ -7,7 +7,7 @@
 
 #include <QImage>
 
-#include "picture.h"
+#include "editor/page/picture.h"
 
 namespace quom {
 

@@ -1,7 +1,7 @@
-#include "metafile_player.h"
+#include "pageview/qt/metafile_player.h"
 
-#include "metafile_formats.h"
-#include "page_showing.h"
+#include "editor/page/page_showing.h"
+#include "pageview/qt/metafile_formats.h"
 
 namespace quom {
 

@@ -1,9 +1,9 @@
-#include "item_drawing.h"
+#include "pageview/qt/item_drawing.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
-#include "page_showing.h"
+#include "editor/page/page_showing.h"
 
 namespace quom {
 

@@ -1,8 +1,8 @@
-#include "item_fonts.h"
+#include "pageview/qt/item_fonts.h"
 
 #include <algorithm>
 
-#include "kit_fonts.h"
+#include "pageview/qt/kit_fonts.h"
 
 namespace quom {
 

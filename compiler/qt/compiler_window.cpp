@@ -1,4 +1,4 @@
-#include "compiler_window.h"
+#include "compiler/qt/compiler_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,9 +16,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "comp_cli.h"
-#include "model_text.h"
-#include "window_texts.h"
+#include "compiler/comp_cli.h"
+#include "compiler/window_texts.h"
+#include "pageview/qt/model_text.h"
 
 namespace quom {
 

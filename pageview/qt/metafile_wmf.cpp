@@ -1,11 +1,11 @@
 // Windows metafiles: after the 22-byte placeable header and the METAHEADER, records of
 // rdSize (words, 32 bits), rdFunction (16 bits) and their parameters, 16-bit words in
 // reverse order of the call's arguments.
-#include "metafile_device.h"
-#include "metafile_dib.h"
-#include "metafile_formats.h"
-#include "metafile_records.h"
-#include "picture_headers.h"
+#include "editor/page/metafile_records.h"
+#include "editor/page/picture_headers.h"
+#include "pageview/qt/metafile_device.h"
+#include "pageview/qt/metafile_dib.h"
+#include "pageview/qt/metafile_formats.h"
 
 namespace quom::metafile {
 

@@ -8,8 +8,8 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "page.h"
-#include "picture.h"
+#include "editor/page/page.h"
+#include "editor/page/picture.h"
 
 namespace quom {
 
