@@ -32,7 +32,7 @@ struct CompileTarget {
     // Whether the package's start-up message and extraction folder apply (the caption
     // titles every target's product).
     bool packs_player = true;
-    // Whether building draws and measures with Qt (pictures, fonts, the palette), so
+    // Whether building draws pictures with the system's drawing (Qt's on Linux), so
     // that the command line needs a GUI application for it.
     bool draws = false;
     // Whose rules the sounds of the pages are checked by.

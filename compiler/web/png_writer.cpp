@@ -1,0 +1,67 @@
+#include "png_writer.h"
+
+#include <zlib.h>
+
+namespace quom::web {
+
+namespace {
+
+void Put32(std::string& out, std::uint32_t value) {
+    for (int shift : {24, 16, 8, 0}) out += static_cast<char>(value >> shift & 0xFF);
+}
+
+void Chunk(std::string& out, const char* type, const std::string& data) {
+    Put32(out, static_cast<std::uint32_t>(data.size()));
+    const std::string body = std::string(type, 4) + data;
+    out += body;
+    uLong crc = crc32(0, Z_NULL, 0);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+    Put32(out, static_cast<std::uint32_t>(crc));
+}
+
+bool Deflate(const std::string& raw, std::string* out) {
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    out->resize(size);
+    if (compress2(reinterpret_cast<Bytef*>(out->data()), &size,
+                  reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()),
+                  Z_BEST_COMPRESSION) != Z_OK)
+        return false;
+    out->resize(size);
+    return true;
+}
+
+}  // namespace
+
+std::string PngFile(const Pixels& pixels) {
+    if (pixels.width <= 0 || pixels.height <= 0 ||
+        pixels.argb.size() != static_cast<std::size_t>(pixels.width) * pixels.height)
+        return {};
+    bool opaque = true;
+    for (std::uint32_t p : pixels.argb) opaque = opaque && (p >> 24) == 0xFF;
+    const int channels = opaque ? 3 : 4;
+    std::string raw;
+    raw.reserve(static_cast<std::size_t>(pixels.height) * (1 + pixels.width * channels));
+    for (int y = 0; y < pixels.height; ++y) {
+        raw += '\0';  // no filter
+        for (int x = 0; x < pixels.width; ++x) {
+            const std::uint32_t p = pixels.argb[static_cast<std::size_t>(y) * pixels.width + x];
+            for (int shift : {16, 8, 0}) raw += static_cast<char>(p >> shift & 0xFF);
+            if (!opaque) raw += static_cast<char>(p >> 24);
+        }
+    }
+    std::string idat;
+    if (!Deflate(raw, &idat)) return {};
+    std::string header;
+    Put32(header, static_cast<std::uint32_t>(pixels.width));
+    Put32(header, static_cast<std::uint32_t>(pixels.height));
+    header += static_cast<char>(8);               // bits a sample
+    header += static_cast<char>(opaque ? 2 : 6);  // RGB or RGBA
+    header += std::string(3, '\0');               // deflate, filter 0, no interlace
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    Chunk(png, "IHDR", header);
+    Chunk(png, "IDAT", idat);
+    Chunk(png, "IEND", {});
+    return png;
+}
+
+}  // namespace quom::web
