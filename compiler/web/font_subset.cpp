@@ -104,9 +104,10 @@ bool ReadTables(const std::string& font, Tables* tables, std::vector<std::string
     const std::uint16_t count = U16(font, 4);
     for (std::uint16_t i = 0; i < count; ++i) {
         const std::size_t record = 12 + 16 * static_cast<std::size_t>(i);
-        const std::string tag = font.substr(record, 4);
+        // The record's numbers first: reading them checks that the record is there.
         const std::size_t offset = U32(font, record + 8), length = U32(font, record + 12);
         if (offset + length > font.size()) return false;
+        const std::string tag = font.substr(record, 4);
         // A signature no longer matches a changed font.
         if (tag == "DSIG") continue;
         (*tables)[tag] = font.substr(offset, length);

@@ -876,6 +876,8 @@ TEST(FontSubset, KeepsTheCharactersItIsGivenAndDropsTheRest) {
     }
     ASSERT_NE(no_glyphs, font.bytes);
     EXPECT_EQ(quom::web::SubsetTrueType(no_glyphs, {U'A'}), "");
+    // A directory that claims more tables than the file holds.
+    EXPECT_EQ(quom::web::SubsetTrueType(std::string("\0\1\0\0\0\x20", 6), {U'A'}), "");
 }
 
 // MIDI music travels as its own bytes, with the kit's sound font cut to what it

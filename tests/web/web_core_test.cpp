@@ -1,0 +1,182 @@
+// The web writer's own pieces, each against an independent implementation of the same
+// thing: Qt's SHA-256, PNG reader, JSON reader and font metrics.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include <QCryptographicHash>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "caption_metrics.h"
+#include "item_font_file.h"
+#include "item_fonts.h"
+#include "json.h"
+#include "kit_fonts.h"
+#include "page_look.h"
+#include "png_writer.h"
+#include "sha256.h"
+
+namespace {
+
+using quom::web::Json;
+
+// Every length around the padding's edges (55, 56, 63, 64 bytes and the next block's)
+// and a text longer than a few blocks.
+TEST(Sha256, MatchesQtForEveryLengthAroundTheBlocks) {
+    const auto digest = quom::web::Sha256("abc");
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(digest.data()), 32).toHex(),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    std::string text;
+    for (int length = 0; length <= 300; ++length) {
+        const auto ours = quom::web::Sha256(text);
+        const QByteArray qt =
+            QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Sha256);
+        ASSERT_EQ(QByteArray(reinterpret_cast<const char*>(ours.data()), 32), qt)
+            << "length " << length;
+        text += static_cast<char>('a' + length * 7 % 26 + (length % 5 == 0 ? 0x80 : 0));
+    }
+}
+
+// Pictures read back by Qt's PNG reader with the pixels they were written with: opaque
+// ones as RGB, ones a metafile left bare as RGBA, widths that fill no whole word.
+TEST(PngWriter, QtReadsBackThePixels) {
+    const struct {
+        const char* name;
+        int width, height;
+        bool bare_corner;
+    } cases[] = {{"opaque", 7, 5, false}, {"with a bare corner", 3, 4, true}, {"one", 1, 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        quom::web::Pixels pixels{c.width, c.height, {}};
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                pixels.argb.push_back(0xFF000000u | (x * 40u) << 16 | (y * 60u) << 8 | 0x33u);
+        if (c.bare_corner) pixels.argb[0] = 0;
+        const std::string png = quom::web::PngFile(pixels);
+        QImage image;
+        ASSERT_TRUE(image.loadFromData(reinterpret_cast<const uchar*>(png.data()),
+                                       static_cast<int>(png.size()), "PNG"));
+        EXPECT_EQ(image.hasAlphaChannel(), c.bare_corner);
+        image = image.convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(image.size(), QSize(c.width, c.height));
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                EXPECT_EQ(image.pixel(x, y), pixels.argb[y * c.width + x]) << x << "," << y;
+    }
+    EXPECT_EQ(quom::web::PngFile({}), "");
+    EXPECT_EQ(quom::web::PngFile({2, 2, {0xFF000000u}}), "");  // fewer pixels than its size
+}
+
+// The show's JSON as a JSON reader takes it: the texts the pages may hold, numbers of
+// every kind the show carries, nesting, and keys in one order whatever order they
+// were set in.
+TEST(Json, IsReadBackAsWritten) {
+    const std::string texts[] = {"plain",
+                                 "quote \" and backslash \\",
+                                 "tab\tline\nreturn\r",
+                                 std::string("nul \0 bell \a", 12),
+                                 "café — ünïcode",
+                                 ""};
+    Json show = Json::Object({{"zeta", 1}, {"alpha", true}});
+    Json list = Json::Array();
+    for (const std::string& text : texts) list.Append(text);
+    show["texts"] = list;
+    show["numbers"] = Json::Object({{"int", -42},
+                                    {"large", 2147483647.0},
+                                    {"half", 1.5},
+                                    {"huge", 1e300},
+                                    {"not", std::numeric_limits<double>::quiet_NaN()}});
+    show["nothing"] = Json();
+    const std::string text = show.Text();
+    EXPECT_EQ(text.rfind("{\"alpha\":true,", 0), 0u) << text;
+    QJsonParseError error;
+    const QJsonObject read =
+        QJsonDocument::fromJson(QByteArray::fromStdString(text), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << text;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(read["texts"][i].toString().toStdString(), texts[i]) << i;
+    EXPECT_EQ(read["numbers"]["int"].toInt(), -42);
+    EXPECT_EQ(read["numbers"]["large"].toDouble(), 2147483647.0);
+    EXPECT_NE(text.find("\"large\":2147483647"), std::string::npos) << text;
+    EXPECT_EQ(read["numbers"]["half"].toDouble(), 1.5);
+    EXPECT_EQ(read["numbers"]["huge"].toDouble(), 1e300);
+    EXPECT_TRUE(read["numbers"]["not"].isNull());
+    EXPECT_TRUE(read["nothing"].isNull());
+    EXPECT_EQ(read["zeta"].toInt(), 1);
+}
+
+// The caption face measured from its file gives the Linux player's pixel sizes and
+// line heights at every size, and widths as close as whole-pixel advances and the
+// face's kerning come to the player's.
+class CaptionMetricsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        quom::LoadKitFonts();
+        font_ = quom::web::ItemFontFile();
+        ASSERT_FALSE(font_.bytes.empty()) << "no file for " << font_.family;
+    }
+    quom::web::FontFile font_;
+};
+
+TEST_F(CaptionMetricsTest, SizesAndLinesAreThePlayersAtEverySize) {
+    const quom::web::CaptionMetrics metrics(font_.bytes);
+    for (int points = 1; points <= 72; ++points) {
+        const QFont font = quom::ItemFont(points);
+        const quom::web::FontLook look = metrics.Look(points);
+        EXPECT_EQ(look.pixels, QFontInfo(font).pixelSize()) << points;
+        EXPECT_EQ(look.line_height, QFontMetrics(font).height()) << points;
+    }
+}
+
+TEST_F(CaptionMetricsTest, WidthsFollowTheFacesAdvancesAndKerning) {
+    const quom::web::CaptionMetrics metrics(font_.bytes);
+    // Captions without kerned pairs or ligatures, at the sizes pages use.
+    for (const char32_t* caption : {U"Next page", U"Crème brûlée", U"Übung 123", U"Quit"}) {
+        for (int points : {8, 10, 12, 14, 18}) {
+            const QString text = QString::fromUcs4(caption);
+            EXPECT_NEAR(metrics.Width(caption, points),
+                        QFontMetrics(quom::ItemFont(points)).horizontalAdvance(text), 1)
+                << text.toStdString() << " at " << points;
+        }
+    }
+    // "AV" is kerned closer than its two letters apart.
+    EXPECT_LT(metrics.Width(U"AV", 24), metrics.Width(U"A", 24) + metrics.Width(U"V", 24));
+    EXPECT_EQ(metrics.Width(U"", 12), 0);
+}
+
+// Without a face (or with a damaged one) captions still get boxes.
+TEST(CaptionMetrics, WithoutAFaceCaptionsStillGetBoxes) {
+    for (const std::string& font :
+         {std::string(), std::string("not a font at all"), std::string("\0\1\0\0\0\x20", 6)}) {
+        const quom::web::CaptionMetrics metrics(font);
+        EXPECT_EQ(metrics.Look(12).pixels, 16);
+        EXPECT_GT(metrics.Look(12).line_height, 16);
+        EXPECT_EQ(metrics.Width(U"abcd", 12), 32);
+    }
+}
+
+TEST(PageLook, ColoursAreTheKitsOwn) {
+    const struct {
+        quom::Colour colour;
+        const char* css;
+    } cases[] = {{quom::RgbColour(255, 16, 1), "#ff1001"},
+                 {quom::kButtonFaceColour, "#efefef"},
+                 {quom::kSystemColourFlag | 8, "#000000"},    // window text
+                 {quom::kSystemColourFlag | 5, "#ffffff"},    // window
+                 {quom::kSystemColourFlag | 13, "#308cc6"}};  // highlight
+    for (const auto& c : cases) EXPECT_EQ(quom::web::CssColour(c.colour), c.css) << c.css;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
