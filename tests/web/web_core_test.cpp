@@ -176,6 +176,8 @@ TEST(PageLook, ColoursAreTheKitsOwn) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Also when the test runner lists the tests, without the test's environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
