@@ -18,16 +18,17 @@ import json
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
+import zlib
 
 import driver
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import chromium  # noqa: E402
-import pages  # noqa: E402
 import two_kits_pages  # noqa: E402
 
 # The share of a metafile's pixels GDI and the Qt player may draw differently, and of
@@ -50,8 +51,32 @@ def images_and_rest(html):
 
 
 def pixels(png):
-    width, height, rows = pages.read_png(png)
-    return width, height, [p for row in rows for p in row]
+    """(width, height, [(r, g, b, a), ...]) of an 8-bit RGB or RGBA PNG of any filter:
+    the pictures' transparency compared too."""
+    at, idat = 8, b""
+    while at < len(png):
+        length, kind = struct.unpack(">I4s", png[at:at + 8])
+        body = png[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour_type = struct.unpack(">IIBB", body[:10])
+            assert depth == 8 and colour_type in (2, 6), (depth, colour_type)
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    step = 3 if colour_type == 2 else 4
+    raw, stride, out = zlib.decompress(idat), width * step, []
+    previous = bytearray(stride)
+    for y in range(height):
+        kind, row = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = row[i - step] if i >= step else 0
+            b, c = previous[i], previous[i - step] if i >= step else 0
+            guess = (0, a, b, (a + b) // 2)[kind] if kind < 4 else min(
+                (abs(b - c), 0, a), (abs(a - c), 1, b), (abs(a + b - 2 * c), 2, c))[2]
+            row[i] = (row[i] + guess) & 0xFF
+        out += [tuple(row[x:x + step]) + ((255,) if step == 3 else ()) for x in range(0, stride, step)]
+        previous = row
+    return width, height, out
 
 
 def differing_share(a, b):
