@@ -1,5 +1,5 @@
 // Pictures as PNG files, written with zlib: 8-bit RGB, or RGBA when any pixel is not
-// opaque; no filter, rows deflated as they are.
+// opaque; each row filtered by the filter that suits it best.
 #pragma once
 
 #include <string>

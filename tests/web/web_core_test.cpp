@@ -45,19 +45,34 @@ TEST(Sha256, MatchesQtForEveryLengthAroundTheBlocks) {
 }
 
 // Pictures read back by Qt's PNG reader with the pixels they were written with: opaque
-// ones as RGB, ones a metafile left bare as RGBA, widths that fill no whole word.
+// ones as RGB, ones a metafile left bare as RGBA, widths that fill no whole word, and
+// rows of gradients, steps and noise, for which each of the row filters is chosen.
 TEST(PngWriter, QtReadsBackThePixels) {
     const struct {
         const char* name;
         int width, height;
-        bool bare_corner;
-    } cases[] = {{"opaque", 7, 5, false}, {"with a bare corner", 3, 4, true}, {"one", 1, 1, false}};
+        bool bare_corner, mixed;
+    } cases[] = {{"opaque", 7, 5, false, false},
+                 {"with a bare corner", 3, 4, true, false},
+                 {"one", 1, 1, false, false},
+                 {"mixed rows", 61, 40, false, true},
+                 {"mixed rows, some bare", 33, 29, true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         quom::web::Pixels pixels{c.width, c.height, {}};
-        for (int y = 0; y < c.height; ++y)
-            for (int x = 0; x < c.width; ++x)
-                pixels.argb.push_back(0xFF000000u | (x * 40u) << 16 | (y * 60u) << 8 | 0x33u);
+        std::uint32_t noise = 12345;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                noise = noise * 1103515245u + 12345u;
+                std::uint32_t pixel =
+                    0xFF000000u | (x * 40u % 256) << 16 | (y * 60u % 256) << 8 | 0x33u;
+                if (c.mixed && y % 4 == 1) pixel = 0xFF000000u | (noise >> 8 & 0xFFFFFF);
+                if (c.mixed && y % 4 == 2) pixel = 0xFF000000u | (x / 8 % 2 ? 0xFFFFFF : 0x102030);
+                if (c.mixed && y % 4 == 3) pixel = 0xFF000000u | (x + y) * 0x030201u;
+                if (c.mixed && c.bare_corner && (noise >> 20) % 3 == 0) pixel &= 0x80FFFFFFu;
+                pixels.argb.push_back(pixel);
+            }
+        }
         if (c.bare_corner) pixels.argb[0] = 0;
         const std::string png = quom::web::PngFile(pixels);
         QImage image;
