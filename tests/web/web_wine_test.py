@@ -1,15 +1,16 @@
 """The web file of the same folder of pages from both kits: the Linux comp.exe and the
 Windows comp.exe under Wine, laid out as the Windows kit ships it (the caption face in
-compiler\\fonts). Everything in the two files is the same byte for byte (the show's
-data, the font cut to the captions, the script) except the pictures'
+compiler\\fonts, the sound font in compiler\\midi). Everything in the two files is the
+same byte for byte (the show's data, the font cut to the captions, the MIDI music and
+the instruments cut for it, the wave sound, the script) except the pictures'
 PNGs, which each system's own drawing makes: the bitmap's pixels are the same, the
 metafile's differ where GDI and the Qt metafile player draw edges differently, by at
 most METAFILE_BOUND of its pixels, nearly all of them rims one pixel apart. Both files
 play in headless Chromium and go to the second page with a click; the pages look the
-same from both but for the metafile's box. A folder with MIDI
-music is refused by the Windows kit in plain words, and nothing is written.
+same from both but for the metafile's box.
 
 usage: web_wine_test.py --session FILE --comp COMP.exe --linux-comp comp.exe --face TTF
+                        --sound-font SF2
 """
 
 import argparse
@@ -142,7 +143,7 @@ def played(html):
 
 def main():
     parser = argparse.ArgumentParser()
-    for option in ("--session", "--comp", "--linux-comp", "--face"):
+    for option in ("--session", "--comp", "--linux-comp", "--face", "--sound-font"):
         parser.add_argument(option, required=True)
     args = parser.parse_args()
     runner = driver.runner_for(args.session, args.comp)
@@ -150,14 +151,17 @@ def main():
     failures = []
     root = tempfile.mkdtemp(prefix="quom-web-wine-")
     try:
-        # The Windows kit's compiler folder: comp.exe and the caption face below it.
+        # The Windows kit's compiler folder: comp.exe, the caption face and the sound
+        # font below it.
         kit = os.path.join(root, "kit", "compiler")
         os.makedirs(os.path.join(kit, "fonts"))
+        os.makedirs(os.path.join(kit, "midi"))
         comp = shutil.copy(args.comp, os.path.join(kit, "comp.exe"))
         shutil.copy(args.face, os.path.join(kit, "fonts", "LiberationSerif-Regular.ttf"))
+        shutil.copy(args.sound_font, os.path.join(kit, "midi", "TimGM6mb.sf2"))
 
         folder = os.path.join(root, "pages")
-        two_kits_pages.write(folder)
+        two_kits_pages.write(folder, midi=True)
         linux_html = os.path.join(root, "linux.html")
         windows_html = os.path.join(root, "windows.html")
         linux = subprocess.run([args.linux_comp, "--target", "web", "--pages", folder, "--first",
@@ -172,6 +176,8 @@ def main():
             linux_images, linux_language, linux_rest = images_and_rest(f.read())
         with open(windows_html, encoding="utf-8") as f:
             windows_images, windows_language, windows_rest = images_and_rest(f.read())
+        if "data:audio/midi;base64," not in windows_rest:
+            failures.append("the Windows file carries no MIDI music")
         if linux_rest != windows_rest:
             at = next(i for i, (a, b) in enumerate(zip(linux_rest, windows_rest)) if a != b) \
                 if any(a != b for a, b in zip(linux_rest, windows_rest)) else min(
@@ -216,16 +222,6 @@ def main():
                                                                          METAFILE_BOX):
                 failures.append("the first page looks different outside the metafile")
 
-        # MIDI music: refused in a person's words, nothing written.
-        music = os.path.join(root, "music")
-        two_kits_pages.write(music, midi=True)
-        refused_html = os.path.join(root, "music.html")
-        status, said = build_windows(runner, env, comp, music, refused_html)
-        print("MIDI on Windows: %d, %s" % (status, said.strip()))
-        if status == 0 or "MIDI music" not in said or "cannot put into a web page" not in said:
-            failures.append("MIDI on Windows: status %d, %r" % (status, said))
-        if os.path.exists(refused_html):
-            failures.append("MIDI on Windows: %s was written" % refused_html)
     finally:
         shutil.rmtree(root, ignore_errors=True)
     for failure in failures:
