@@ -2,9 +2,11 @@
 // player's (Qt's QFontMetrics with full hinting): how many are the same, how many
 // within a pixel, the largest difference, and the pixel sizes and line heights.
 //
-// usage: QT_QPA_PLATFORM=offscreen build/default/bench/caption_widths_bench
+// usage: QT_QPA_PLATFORM=offscreen build/default/bench/caption_widths_bench [--list]
+// --list prints each width that differs.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -16,6 +18,7 @@
 #include "kit_fonts.h"
 
 int main(int argc, char** argv) {
+    const bool list = argc > 1 && std::string(argv[1]) == "--list";
     QGuiApplication app(argc, argv);
     quom::LoadKitFonts();
     const quom::web::CaptionMetrics metrics(quom::web::ItemFontFile().bytes);
@@ -45,6 +48,9 @@ int main(int argc, char** argv) {
             same += difference == 0;
             within_one += difference <= 1;
             if (difference > largest) largest = difference;
+            if (difference != 0 && list)
+                std::printf("%2d points: %4d here, %4d Qt: %s\n", points, ours, qt,
+                            QString::fromUcs4(caption).toUtf8().constData());
         }
     }
     std::printf(

@@ -9,8 +9,21 @@ namespace quom::web {
 
 namespace {
 
+constexpr char32_t kSoftHyphen = 0xAD;
+
 // Without a face file a glyph is half an em wide.
 constexpr int kAverageAdvance = 1024;
+
+// Font units at a size in pixels, in whole pixels, scaled in fixed point and rounded
+// as the font engines do (26.6 pixels from a 16.16 scale), so that a height or a
+// glyph's advance is the Linux player's to the pixel.
+int WholePixels(int units, int pixels, int units_per_em) {
+    const std::int64_t scale =
+        (static_cast<std::int64_t>(pixels) * 64 * 65536 + units_per_em / 2) / units_per_em;
+    const std::int64_t scaled = units * scale;
+    const std::int64_t fixed = scaled >= 0 ? (scaled + 0x8000) >> 16 : -((-scaled + 0x8000) >> 16);
+    return static_cast<int>(fixed >= 0 ? (fixed + 32) >> 6 : -((-fixed + 32) >> 6));
+}
 
 // Pairs of the "kern" table's horizontal format 0 subtables.
 std::map<std::uint32_t, std::int16_t> KernPairs(const std::string& kern) {
@@ -68,14 +81,8 @@ CaptionMetrics::CaptionMetrics(const std::string& font) {
 
 FontLook CaptionMetrics::Look(int points) const {
     const int pixels = (4 * std::max(points, 1) + 1) / 3;
-    // The font's heights scaled in fixed point and rounded as the font engines do
-    // (26.6 pixels from a 16.16 scale), so a line is as high as the Linux player's.
-    const std::int64_t scale =
-        (static_cast<std::int64_t>(pixels) * 64 * 65536 + units_per_em_ / 2) / units_per_em_;
-    const auto whole = [&](int units) {
-        return static_cast<int>((((units * scale + 0x8000) >> 16) + 32) >> 6);
-    };
-    return {pixels, whole(ascender_) + whole(descender_)};
+    return {pixels, WholePixels(ascender_, pixels, units_per_em_) +
+                        WholePixels(descender_, pixels, units_per_em_)};
 }
 
 std::uint32_t CaptionMetrics::GlyphFor(char32_t c) const {
@@ -84,18 +91,20 @@ std::uint32_t CaptionMetrics::GlyphFor(char32_t c) const {
 }
 
 int CaptionMetrics::Width(std::u32string_view text, int points) const {
-    const double scale = static_cast<double>(Look(points).pixels) / units_per_em_;
+    const int pixels = Look(points).pixels;
     long width = 0;
     std::uint32_t previous = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        // A soft hyphen shows only where a line breaks, and a caption is one line.
+        if (text[i] == kSoftHyphen) continue;
         const std::uint32_t glyph = GlyphFor(text[i]);
         const int advance = advances_.empty()
                                 ? kAverageAdvance
                                 : advances_[std::min<std::size_t>(glyph, advances_.size() - 1)];
-        width += std::lround(advance * scale);
+        width += WholePixels(advance, pixels, units_per_em_);
         if (i > 0) {
             const auto kern = kerning_.find(previous << 16 | glyph);
-            if (kern != kerning_.end()) width += std::lround(kern->second * scale);
+            if (kern != kerning_.end()) width += WholePixels(kern->second, pixels, units_per_em_);
         }
         previous = glyph;
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <QCryptographicHash>
 #include <QFontInfo>
@@ -151,13 +152,18 @@ TEST_F(CaptionMetricsTest, SizesAndLinesAreThePlayersAtEverySize) {
 
 TEST_F(CaptionMetricsTest, WidthsFollowTheFacesAdvancesAndKerning) {
     const quom::web::CaptionMetrics metrics(font_.bytes);
-    // Captions without kerned pairs or ligatures, at the sizes pages use.
-    for (const char32_t* caption : {U"Next page", U"Crème brûlée", U"Übung 123", U"Quit"}) {
-        for (int points : {8, 10, 12, 14, 18}) {
-            const QString text = QString::fromUcs4(caption);
-            EXPECT_NEAR(metrics.Width(caption, points),
-                        QFontMetrics(quom::ItemFont(points)).horizontalAdvance(text), 1)
-                << text.toStdString() << " at " << points;
+    // Every letter of the code page alone, and captions without kerned pairs or
+    // ligatures, at every size from 6 to 40 points: the player's widths to the pixel.
+    std::vector<std::u32string> texts = {U"Next page", U"Crème brûlée", U"Übung 123", U"Quit"};
+    for (char32_t c = 0x21; c < 0x100; ++c)
+        if (c < 0x7F || c > 0xA0) texts.push_back(std::u32string(1, c));
+    for (int points = 6; points <= 40; ++points) {
+        const QFontMetrics player(quom::ItemFont(points));
+        for (const std::u32string& text : texts) {
+            const QString shown =
+                QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
+            EXPECT_EQ(metrics.Width(text, points), player.horizontalAdvance(shown))
+                << shown.toStdString() << " at " << points;
         }
     }
     // "AV" is kerned closer than its two letters apart.
