@@ -96,16 +96,15 @@ bool CarriesLinuxPlayer(const std::filesystem::path& folder) {
            !DefaultRuntimeFor(PackageTarget::Linux, folder).empty();
 }
 
-std::vector<CompileTarget> WindowsKitTargets(const std::filesystem::path& folder) {
+std::vector<CompileTarget> WindowsKitTargets(CompileTarget web,
+                                             const std::filesystem::path& folder) {
     return {WindowsPackageTarget(),
             CarriesLinuxPlayer(folder)
                 ? LinuxPackageTarget()
                 : UnavailableHere(LinuxPackageTarget(),
                                   "this kit does not carry the Linux player; make Linux "
                                   "packages with the kit for Linux"),
-            UnavailableHere(WebPageRow(),
-                            "this kit cannot draw pages for the web yet; make web "
-                            "pages with the kit for Linux")};
+            std::move(web)};
 }
 
 const CompileTarget* FindTarget(const std::vector<CompileTarget>& targets, std::string_view name) {

@@ -32,7 +32,7 @@ struct CompileTarget {
     // Whether the package's start-up message and extraction folder apply (the caption
     // titles every target's product).
     bool packs_player = true;
-    // Whether building draws and measures with Qt (pictures, fonts, the palette), so
+    // Whether building draws pictures with the system's drawing (Qt's on Linux), so
     // that the command line needs a GUI application for it.
     bool draws = false;
     // Whose rules the sounds of the pages are checked by.
@@ -53,7 +53,7 @@ CompileTarget LinuxPackageTarget();
 // program folder is replaced by the Windows one beside comp.exe.
 CompileTarget WindowsPackageTarget();
 
-// The web target's row without its builder, which needs Qt and lives in compiler/web
+// The web target's row without its builder, which lives in compiler/web
 // (WebPageTarget joins it); the table of a system without it lists the row
 // UnavailableHere.
 CompileTarget WebPageRow();
@@ -75,9 +75,10 @@ bool CarriesLinuxPlayer(const std::filesystem::path& folder);
 
 // The targets of comp.exe on Windows, whose folder is folder: a Windows package first,
 // the default; Linux packages where the folder carries the Linux player
-// (CarriesLinuxPlayer), else unavailable; web pages unavailable (the HTML writer draws
-// and sounds pages with Linux libraries).
-std::vector<CompileTarget> WindowsKitTargets(const std::filesystem::path& folder = {});
+// (CarriesLinuxPlayer), else unavailable; web pages by the row given, WebPageTarget,
+// which lives in compiler/web.
+std::vector<CompileTarget> WindowsKitTargets(CompileTarget web,
+                                             const std::filesystem::path& folder = {});
 
 // The row named name, or nullptr.
 const CompileTarget* FindTarget(const std::vector<CompileTarget>& targets, std::string_view name);

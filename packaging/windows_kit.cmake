@@ -18,8 +18,11 @@ if(quom_win32_editor)
     list(APPEND windows_kit_files ${QUOM_WINDOWS_KIT_DIR}/quom.exe)
 endif()
 # comp.exe with the Windows stub below it (it packs the kit's own run.exe, one folder
-# up), help.exe with the manual beside it.
+# up) and the caption face its web pages carry and are measured by in fonts\, help.exe
+# with the manual beside it.
 get_property(quom_win32_compiler GLOBAL PROPERTY QUOM_WIN32_COMPILER)
+# Debian's fonts-liberation2, the face every kit draws captions in.
+set(QUOM_CAPTION_FACE /usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf)
 get_property(quom_win32_help GLOBAL PROPERTY QUOM_WIN32_HELP)
 get_property(tovo_win32_stub GLOBAL PROPERTY TOVO_WIN32_STUB)
 if(quom_win32_compiler AND tovo_win32_stub)
@@ -28,9 +31,13 @@ if(quom_win32_compiler AND tovo_win32_stub)
          COMMAND ${CMAKE_COMMAND} -E copy_if_different ${quom_win32_compiler}
                  ${QUOM_WINDOWS_KIT_DIR}/compiler/comp.exe
          COMMAND ${CMAKE_COMMAND} -E copy_if_different ${tovo_win32_stub}
-                 ${QUOM_WINDOWS_KIT_DIR}/compiler/windows/tovo.exe)
+                 ${QUOM_WINDOWS_KIT_DIR}/compiler/windows/tovo.exe
+         COMMAND ${CMAKE_COMMAND} -E make_directory ${QUOM_WINDOWS_KIT_DIR}/compiler/fonts
+         COMMAND ${CMAKE_COMMAND} -E copy_if_different ${QUOM_CAPTION_FACE}
+                 ${QUOM_WINDOWS_KIT_DIR}/compiler/fonts/LiberationSerif-Regular.ttf)
     list(APPEND windows_kit_files ${QUOM_WINDOWS_KIT_DIR}/compiler/comp.exe
-                                  ${QUOM_WINDOWS_KIT_DIR}/compiler/windows/tovo.exe)
+                                  ${QUOM_WINDOWS_KIT_DIR}/compiler/windows/tovo.exe
+                                  ${QUOM_WINDOWS_KIT_DIR}/compiler/fonts/LiberationSerif-Regular.ttf)
     # The sound font the web target cuts the pages' instruments from.
     if(EXISTS /usr/share/sounds/sf2/TimGM6mb.sf2)
         list(APPEND windows_kit_copies

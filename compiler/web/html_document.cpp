@@ -1,10 +1,6 @@
 #include "compiler/web/html_document.h"
 
-#include <QByteArray>
-#include <QCryptographicHash>
-#include <QJsonDocument>
-#include <QLocale>
-
+#include "compiler/web/sha256.h"
 #include "web_player_sources.h"
 
 namespace quom::web {
@@ -15,9 +11,8 @@ namespace {
 constexpr const char* kFontFamily = "QuomItem";
 
 std::string HashSource(std::string_view text) {
-    const QByteArray digest = QCryptographicHash::hash(
-        QByteArray(text.data(), static_cast<qsizetype>(text.size())), QCryptographicHash::Sha256);
-    return "'sha256-" + digest.toBase64().toStdString() + "'";
+    const auto digest = Sha256(text);
+    return "'sha256-" + Base64(digest.data(), digest.size()) + "'";
 }
 
 std::string EscapeText(const std::string& text) {
@@ -45,18 +40,18 @@ std::string EscapeText(const std::string& text) {
 
 std::string FontFace(const FontFile& font) {
     if (font.bytes.empty()) return {};
-    const QByteArray bytes(font.bytes.data(), static_cast<qsizetype>(font.bytes.size()));
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(font.bytes.data());
     return std::string("@font-face { font-family: \"") + kFontFamily +
-           "\"; src: url(data:font/ttf;base64," + bytes.toBase64().toStdString() +
+           "\"; src: url(data:font/ttf;base64," + Base64(bytes, font.bytes.size()) +
            ") format(\"truetype\"); }\n";
 }
 
 }  // namespace
 
-std::string ScriptSafeJson(const QJsonObject& show) {
-    const QByteArray json = QJsonDocument(show).toJson(QJsonDocument::Compact);
+std::string ScriptSafeJson(const Json& show) {
+    const std::string json = show.Text();
     std::string out;
-    out.reserve(static_cast<std::size_t>(json.size()));
+    out.reserve(json.size());
     // "<" only ever stands inside a JSON string, where "\u003c" means the same.
     for (char c : json) {
         if (c == '<')
@@ -73,13 +68,7 @@ std::string ContentSecurityPolicy(std::string_view script, std::string_view styl
            "; base-uri 'none'; form-action 'none'";
 }
 
-std::string PagesLanguage() {
-    const QLocale locale;
-    if (locale.language() == QLocale::C || locale.language() == QLocale::AnyLanguage) return "en";
-    return locale.bcp47Name().toStdString();
-}
-
-HtmlDocument::HtmlDocument(const QJsonObject& show, const ShowMedia& media, const FontFile& font,
+HtmlDocument::HtmlDocument(const Json& show, const ShowMedia& media, const FontFile& font,
                            const std::string& title, const std::string& language) {
     const std::string style = FontFace(font) + web_sources::kPlayerCss;
     const std::string script = web_sources::kPlayerJs;

@@ -8,17 +8,16 @@
 #include <string_view>
 #include <vector>
 
-#include <QJsonObject>
-
 #include "compiler/web/embedded_media.h"
 #include "compiler/web/item_font_file.h"
+#include "compiler/web/json.h"
 
 namespace quom::web {
 
 // The show as the text of a script element: JSON in which no "<" is left, so that
 // neither "</script" nor "<!--" can end or disturb the element, whatever the pages'
 // texts hold.
-std::string ScriptSafeJson(const QJsonObject& show);
+std::string ScriptSafeJson(const Json& show);
 
 // The policy that keeps the page to itself: nothing may be fetched, pictures, sounds
 // and the font come only from data: URLs, and only the page's own script and style
@@ -26,7 +25,8 @@ std::string ScriptSafeJson(const QJsonObject& show);
 std::string ContentSecurityPolicy(std::string_view script, std::string_view style);
 
 // The language the pages are read in: the one of the machine they are built on, where
-// their author writes them; English where the machine names none (the C locale).
+// their author writes them, as a BCP 47 tag ("de-AT"); English where the machine names
+// none (the C locale). One for each system.
 std::string PagesLanguage();
 
 // The sounds and the music of the show, in the order its statements count them, and
@@ -42,7 +42,7 @@ struct ShowMedia {
 // in.
 class HtmlDocument {
   public:
-    HtmlDocument(const QJsonObject& show, const ShowMedia& media, const FontFile& font,
+    HtmlDocument(const Json& show, const ShowMedia& media, const FontFile& font,
                  const std::string& title, const std::string& language = "en");
 
     // The file's size in bytes, known before it is written.

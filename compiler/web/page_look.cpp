@@ -1,41 +1,54 @@
 #include "compiler/web/page_look.h"
 
-#include <QFontInfo>
-#include <QFontMetrics>
-#include <QGuiApplication>
-#include <QPalette>
-
-#include "pageview/qt/colour_qt.h"
-#include "pageview/qt/item_fonts.h"
+#include <cstdio>
 
 namespace quom::web {
 
 namespace {
 
-QString Css(const QColor& colour) {
-    return colour.toRgb().name(QColor::HexRgb);
+constexpr const char* kFace = "#efefef";
+constexpr const char* kLight = "#ffffff";
+constexpr const char* kDark = "#9f9f9f";
+constexpr const char* kText = "#000000";
+constexpr const char* kHighlight = "#308cc6";
+
+// The colour of a Windows system colour index (GetSysColor's numbering): a light
+// desktop's, the one the Linux player's palette gives too.
+const char* SystemColour(int index) {
+    switch (index) {
+        case 5:   // COLOR_WINDOW
+        case 9:   // COLOR_CAPTIONTEXT
+        case 14:  // COLOR_HIGHLIGHTTEXT
+        case 20:  // COLOR_BTNHIGHLIGHT
+            return kLight;
+        case 6:  // COLOR_WINDOWFRAME
+            return "#767676";
+        case 7:   // COLOR_MENUTEXT
+        case 8:   // COLOR_WINDOWTEXT
+        case 18:  // COLOR_BTNTEXT
+            return kText;
+        case 13:  // COLOR_HIGHLIGHT
+            return kHighlight;
+        case 16:  // COLOR_BTNSHADOW
+            return kDark;
+        case 24:  // COLOR_INFOBK
+            return "#ffffdc";
+        default:  // COLOR_BTNFACE and the rest
+            return kFace;
+    }
 }
 
 }  // namespace
 
-QString CssColour(Colour colour) {
-    return Css(ToQColor(colour));
+std::string CssColour(Colour colour) {
+    if (IsSystemColour(colour)) return SystemColour(SystemColourIndex(colour));
+    char css[8];
+    std::snprintf(css, sizeof css, "#%02x%02x%02x", RedOf(colour), GreenOf(colour), BlueOf(colour));
+    return css;
 }
 
 ButtonLook ButtonColours() {
-    const QPalette palette = QGuiApplication::palette();
-    return {Css(palette.color(QPalette::Button)), Css(palette.color(QPalette::Light)),
-            Css(palette.color(QPalette::Dark)), Css(palette.color(QPalette::WindowText)),
-            Css(palette.color(QPalette::Highlight))};
-}
-
-FontLook ItemFontLook(int points) {
-    const QFont font = ItemFont(points);
-    return {QFontInfo(font).pixelSize(), QFontMetrics(font).height()};
-}
-
-int CaptionWidth(const QString& text, int points) {
-    return QFontMetrics(ItemFont(points)).horizontalAdvance(text);
+    return {kFace, kLight, kDark, kText, kHighlight};
 }
 
 }  // namespace quom::web

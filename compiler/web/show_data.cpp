@@ -5,12 +5,10 @@
 #include <map>
 #include <optional>
 
-#include <QBuffer>
-#include <QImage>
-#include <QJsonArray>
-
 #include "compiler/web/midi_use.h"
 #include "compiler/web/page_look.h"
+#include "compiler/web/picture_pixels.h"
+#include "compiler/web/png_writer.h"
 #include "editor/actions/action_parser.h"
 #include "editor/actions/action_paths.h"
 #include "editor/actions/action_vocabulary.h"
@@ -21,8 +19,6 @@
 #include "editor/page/page_showing.h"
 #include "editor/page/player_interface.h"
 #include "editor/page/quom_error.h"
-#include "pageview/qt/model_text.h"
-#include "pageview/qt/picture_image.h"
 #include "tools/package/source_file.h"
 
 namespace quom::web {
@@ -31,8 +27,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QString Utf8(const std::string& page_text) {
-    return QString::fromStdString(CodePageToUtf8(page_text));
+std::string Utf8(const std::string& page_text) {
+    return CodePageToUtf8(page_text);
+}
+
+// A page's text as characters, to measure and to subset the font by.
+std::u32string Characters(std::string_view page_text) {
+    std::u32string characters;
+    for (char byte : page_text) characters += CodePageCharacter(static_cast<unsigned char>(byte));
+    return characters;
 }
 
 std::string LowerCase(std::string text) {
@@ -40,14 +43,15 @@ std::string LowerCase(std::string text) {
     return text;
 }
 
-QString DataUrl(const char* type, const QByteArray& bytes) {
-    return QStringLiteral("data:%1;base64,").arg(QString::fromLatin1(type)) +
-           QString::fromLatin1(bytes.toBase64());
+std::string DataUrl(const char* type, const std::string& bytes) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    return std::string("data:") + type + ";base64," + Base64(data, bytes.size());
 }
 
 class ShowBuilder {
   public:
-    ShowBuilder(const fs::path& root, ShowData* data) : root_(root), data_(data) {}
+    ShowBuilder(const fs::path& root, const CaptionMetrics& metrics, ShowData* data)
+        : root_(root), metrics_(metrics), data_(data) {}
 
     bool Build(const std::string& first_page, const PageCheck& check, std::string* error) {
         try {
@@ -62,24 +66,23 @@ class ShowBuilder {
             if (first == page_index_.end())
                 throw QuomError(first_page + " is not a page of the folder");
             page_index_[kFirstPageName] = first->second;
-            QJsonArray pages;
-            for (const std::string& key : page_keys_) pages.append(PageData(key));
-            QJsonObject& show = data_->show;
-            show[QStringLiteral("first")] = first->second;
-            show[QStringLiteral("pages")] = pages;
-            show[QStringLiteral("images")] = images_;
+            Json pages = Json::Array();
+            for (const std::string& key : page_keys_) pages.Append(PageData(key));
+            Json& show = data_->show;
+            show["first"] = first->second;
+            show["pages"] = pages;
+            show["images"] = images_;
             // The rules of showing a page the player follows itself.
-            show[QStringLiteral("clock_tick_ms")] = kClockTickMs;
-            show[QStringLiteral("label_borders")] = kLabelBorders;
+            show["clock_tick_ms"] = kClockTickMs;
+            show["label_borders"] = kLabelBorders;
             const ButtonLook look = ButtonColours();
-            show[QStringLiteral("button")] = QJsonObject{{QStringLiteral("face"), look.face},
-                                                         {QStringLiteral("light"), look.light},
-                                                         {QStringLiteral("dark"), look.dark},
-                                                         {QStringLiteral("text"), look.text},
-                                                         {QStringLiteral("focus"), look.focus}};
-            show[QStringLiteral("blank")] =
-                QJsonObject{{QStringLiteral("fill"), CssColour(kBlankPictureFill)},
-                            {QStringLiteral("frame"), CssColour(kBlankPictureFrame)}};
+            show["button"] = Json::Object({{"face", look.face},
+                                           {"light", look.light},
+                                           {"dark", look.dark},
+                                           {"text", look.text},
+                                           {"focus", look.focus}});
+            show["blank"] = Json::Object(
+                {{"fill", CssColour(kBlankPictureFill)}, {"frame", CssColour(kBlankPictureFrame)}});
             return true;
         } catch (const QuomError& e) {
             *error = e.what();
@@ -88,7 +91,7 @@ class ShowBuilder {
     }
 
   private:
-    QJsonObject PageData(const std::string& key) {
+    Json PageData(const std::string& key) {
         page_key_ = key;
         page_folder_ = fs::path(key).parent_path();
         Page page;
@@ -105,92 +108,82 @@ class ShowBuilder {
         std::map<const PageItem*, int> reading;
         for (const PageItem* item : ReadingOrder(page))
             reading.emplace(item, static_cast<int>(reading.size()));
-        QJsonArray items;
-        for (const PageItem* item : ShownItems(page)) items.append(ItemData(*item, reading[item]));
-        return QJsonObject{
-            {QStringLiteral("key"), QString::fromStdString(key)},
-            {QStringLiteral("width"), ShownPageSide(page.width)},
-            {QStringLiteral("height"), ShownPageSide(page.height)},
-            {QStringLiteral("colour"), CssColour(page.colour())},
-            {QStringLiteral("items"), items},
-        };
+        Json items = Json::Array();
+        for (const PageItem* item : ShownItems(page)) items.Append(ItemData(*item, reading[item]));
+        return Json::Object({
+            {"key", key},
+            {"width", ShownPageSide(page.width)},
+            {"height", ShownPageSide(page.height)},
+            {"colour", CssColour(page.colour())},
+            {"items", items},
+        });
     }
 
-    QJsonObject ItemData(const PageItem& item, int reading) {
-        QJsonObject data{{QStringLiteral("name"), QString::fromStdString(item.name)},
-                         {QStringLiteral("left"), item.left},
-                         {QStringLiteral("top"), item.top},
-                         {QStringLiteral("read"), reading}};
-        if (TakesFocus(item)) data[QStringLiteral("focus")] = true;
+    Json ItemData(const PageItem& item, int reading) {
+        Json data = Json::Object(
+            {{"name", item.name}, {"left", item.left}, {"top", item.top}, {"read", reading}});
+        if (TakesFocus(item)) data["focus"] = true;
         // What a screen reader says for the item, where its caption does not say it.
-        const QString said = FromModelText(AccessibleName(item));
-        if (item.kind == ItemKind::Picture || said != FromModelText(item.caption))
-            data[QStringLiteral("said")] = said;
+        const std::string said = Utf8(AccessibleName(item));
+        if (item.kind == ItemKind::Picture || said != Utf8(item.caption)) data["said"] = said;
         item_name_ = item.name;
         switch (item.kind) {
             case ItemKind::Picture:
-                data[QStringLiteral("kind")] = QStringLiteral("picture");
-                data[QStringLiteral("width")] = std::max(item.picture.width, 0);
-                data[QStringLiteral("height")] = std::max(item.picture.height, 0);
-                data[QStringLiteral("image")] = ImageIndex(item.picture);
+                data["kind"] = "picture";
+                data["width"] = std::max(item.picture.width, 0);
+                data["height"] = std::max(item.picture.height, 0);
+                data["image"] = ImageIndex(item.picture);
                 break;
             case ItemKind::Button:
-                data[QStringLiteral("kind")] = QStringLiteral("button");
-                data[QStringLiteral("width")] = std::max(item.width, 0);
-                data[QStringLiteral("height")] = std::max(item.height, 0);
+                data["kind"] = "button";
+                data["width"] = std::max(item.width, 0);
+                data["height"] = std::max(item.height, 0);
                 Caption(data, item);
                 break;
             case ItemKind::Label: {
-                data[QStringLiteral("kind")] = QStringLiteral("label");
-                data[QStringLiteral("colour")] = CssColour(item.colour());
+                data["kind"] = "label";
+                data["colour"] = CssColour(item.colour());
                 const FontLook font = Caption(data, item);
-                const QString caption = FromModelText(item.caption);
-                data[QStringLiteral("width")] =
-                    CaptionWidth(caption, item.font_size) + kLabelBorders;
-                data[QStringLiteral("height")] = font.line_height + kLabelBorders;
-                if (ClockOf(item) == ItemClock::Time)
-                    data[QStringLiteral("clock")] = QStringLiteral("time");
-                if (ClockOf(item) == ItemClock::Date)
-                    data[QStringLiteral("clock")] = QStringLiteral("date");
+                data["width"] =
+                    metrics_.Width(Characters(item.caption), item.font_size) + kLabelBorders;
+                data["height"] = font.line_height + kLabelBorders;
+                if (ClockOf(item) == ItemClock::Time) data["clock"] = "time";
+                if (ClockOf(item) == ItemClock::Date) data["clock"] = "date";
                 break;
             }
         }
-        const QJsonObject action = ActionData(item.action);
-        if (!action.isEmpty()) data[QStringLiteral("action")] = action;
+        const Json action = ActionData(item.action);
+        if (!action.Empty()) data["action"] = action;
         return data;
     }
 
-    FontLook Caption(QJsonObject& data, const PageItem& item) {
-        const FontLook font = ItemFontLook(item.font_size);
-        const QString caption = FromModelText(item.caption);
-        for (char32_t c : caption.toUcs4()) data_->characters.insert(c);
-        data[QStringLiteral("caption")] = caption;
+    FontLook Caption(Json& data, const PageItem& item) {
+        const FontLook font = metrics_.Look(item.font_size);
+        const std::u32string caption = Characters(item.caption);
+        data_->characters.insert(caption.begin(), caption.end());
+        data["caption"] = Utf8(item.caption);
         // The caption's width in whole-pixel advances, as the player draws it; the
         // browser spaces its letters to take the same width.
-        data[QStringLiteral("advance")] = CaptionWidth(caption, item.font_size);
-        data[QStringLiteral("px")] = font.pixels;
-        data[QStringLiteral("line")] = font.line_height;
+        data["advance"] = metrics_.Width(caption, item.font_size);
+        data["px"] = font.pixels;
+        data["line"] = font.line_height;
         return font;
     }
 
     // The picture as PNG; a picture that cannot be drawn is -1, a framed blank.
     int ImageIndex(const Picture& picture) {
-        const QImage image = PictureImage(picture);
-        if (image.isNull()) return -1;
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        if (!image.save(&buffer, "PNG")) return -1;
+        const std::string png = PngFile(PicturePixels(picture));
+        if (png.empty()) return -1;
         const auto known = image_index_.find(png);
         if (known != image_index_.end()) return known->second;
-        images_.append(DataUrl("image/png", png));
-        return image_index_[png] = static_cast<int>(images_.size()) - 1;
+        images_.Append(DataUrl("image/png", png));
+        return image_index_[png] = static_cast<int>(images_.Size()) - 1;
     }
 
     // The statements of an action, or its problems; empty for one that does nothing.
-    QJsonObject ActionData(const std::string& text) {
+    Json ActionData(const std::string& text) {
         const ParsedAction parsed = ParseAction(text);
-        QJsonArray problems;
+        Json problems = Json::Array();
         struct Found {
             std::size_t position;
             std::string what;
@@ -213,41 +206,36 @@ class ShowBuilder {
                 const std::string_view rest = std::string_view(text).substr(f.position);
                 std::string at = CodePageToUtf8(rest.substr(0, kShown));
                 if (rest.size() > kShown) at += "...";
-                problems.append(QString::fromStdString(f.what + " at character " +
-                                                       std::to_string(f.position + 1) + ": " + at));
+                problems.Append(f.what + " at character " + std::to_string(f.position + 1) + ": " +
+                                at);
             }
-            return QJsonObject{{QStringLiteral("problems"), problems}};
+            return Json::Object({{"problems", problems}});
         }
-        QJsonArray statements;
+        Json statements = Json::Array();
         // A StartPage changes the folder the names after it are taken from.
         const fs::path item_folder = page_folder_;
         for (const ActionStatement& s : parsed.statements) {
             const ActionWord& word = *FindActionWord(s.name);
             if (word.reach == StatementReach::Nothing) continue;
-            QJsonObject statement = Statement(s, word);
-            statement[QStringLiteral("text")] = Utf8(s.name + "(" + s.argument + ")");
-            statement[QStringLiteral("name")] = QString::fromStdString(s.name);
-            statements.append(statement);
+            Json statement = Statement(s, word);
+            statement["text"] = Utf8(s.name + "(" + s.argument + ")");
+            statement["name"] = s.name;
+            statements.Append(statement);
         }
         page_folder_ = item_folder;
-        if (statements.isEmpty()) return {};
-        return QJsonObject{{QStringLiteral("statements"), statements}};
+        if (statements.Empty()) return Json::Object();
+        return Json::Object({{"statements", statements}});
     }
 
-    static QJsonObject Does(const char* what) {
-        return {{QStringLiteral("do"), QString::fromLatin1(what)}};
-    }
-    static QJsonObject Skip(const char* why) {
-        return {{QStringLiteral("do"), QStringLiteral("skip")},
-                {QStringLiteral("why"), QString::fromLatin1(why)}};
-    }
-    static QJsonObject Fail(const QString& why) {
-        return {{QStringLiteral("do"), QStringLiteral("fail")}, {QStringLiteral("why"), why}};
+    static Json Does(const char* what) { return Json::Object({{"do", what}}); }
+    static Json Skip(const char* why) { return Json::Object({{"do", "skip"}, {"why", why}}); }
+    static Json Fail(const std::string& why) {
+        return Json::Object({{"do", "fail"}, {"why", why}});
     }
 
     // What the browser does for a statement of the page: what the word's kind of
     // argument asks, under the statement's own name in lower case.
-    QJsonObject Statement(const ActionStatement& s, const ActionWord& word) {
+    Json Statement(const ActionStatement& s, const ActionWord& word) {
         const std::string& name = s.name;
         if (word.reach == StatementReach::DesktopOnly) {
             data_->desktop_only.push_back({page_key_, item_name_ + " action, " + name,
@@ -260,8 +248,8 @@ class ShowBuilder {
                 return Does(LowerCase(name).c_str());
             case ArgumentKind::Text: {
                 if (s.argument.empty()) return Skip("no text");
-                QJsonObject message = Does("message");
-                message[QStringLiteral("message")] = Utf8(s.argument);
+                Json message = Does("message");
+                message["message"] = Utf8(s.argument);
                 return message;
             }
             case ArgumentKind::Milliseconds:
@@ -272,32 +260,31 @@ class ShowBuilder {
     }
 
     // A statement that plays a page, a sound or music from the folder.
-    QJsonObject FileStatement(const ActionStatement& s, ArgumentKind kind) {
+    Json FileStatement(const ActionStatement& s, ArgumentKind kind) {
         if (s.argument.empty()) return Skip("no file named");
         const std::optional<std::string> key = KeyOf(s.argument);
-        if (!key) return Fail(QStringLiteral("lies outside the folder of this web page"));
-        const QString shown = QString::fromStdString(fs::path(*key).filename().string());
-        QJsonObject statement;
+        if (!key) return Fail("lies outside the folder of this web page");
+        const std::string shown = fs::path(*key).filename().string();
+        Json statement;
         if (kind == ArgumentKind::PageFile) {
             const auto page = page_index_.find(*key);
-            if (page == page_index_.end())
-                return Fail(QStringLiteral("is not a page of this web page"));
+            if (page == page_index_.end()) return Fail("is not a page of this web page");
             statement = Does("page");
-            statement[QStringLiteral("page")] = page->second;
+            statement["page"] = page->second;
             page_folder_ =
                 fs::path(page_keys_[static_cast<std::size_t>(page->second)]).parent_path();
         } else {
             const bool midi = kind == ArgumentKind::MidiFile;
             statement = Does(LowerCase(s.name).c_str());
-            statement[midi ? QStringLiteral("music") : QStringLiteral("sound")] =
+            statement[midi ? "music" : "sound"] =
                 midi ? MediaIndex(*key, music_index_, data_->media.music, true)
                      : MediaIndex(*key, sound_index_, data_->media.sounds, false);
         }
-        statement[QStringLiteral("file")] = shown;
+        statement["file"] = shown;
         return statement;
     }
 
-    static QJsonObject WaitData(const std::string& argument) {
+    static Json WaitData(const std::string& argument) {
         const WaitTime time = ReadWaitTime(argument);
         switch (time.outcome) {
             case WaitTime::Outcome::Wait:
@@ -305,10 +292,10 @@ class ShowBuilder {
             case WaitTime::Outcome::Skip:
                 return Skip(time.why.c_str());
             case WaitTime::Outcome::Fail:
-                return Fail(QString::fromStdString(time.why));
+                return Fail(time.why);
         }
-        QJsonObject wait = Does("wait");
-        wait[QStringLiteral("ms")] = time.ms;
+        Json wait = Does("wait");
+        wait["ms"] = time.ms;
         return wait;
     }
 
@@ -349,12 +336,13 @@ class ShowBuilder {
     }
 
     fs::path root_;
+    const CaptionMetrics& metrics_;
     ShowData* data_;
     std::vector<std::string> page_keys_;
     std::map<std::string, int> page_index_;
-    std::map<QByteArray, int> image_index_;
+    std::map<std::string, int> image_index_;
     std::map<std::string, int> sound_index_, music_index_;
-    QJsonArray images_;
+    Json images_ = Json::Array();
     std::string page_key_, item_name_;
     fs::path page_folder_;
 };
@@ -362,8 +350,8 @@ class ShowBuilder {
 }  // namespace
 
 bool CollectShow(const fs::path& root, const std::string& first_page, const PageCheck& check,
-                 ShowData* data, std::string* error) {
-    return ShowBuilder(root, data).Build(first_page, check, error);
+                 const CaptionMetrics& metrics, ShowData* data, std::string* error) {
+    return ShowBuilder(root, metrics, data).Build(first_page, check, error);
 }
 
 }  // namespace quom::web

@@ -1,5 +1,5 @@
 // A folder of pages as the data the web player plays: every page with its items
-// placed and coloured as the Linux player draws them, every action read into
+// placed and coloured as the players draw them, every action read into
 // statements whose files are resolved here, the pictures as data: URLs and the sounds
 // the pages use. Nothing in it names a file outside itself.
 #pragma once
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include <QJsonObject>
-
 #include "compiler/page_check.h"
+#include "compiler/web/caption_metrics.h"
 #include "compiler/web/html_document.h"
+#include "compiler/web/json.h"
 #include "compiler/web/midi_use.h"
 
 namespace quom::web {
@@ -22,7 +22,7 @@ namespace quom::web {
 inline constexpr const char* kDesktopOnly = "works only in the desktop packages";
 
 struct ShowData {
-    QJsonObject show;
+    Json show = Json::Object();
     // The sounds and music the show's statements play, by their index; the HTML file
     // carries them beside the show (HtmlDocument).
     ShowMedia media;
@@ -36,10 +36,11 @@ struct ShowData {
 };
 
 // Reads the pages check found under root (relative names, as PageCheck lists them)
-// and turns them into the show; first_page is the page shown first. Returns false
-// with the reason in error when a page, picture or sound cannot be read or
-// converted.
+// and turns them into the show, captions measured with metrics; first_page is the
+// page shown first. Returns false with the reason in error when a page, picture or
+// sound cannot be read or converted.
 bool CollectShow(const std::filesystem::path& root, const std::string& first_page,
-                 const PageCheck& check, ShowData* data, std::string* error);
+                 const PageCheck& check, const CaptionMetrics& metrics, ShowData* data,
+                 std::string* error);
 
 }  // namespace quom::web

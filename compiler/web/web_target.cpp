@@ -2,10 +2,9 @@
 
 #include <cstdio>
 
-#include <QJsonArray>
-
 #include "compiler/comp_cli.h"
 #include "compiler/output_place.h"
+#include "compiler/web/caption_metrics.h"
 #include "compiler/web/font_subset.h"
 #include "compiler/web/html_document.h"
 #include "compiler/web/music_font.h"
@@ -13,7 +12,6 @@
 #include "editor/page/code_page.h"
 #include "editor/page/page_file.h"
 #include "editor/page/quom_error.h"
-#include "pageview/qt/kit_fonts.h"
 #include "tools/package/zip_writer.h"
 
 namespace quom::web {
@@ -80,16 +78,16 @@ bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* e
         return false;
     }
     tell(kDrawingStage);
-    LoadKitFonts();
+    FontFile font = ItemFontFile();
+    const CaptionMetrics metrics(font.bytes);
     ShowData data;
-    if (!CollectShow(root, options.first_page, summary->check, &data, error)) return false;
+    if (!CollectShow(root, options.first_page, summary->check, metrics, &data, error)) return false;
     if (!data.music_use.empty()) {
         std::string instruments;
         if (!MusicFont(data.music_use, options.sound_font, &instruments, error)) return false;
         data.media.instruments.push_back(
             MediaOfBytes("application/octet-stream", std::move(instruments)));
     }
-    FontFile font = ItemFontFile();
     std::set<char32_t> characters = std::move(data.characters);
     // The clock labels' texts are made in the browser, in its language: ASCII, the
     // blanks some languages put in times, and the ligatures the shaper may choose.
@@ -113,8 +111,7 @@ bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* e
     tell(kWritingStage, 0, size);
     if (!html.Write(output, error, [&](std::uint64_t done) { tell(kWritingStage, done, size); }))
         return false;
-    summary->pages =
-        static_cast<std::size_t>(data.show.value(QStringLiteral("pages")).toArray().size());
+    summary->pages = data.show["pages"].Size();
     summary->bytes = size;
     summary->font_bytes = font.bytes.size();
     summary->font_family = font.family;

@@ -44,8 +44,8 @@ inline constexpr std::uint64_t kLargestWebFile = 267'000'000;
 
 // Checks the pages as for a package (CheckPages) and, when nothing is missing,
 // writes the HTML file (replaced only once complete). Returns false with the reason
-// in error; a refusal for missing files lists them one a line. Needs a
-// QGuiApplication, whose palette and fonts are the player's.
+// in error; a refusal for missing files lists them one a line. On Linux it needs a
+// QGuiApplication, whose drawing plays the metafiles.
 // progress is told the stages, and the bytes written while the file is written.
 bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* error,
                   const ProgressReport& progress = {});

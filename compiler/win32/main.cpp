@@ -15,6 +15,7 @@
 
 #include "compiler/comp_cli.h"
 #include "compiler/start_place.h"
+#include "compiler/web/web_target.h"
 #include "compiler/win32/compiler_dialog.h"
 #include "compiler/win32/console_stream.h"
 #include "places/program_folder.h"
@@ -46,7 +47,9 @@ int CommandLine(const std::vector<std::string>& args, const std::filesystem::pat
     std::ostream out(&out_buffer), err(&err_buffer);
     quom::ProgressTerminal terminal;
     if (err_buffer.IsConsole()) terminal = {&err, err_buffer.Columns()};
-    return quom::RunCommandLine(args, folder, out, err, quom::WindowsKitTargets(folder), terminal);
+    return quom::RunCommandLine(args, folder, out, err,
+                                quom::WindowsKitTargets(quom::web::WebPageTarget(), folder),
+                                terminal);
 }
 
 // The progress bar is a common control: comctl32.dll, which is no known DLL, is loaded
@@ -75,7 +78,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     const quom::PersonPlaces places = quom::PlacesOf(folder);
     quom::CompilerDialog dialog(quom::DefaultCompileOptions(folder), places,
-                                quom::StartPagesFolder(places), quom::WindowsKitTargets(folder));
+                                quom::StartPagesFolder(places),
+                                quom::WindowsKitTargets(quom::web::WebPageTarget(), folder));
     dialog.StartFrom(quom::CompileMemoryFile());
     dialog.Run(instance);
     if (SUCCEEDED(com)) ::CoUninitialize();

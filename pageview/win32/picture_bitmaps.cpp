@@ -253,6 +253,19 @@ PictureBitmap& PictureBitmap::operator=(PictureBitmap&& other) noexcept {
     return *this;
 }
 
+std::vector<std::uint32_t> PictureBitmap::Argb() const {
+    if (bitmap_ == nullptr) return {};
+    const SIZE size{width_, height_};
+    std::vector<std::uint32_t> pixels = PixelsOf(bitmap_, size);
+    const std::vector<std::uint32_t> bare =
+        mask_ != nullptr ? PixelsOf(mask_, size) : std::vector<std::uint32_t>();
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const bool hole = i < bare.size() && bare[i] != 0;
+        pixels[i] = hole ? 0 : pixels[i] | 0xFF000000u;
+    }
+    return pixels;
+}
+
 void PictureBitmap::Draw(HDC dc, const RECT& target) const {
     const int width = target.right - target.left;
     const int height = target.bottom - target.top;

@@ -11,6 +11,9 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "editor/page/picture.h"
 
 namespace quom {
@@ -29,6 +32,11 @@ class PictureBitmap {
     // framed blank.
     void Draw(HDC dc, const RECT& target) const;
     bool drawn() const { return bitmap_ != nullptr; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // The drawn pixels, rows from the top, as 0xAARRGGBB: alpha 0 where a metafile or
+    // an icon left its box bare, 255 elsewhere. Empty when nothing was drawn.
+    std::vector<std::uint32_t> Argb() const;
 
   private:
     HBITMAP bitmap_ = nullptr;

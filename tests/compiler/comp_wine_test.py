@@ -168,7 +168,7 @@ def main():
         subprocess.run([args.pages, pages], check=True, capture_output=True)
         given = ["--pages", driver.native_path(pages), "--first", "firstpag.qmx", "--stub",
                  driver.native_path(args.stub), "--player", driver.native_path(args.player)]
-        for target in ("linux", "web"):
+        for target in ("linux",):
             out = os.path.join(work, "out." + target)
             got_status, got_text, _ = run_windows(
                 runner, env, args.comp, ["--target", target, "-o", driver.native_path(out), *given])

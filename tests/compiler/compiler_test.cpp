@@ -925,7 +925,7 @@ TEST_F(CompilerTest, WindowsKitBuildsWindowsPackagesAndSaysWhatIsUnavailableHere
     std::ostringstream out, err;
     EXPECT_EQ(RunCommandLine({"--pages", pages_, "--first", "intro.qmx", "-o", built, "--stub",
                               stub, "--player", STAND_IN_PLAYER},
-                             root_, out, err, WindowsKitTargets()),
+                             root_, out, err, WindowsKitTargets(WebPageRow())),
               0)
         << err.str();
     EXPECT_TRUE(tovo_pack::IsTovoPackage(built));
@@ -936,16 +936,13 @@ TEST_F(CompilerTest, WindowsKitBuildsWindowsPackagesAndSaysWhatIsUnavailableHere
         {"linux",
          "comp.exe: the linux target is unavailable here: this kit does not carry the "
          "Linux player"},
-        {"web",
-         "comp.exe: the web target is unavailable here: this kit cannot draw pages for the "
-         "web yet"},
     };
     for (const auto& c : cases) {
         const fs::path output = root_ / (std::string("show.") + c.target);
         std::ostringstream out2, err2;
         EXPECT_EQ(RunCommandLine({"--target", c.target, "--pages", pages_, "--first", "intro.qmx",
                                   "-o", output},
-                                 root_, out2, err2, WindowsKitTargets()),
+                                 root_, out2, err2, WindowsKitTargets(WebPageRow())),
                   2);
         EXPECT_EQ(err2.str().rfind(c.said, 0), 0u) << err2.str();
         EXPECT_FALSE(fs::exists(output));

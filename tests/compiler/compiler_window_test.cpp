@@ -86,7 +86,7 @@ class CompilerWindowTest : public QObject {
         QTemporaryDir dir;
         WriteFile(QDir(dir.path()).filePath("firstpag.qmx"), PageNaming({}));
         quom::CompilerWindow window(quom::CompileOptions{}, {}, dir.path(),
-                                    quom::WindowsKitTargets());
+                                    quom::WindowsKitTargets(quom::WebPageRow()));
         auto* target = window.findChild<QComboBox*>("target");
         QCOMPARE(target->itemText(1), QStringLiteral("Tovo package for Linux (unavailable here)"));
         QPushButton* build = nullptr;

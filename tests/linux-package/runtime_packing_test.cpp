@@ -317,7 +317,7 @@ TEST_F(RuntimePackingTest, TheWindowsKitPacksTheLinuxPartItCarriesAsTheLinuxKitD
     fs::last_write_time(pages_ / "first.qmx", old_time);
     const fs::path windows = root_ / "windows-kit" / "compiler";
     const fs::path carried = windows / kLinuxFolder;
-    EXPECT_FALSE(UnavailableReason(WindowsKitTargets(windows)[1]).empty());
+    EXPECT_FALSE(UnavailableReason(WindowsKitTargets(WebPageRow(), windows)[1]).empty());
     fs::create_directories(carried);
     fs::copy_file(STUB, carried / "tovo");
     CopyKeepingTimes(runtime_, carried / kRuntimeFolder);
@@ -327,7 +327,7 @@ TEST_F(RuntimePackingTest, TheWindowsKitPacksTheLinuxPartItCarriesAsTheLinuxKitD
     fs::permissions(carried / kRuntimeFolder / "plugins", fs::perms::owner_all);
     fs::last_write_time(carried / kRuntimeFolder / "lib", old_time);
 
-    const std::vector<CompileTarget> targets = WindowsKitTargets(windows);
+    const std::vector<CompileTarget> targets = WindowsKitTargets(WebPageRow(), windows);
     ASSERT_EQ(targets[1].name, "linux");
     EXPECT_EQ(UnavailableReason(targets[1]), "");
     // The options of the Windows comp.exe, whose own system's defaults they hold.

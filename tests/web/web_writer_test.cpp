@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 
 #include <QApplication>
 #include <QByteArray>
@@ -21,7 +22,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocale>
 
 #include <QPainterPath>
 #include <QRawFont>
@@ -30,6 +30,7 @@
 #include "compiler/web/font_subset.h"
 
 #include "compiler/comp_cli.h"
+#include "compiler/web/caption_metrics.h"
 #include "compiler/web/html_document.h"
 #include "compiler/web/item_font_file.h"
 #include "compiler/web/music_font.h"
@@ -162,7 +163,8 @@ QJsonArray StatementsOf(const QJsonObject& item) {
 
 TEST(WebScript, HostileTextsCannotEndOrOpenAnElement) {
     const QString hostile = QStringLiteral("</script><script>alert(1)</script><!-- </SCRIPT >");
-    const std::string json = quom::web::ScriptSafeJson({{QStringLiteral("caption"), hostile}});
+    const std::string json =
+        quom::web::ScriptSafeJson(quom::web::Json::Object({{"caption", hostile.toStdString()}}));
     EXPECT_EQ(json.find('<'), std::string::npos) << json;
     EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(json))
                   .object()[QStringLiteral("caption")]
@@ -263,9 +265,9 @@ TEST(WebPage, HiddenItemsAreLeftOutAndLabelsTakeThePlayersSize) {
     EXPECT_EQ(shown[QStringLiteral("name")].toString(), QStringLiteral("Label02"));
     EXPECT_EQ(shown[QStringLiteral("caption")].toString(), QStringLiteral(u"café & <b>"));
     EXPECT_EQ(shown[QStringLiteral("colour")].toString(), QStringLiteral("#ffff00"));
-    EXPECT_EQ(shown[QStringLiteral("width")].toInt(),
-              quom::web::CaptionWidth(QStringLiteral(u"café & <b>"), 14) + 4);
-    EXPECT_EQ(shown[QStringLiteral("height")].toInt(), quom::web::ItemFontLook(14).line_height + 4);
+    const quom::web::CaptionMetrics metrics(quom::web::ItemFontFile().bytes);
+    EXPECT_EQ(shown[QStringLiteral("width")].toInt(), metrics.Width(U"café & <b>", 14) + 4);
+    EXPECT_EQ(shown[QStringLiteral("height")].toInt(), metrics.Look(14).line_height + 4);
     EXPECT_EQ(shown[QStringLiteral("px")].toInt(), 19);  // 14 points at 96 dots per inch
     // A button without an action to run carries none.
     EXPECT_FALSE(items[0].toObject().contains(QStringLiteral("action")));
@@ -786,25 +788,49 @@ TEST(WebPage, ItemsCarryReadingPlaceFocusAndSpokenName) {
     EXPECT_EQ(FirstItem(built.show)[QStringLiteral("name")].toString(), QStringLiteral("Picture1"));
 }
 
-// Screen readers read the pages in the language of the machine they are built on.
+// Screen readers read the pages in the language of the machine they are built on: the
+// locale messages are read in, LC_ALL before LC_MESSAGES before LANG.
 TEST(WebPage, LanguageIsTheBuildMachinesOrEnglish) {
     Folder folder;
     WritePage(OneButtonPage("NONE();"), folder.path() / "firstpag.qmx");
+    const char* variables[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
     const struct {
-        QLocale locale;
+        const char* lc_all;
+        const char* lc_messages;
+        const char* lang;
         const char* html;
-    } cases[] = {{QLocale::c(), "<html lang=\"en\">"},
-                 {QLocale(QLocale::German, QLocale::Germany), "<html lang=\"de\">"},
-                 {QLocale(QLocale::English, QLocale::UnitedKingdom), "<html lang=\"en-GB\">"}};
-    const QLocale before;
+    } cases[] = {{nullptr, nullptr, nullptr, "<html lang=\"en\">"},
+                 {nullptr, nullptr, "C.UTF-8", "<html lang=\"en\">"},
+                 {nullptr, nullptr, "POSIX", "<html lang=\"en\">"},
+                 {nullptr, nullptr, "de_DE.UTF-8", "<html lang=\"de-DE\">"},
+                 {"en_GB.UTF-8", "fr_FR", "de_DE.UTF-8", "<html lang=\"en-GB\">"},
+                 {"", "fr_CA.ISO-8859-1@x", "de_DE", "<html lang=\"fr-CA\">"},
+                 {nullptr, nullptr, "pt", "<html lang=\"pt\">"},
+                 {nullptr, nullptr, "\"><script>", "<html lang=\"en\">"}};
+    std::map<std::string, std::optional<std::string>> before;
+    for (const char* v : variables) {
+        const char* value = std::getenv(v);
+        before[v] = value ? std::optional<std::string>(value) : std::nullopt;
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.html);
-        QLocale::setDefault(c.locale);
+        const char* values[] = {c.lc_all, c.lc_messages, c.lang};
+        for (int i = 0; i < 3; ++i) {
+            if (values[i])
+                setenv(variables[i], values[i], 1);
+            else
+                unsetenv(variables[i]);
+        }
         const Built built = Build(folder.path());
         ASSERT_TRUE(built.ok) << built.error;
         EXPECT_NE(built.html.find(c.html), std::string::npos) << built.html.substr(0, 80);
     }
-    QLocale::setDefault(before);
+    for (const auto& [name, value] : before) {
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
 }
 
 TEST(WebPage, TheFirstPageMustLieInTheFolder) {
@@ -850,6 +876,8 @@ TEST(FontSubset, KeepsTheCharactersItIsGivenAndDropsTheRest) {
     }
     ASSERT_NE(no_glyphs, font.bytes);
     EXPECT_EQ(quom::web::SubsetTrueType(no_glyphs, {U'A'}), "");
+    // A directory that claims more tables than the file holds.
+    EXPECT_EQ(quom::web::SubsetTrueType(std::string("\0\1\0\0\0\x20", 6), {U'A'}), "");
 }
 
 // MIDI music travels as its own bytes, with the kit's sound font cut to what it
