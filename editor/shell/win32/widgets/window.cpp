@@ -52,8 +52,9 @@ HINSTANCE ProgramInstance() {
 void Window::Create(const WindowClass& type, DWORD style, DWORD ex_style, const std::wstring& title,
                     int x, int y, int width, int height, HWND parent) {
     RegisterOnce(type);
-    // The class's procedure is the system's until the window is made, so that every
-    // message of the window's own comes here, WM_NCCREATE first.
+    // The class's procedure is the system's until the window is made and bound: the
+    // messages of its creation come while the object is still being built, and go to
+    // the system alone.
     const HWND window = ::CreateWindowExW(ex_style, type.name, title.c_str(), style, x, y, width,
                                           height, parent, nullptr, ProgramInstance(), nullptr);
     if (window == nullptr) throw std::runtime_error("The system made no window");
