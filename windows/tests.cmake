@@ -41,7 +41,8 @@ target_link_options(player_core_win_tests PRIVATE -static)
 # folder's rules and the event editor's scratch file are Windows' own; the Windows
 # editor's page texts, what its windows hand the core; where comp.exe's window starts,
 # from the editor's Test folder, with Windows' folders; and the replacement of a file
-# that Save and every other writer of the kit go through.
+# that Save and every other writer of the kit go through; and the window base every
+# Windows program's windows are bound to their objects by.
 set(editor_core_tests_dir ${tests_dir}/editor/core)
 set(editor_widgets_dir ${QUOM_SOURCE_DIR}/editor/shell/win32/widgets)
 add_executable(editor_core_win_tests
@@ -53,7 +54,8 @@ add_executable(editor_core_win_tests
     ${tests_dir}/editor/win32/page_text_win32_test.cpp
     ${tests_dir}/page/atomic_file_test.cpp
     ${editor_widgets_dir}/page_text_win32.cpp
-    ${tests_dir}/compiler/start_place_test.cpp)
+    ${tests_dir}/compiler/start_place_test.cpp
+    ${tests_dir}/windows/window_base_test.cpp)
 target_link_libraries(editor_core_win_tests PRIVATE quom_editor_core quom_windows_shared
                                                     quom_compiler gtest_main)
 target_link_options(editor_core_win_tests PRIVATE -static)

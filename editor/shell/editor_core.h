@@ -16,18 +16,13 @@
 
 #include "editor/actions/event_editor.h"
 #include "editor/page/page.h"
+#include "editor/shell/editor_geometry.h"
 #include "editor/shell/editor_host.h"
 
 namespace quom {
 
-// The design surface's fixed top-left corner in the main window's client area.
-inline constexpr int kSurfaceLeft = 184;
-inline constexpr int kSurfaceTop = 64;
 // The property panel is refreshed this long after a selection.
 inline constexpr int kRefreshDelayMs = 100;
-// The size dialog's sample never moves its top-left corner from here.
-inline constexpr int kSampleLeft = 8;
-inline constexpr int kSampleTop = 8;
 
 inline constexpr const char* kNoItemSelected = "No Item Selected";
 

@@ -71,20 +71,20 @@ bool HelpWindow::Create(HINSTANCE instance, int show) {
     type.lpszClassName = kClass;
     type.hIcon = ::LoadIconW(nullptr, IDI_QUESTION);
     if (!::RegisterClassExW(&type)) return false;
-    window_ = ::CreateWindowExW(0, kClass, WideFromUtf8(kTitle).c_str(),
-                                WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
-                                860, 600, nullptr, nullptr, instance, this);
-    if (window_ == nullptr) return false;
+    if (Make(0, kClass, WideFromUtf8(kTitle).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+             CW_USEDEFAULT, CW_USEDEFAULT, 860, 600, nullptr, instance) == nullptr) {
+        return false;
+    }
     if (manual_.empty()) {
         ::SetDlgItemTextW(
-            window_, kPage,
+            handle(), kPage,
             WideEditLines("No manual\n\nThe manual's pages are not in " + PathText(folder_) + ".")
                 .c_str());
     } else {
         Show(kManualFirstPage);
     }
-    ::ShowWindow(window_, show);
-    ::UpdateWindow(window_);
+    ::ShowWindow(handle(), show);
+    ::UpdateWindow(handle());
     return true;
 }
 
@@ -94,29 +94,19 @@ int HelpWindow::Run() {
         // Ctrl+F goes to the search box, as in the Linux help program.
         if (message.message == WM_KEYDOWN && message.wParam == 'F' &&
             (::GetKeyState(VK_CONTROL) & 0x8000) != 0) {
-            const HWND query = ::GetDlgItem(window_, kQuery);
+            const HWND query = ::GetDlgItem(handle(), kQuery);
             ::SetFocus(query);
             ::SendMessageW(query, EM_SETSEL, 0, -1);
             continue;
         }
-        if (::IsDialogMessageW(window_, &message)) continue;
+        if (::IsDialogMessageW(handle(), &message)) continue;
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
     }
     return static_cast<int>(message.wParam);
 }
 
-LRESULT CALLBACK HelpWindow::Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<HelpWindow*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-        self->window_ = window;
-    }
-    auto* self = reinterpret_cast<HelpWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    return self != nullptr ? self->Handle(message, w, l) : ::DefWindowProcW(window, message, w, l);
-}
-
-LRESULT HelpWindow::Handle(UINT message, WPARAM w, LPARAM l) {
+LRESULT HelpWindow::Receive(UINT message, WPARAM w, LPARAM l) {
     switch (message) {
         case WM_CREATE:
             MakeControls();
@@ -136,7 +126,7 @@ LRESULT HelpWindow::Handle(UINT message, WPARAM w, LPARAM l) {
             if (link->nmhdr.idFrom == kPage && link->nmhdr.code == EN_LINK &&
                 link->msg == WM_LBUTTONUP) {
                 if (const PageLink* clicked = LinkAt(page_, link->chrg.cpMin))
-                    ::PostMessageW(window_, kFollowLink,
+                    ::PostMessageW(handle(), kFollowLink,
                                    static_cast<WPARAM>(clicked - page_.links.data()), 0);
             }
             return 0;
@@ -148,7 +138,7 @@ LRESULT HelpWindow::Handle(UINT message, WPARAM w, LPARAM l) {
             ::PostQuitMessage(0);
             return 0;
         default:
-            return ::DefWindowProcW(window_, message, w, l);
+            return ::DefWindowProcW(handle(), message, w, l);
     }
 }
 
@@ -158,7 +148,7 @@ void HelpWindow::MakeControls() {
                              DWORD extra = 0) {
         const HWND control = ::CreateWindowExW(
             extra, type, WideFromUtf8(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
-            window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+            handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
         ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     };
     make(L"BUTTON", "&Back", WS_TABSTOP | BS_PUSHBUTTON, kBack);
@@ -181,9 +171,9 @@ void HelpWindow::MakeControls() {
     make(rich_ ? rich : L"EDIT", "",
          WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_NOHIDESEL,
          kPage, WS_EX_CLIENTEDGE);
-    if (rich_) ::SendDlgItemMessageW(window_, kPage, EM_SETEVENTMASK, 0, ENM_LINK);
+    if (rich_) ::SendDlgItemMessageW(handle(), kPage, EM_SETEVENTMASK, 0, ENM_LINK);
     for (const ManualPage& page : manual_) {
-        ::SendDlgItemMessageW(window_, kContents, LB_ADDSTRING, 0,
+        ::SendDlgItemMessageW(handle(), kContents, LB_ADDSTRING, 0,
                               reinterpret_cast<LPARAM>(WideFromUtf8(page.title).c_str()));
     }
     UpdateButtons();
@@ -191,7 +181,7 @@ void HelpWindow::MakeControls() {
 
 void HelpWindow::Layout(int width, int height) {
     const auto place = [this](int id, int x, int y, int w, int h) {
-        ::MoveWindow(::GetDlgItem(window_, id), x, y, std::max(w, 0), std::max(h, 0), TRUE);
+        ::MoveWindow(::GetDlgItem(handle(), id), x, y, std::max(w, 0), std::max(h, 0), TRUE);
     };
     int x = kMargin;
     for (const auto& [id, w] :
@@ -238,14 +228,14 @@ void HelpWindow::Command(int id, int code) {
             break;
         case kContents:
             if (code == LBN_SELCHANGE) {
-                const LRESULT row = ::SendDlgItemMessageW(window_, kContents, LB_GETCURSEL, 0, 0);
+                const LRESULT row = ::SendDlgItemMessageW(handle(), kContents, LB_GETCURSEL, 0, 0);
                 if (row >= 0 && static_cast<std::size_t>(row) < manual_.size())
                     Show(manual_[static_cast<std::size_t>(row)].file);
             }
             break;
         case kHits:
             if (code == LBN_SELCHANGE || code == LBN_DBLCLK) {
-                const LRESULT row = ::SendDlgItemMessageW(window_, kHits, LB_GETCURSEL, 0, 0);
+                const LRESULT row = ::SendDlgItemMessageW(handle(), kHits, LB_GETCURSEL, 0, 0);
                 if (row >= 0 && static_cast<std::size_t>(row) < hits_.size()) {
                     const ManualHit& hit = hits_[static_cast<std::size_t>(row)];
                     Show(hit.file, hit.found);
@@ -268,7 +258,7 @@ void HelpWindow::Show(const std::string& file, const std::string& word, bool rem
     }
     document_ = ReadDocument(ForSystem(ReadFile(folder_ / TextPath(file)), ThisSystem()));
     const std::string& text = document_.text;
-    const HWND view = ::GetDlgItem(window_, kPage);
+    const HWND view = ::GetDlgItem(handle(), kPage);
     if (rich_) {
         page_ = DrawDocument(view, document_);
     } else {
@@ -277,9 +267,9 @@ void HelpWindow::Show(const std::string& file, const std::string& word, bool rem
         ::SetWindowTextW(view, WideEditLines(text).c_str());
     }
     // The contents list and the title follow the page shown.
-    ::SendDlgItemMessageW(window_, kContents, LB_SETCURSEL,
+    ::SendDlgItemMessageW(handle(), kContents, LB_SETCURSEL,
                           static_cast<WPARAM>(page - manual_.begin()), 0);
-    ::SetWindowTextW(window_, WideFromUtf8(std::string(kTitle) + " - " + page->title).c_str());
+    ::SetWindowTextW(handle(), WideFromUtf8(std::string(kTitle) + " - " + page->title).c_str());
     Report(file);
     const std::size_t at = word.empty() ? std::string::npos : FindWord(text, word);
     if (at != std::string::npos) {
@@ -300,9 +290,9 @@ void HelpWindow::Show(const std::string& file, const std::string& word, bool rem
 // The pages holding the phrase, then every word, then some (SearchManual); the first is
 // shown with what was found in it selected.
 void HelpWindow::Search() {
-    const std::string words = ControlText(::GetDlgItem(window_, kQuery));
+    const std::string words = ControlText(::GetDlgItem(handle(), kQuery));
     hits_ = SearchManual(manual_, words);
-    const HWND list = ::GetDlgItem(window_, kHits);
+    const HWND list = ::GetDlgItem(handle(), kHits);
     ::SendMessageW(list, LB_RESETCONTENT, 0, 0);
     for (const ManualHit& hit : hits_)
         ::SendMessageW(list, LB_ADDSTRING, 0,
@@ -310,7 +300,7 @@ void HelpWindow::Search() {
     const std::string status = hits_.empty()       ? "No page holds \"" + words + "\"."
                                : hits_.size() == 1 ? std::string("1 page found.")
                                                    : std::to_string(hits_.size()) + " pages found.";
-    ::SetDlgItemTextW(window_, kStatus, WideFromUtf8(status).c_str());
+    ::SetDlgItemTextW(handle(), kStatus, WideFromUtf8(status).c_str());
     if (hits_.empty()) return;
     ::SendMessageW(list, LB_SETCURSEL, 0, 0);
     Show(hits_.front().file, hits_.front().found);
@@ -320,13 +310,13 @@ void HelpWindow::OpenInBrowser() {
     if (history_.empty()) return;
     const fs::path page = folder_ / TextPath(history_[at_]);
     const auto result = reinterpret_cast<INT_PTR>(
-        ::ShellExecuteW(window_, L"open", page.c_str(), nullptr, folder_.c_str(), SW_SHOWNORMAL));
+        ::ShellExecuteW(handle(), L"open", page.c_str(), nullptr, folder_.c_str(), SW_SHOWNORMAL));
     // 32 and below is a failure, which would otherwise pass without a sign.
     if (result > 32) return;
     const std::string why = result == SE_ERR_NOASSOC || result == SE_ERR_ASSOCINCOMPLETE
                                 ? "no program is set to open web pages"
                                 : "Windows gave error " + std::to_string(result);
-    ::MessageBoxW(window_,
+    ::MessageBoxW(handle(),
                   WideFromUtf8("The page could not be opened in a browser: " + why +
                                ".\n\nIts file is " + PathText(page))
                       .c_str(),
@@ -335,7 +325,7 @@ void HelpWindow::OpenInBrowser() {
 
 void HelpWindow::Follow(const std::string& target) {
     if (IsOutsideLink(target)) {
-        ::ShellExecuteW(window_, L"open", WideFromUtf8(target).c_str(), nullptr, nullptr,
+        ::ShellExecuteW(handle(), L"open", WideFromUtf8(target).c_str(), nullptr, nullptr,
                         SW_SHOWNORMAL);
         return;
     }
@@ -343,7 +333,7 @@ void HelpWindow::Follow(const std::string& target) {
     if (!where.file.empty() && where.file != history_[at_]) Show(where.file);
     for (const PageAnchor& anchor : page_.anchors) {
         if (anchor.name == where.anchor) {
-            ScrollToPlace(::GetDlgItem(window_, kPage), anchor.at);
+            ScrollToPlace(::GetDlgItem(handle(), kPage), anchor.at);
             break;
         }
     }
@@ -352,7 +342,7 @@ void HelpWindow::Follow(const std::string& target) {
 void HelpWindow::Report(const std::string& file) const {
     const wchar_t* report = _wgetenv(L"QUOM_HELP_REPORT");
     if (report == nullptr || !rich_) return;
-    const HWND view = ::GetDlgItem(window_, kPage);
+    const HWND view = ::GetDlgItem(handle(), kPage);
     const auto format_at = [view](LONG begin, LONG end) {
         CHARRANGE range{begin, end};
         ::SendMessageW(view, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
@@ -407,9 +397,9 @@ void HelpWindow::Report(const std::string& file) const {
 }
 
 void HelpWindow::UpdateButtons() {
-    ::EnableWindow(::GetDlgItem(window_, kBack), at_ > 0);
-    ::EnableWindow(::GetDlgItem(window_, kForward), at_ + 1 < history_.size());
-    ::EnableWindow(::GetDlgItem(window_, kBrowser), !history_.empty());
+    ::EnableWindow(::GetDlgItem(handle(), kBack), at_ > 0);
+    ::EnableWindow(::GetDlgItem(handle(), kForward), at_ + 1 < history_.size());
+    ::EnableWindow(::GetDlgItem(handle(), kBrowser), !history_.empty());
 }
 
 }  // namespace quom

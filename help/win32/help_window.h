@@ -14,14 +14,13 @@
 
 #include "help/manual_index.h"
 #include "help/win32/rich_page.h"
+#include "windows/shared/window_base.h"
 
 namespace quom {
 
-class HelpWindow {
+class HelpWindow final : private WindowBase {
   public:
     explicit HelpWindow(std::filesystem::path manual_folder);
-    HelpWindow(const HelpWindow&) = delete;
-    HelpWindow& operator=(const HelpWindow&) = delete;
 
     // Makes the window; false when it cannot be made.
     bool Create(HINSTANCE instance, int show);
@@ -29,8 +28,7 @@ class HelpWindow {
     int Run();
 
   private:
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
-    LRESULT Handle(UINT message, WPARAM w, LPARAM l);
+    LRESULT Receive(UINT message, WPARAM w, LPARAM l) override;
     void MakeControls();
     void Layout(int width, int height);
     void Command(int id, int code);
@@ -53,7 +51,6 @@ class HelpWindow {
     std::vector<ManualHit> hits_;
     std::vector<std::string> history_;
     std::size_t at_ = 0;  // the page of history_ shown
-    HWND window_ = nullptr;
     HFONT font_ = nullptr;
     bool rich_ = false;  // the page is a RichEdit control
     ManualDocument document_;

@@ -57,12 +57,9 @@ PageWindow::PageWindow() = default;
 
 PageWindow::~PageWindow() {
     runner_.reset();
-    if (window_ != nullptr) {
-        // Gone without ending the message loop: a box may still follow (the first page's
-        // failure), and a quit message would close it at once.
-        ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-        ::DestroyWindow(window_);
-    }
+    // Gone without ending the message loop: a box may still follow (the first page's
+    // failure), and a quit message would close it at once.
+    DestroyUnheard();
 }
 
 bool PageWindow::Create(HINSTANCE instance) {
@@ -75,46 +72,34 @@ bool PageWindow::Create(HINSTANCE instance) {
     type.lpszClassName = kWindowClass;
     ::RegisterClassExW(&type);
     const std::wstring title = WideFromUtf8(kPlayerTitle);
-    window_ = ::CreateWindowExW(0, kWindowClass, title.c_str(), kWindowStyle, CW_USEDEFAULT,
-                                CW_USEDEFAULT, 100, 100, nullptr, nullptr, instance, this);
-    return window_ != nullptr;
+    return Make(0, kWindowClass, title.c_str(), kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, 100,
+                100, nullptr, instance) != nullptr;
 }
 
 void PageWindow::Attach(Devices devices) {
     runner_ = std::make_unique<ActionRunner>(*this, devices, files_);
 }
 
-LRESULT CALLBACK PageWindow::Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<PageWindow*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-        self->window_ = window;
-    }
-    auto* self = reinterpret_cast<PageWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self == nullptr) return ::DefWindowProcW(window, message, w, l);
-    return self->Handle(message, w, l);
-}
-
-LRESULT PageWindow::Handle(UINT message, WPARAM w, LPARAM l) {
+LRESULT PageWindow::Receive(UINT message, WPARAM w, LPARAM l) {
     switch (message) {
         case WM_PAINT: {
             PAINTSTRUCT paint;
-            HDC dc = ::BeginPaint(window_, &paint);
+            HDC dc = ::BeginPaint(handle(), &paint);
             RECT client;
-            ::GetClientRect(window_, &client);
+            ::GetClientRect(handle(), &client);
             if (drawing_) {
                 const PageItem* focus = focus_ >= 0 ? focus_order_[focus_] : nullptr;
                 drawing_->Paint(dc, client, Fit(), focus);
             } else {
                 ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_BTNFACE));
             }
-            ::EndPaint(window_, &paint);
+            ::EndPaint(handle(), &paint);
             return 0;
         }
         case WM_ERASEBKGND:
             return 1;  // the painting covers everything
         case WM_SIZE:
-            ::InvalidateRect(window_, nullptr, FALSE);
+            ::InvalidateRect(handle(), nullptr, FALSE);
             return 0;
         case WM_KEYDOWN:
             if (Key(w, (l & (1 << 30)) != 0)) return 0;
@@ -124,7 +109,7 @@ LRESULT PageWindow::Handle(UINT message, WPARAM w, LPARAM l) {
             break;
         case WM_LBUTTONDOWN: {
             pressed_ = ItemAt({static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))});
-            if (pressed_ != nullptr) ::SetCapture(window_);
+            if (pressed_ != nullptr) ::SetCapture(handle());
             return 0;
         }
         case WM_LBUTTONUP: {
@@ -140,7 +125,7 @@ LRESULT PageWindow::Handle(UINT message, WPARAM w, LPARAM l) {
             if (LOWORD(l) != HTCLIENT) break;
             POINT point;
             ::GetCursorPos(&point);
-            ::ScreenToClient(window_, &point);
+            ::ScreenToClient(handle(), &point);
             const LPCWSTR shape = ItemAt(point) != nullptr ? reinterpret_cast<LPCWSTR>(IDC_HAND)
                                                            : reinterpret_cast<LPCWSTR>(IDC_ARROW);
             ::SetCursor(::LoadCursorW(nullptr, shape));
@@ -148,10 +133,10 @@ LRESULT PageWindow::Handle(UINT message, WPARAM w, LPARAM l) {
         }
         case WM_TIMER: {
             if (w == kClockTimer) {
-                ::InvalidateRect(window_, nullptr, FALSE);
+                ::InvalidateRect(handle(), nullptr, FALSE);
                 return 0;
             }
-            ::KillTimer(window_, w);
+            ::KillTimer(handle(), w);
             const auto found = timers_.find(w);
             if (found == timers_.end()) return 0;
             std::function<void()> then = std::move(found->second);
@@ -160,16 +145,15 @@ LRESULT PageWindow::Handle(UINT message, WPARAM w, LPARAM l) {
             return 0;
         }
         case WM_CLOSE:
-            ::DestroyWindow(window_);
+            ::DestroyWindow(handle());
             return 0;
         case WM_DESTROY:
-            window_ = nullptr;
             ::PostQuitMessage(0);
             return 0;
         default:
             break;
     }
-    return ::DefWindowProcW(window_, message, w, l);
+    return ::DefWindowProcW(handle(), message, w, l);
 }
 
 PageFit PageWindow::Fit() const {
@@ -179,7 +163,7 @@ PageFit PageWindow::Fit() const {
     // narrower than a window can be), the page stays at its top left as it always was.
     if (!full_screen_.on()) return {1.0, 0, 0, width, height};
     RECT client{};
-    ::GetClientRect(window_, &client);
+    ::GetClientRect(handle(), &client);
     return FitPage(width, height, client.right, client.bottom);
 }
 
@@ -224,26 +208,26 @@ void PageWindow::MoveFocus(bool back) {
     } else {
         focus_ = (focus_ + (back ? count - 1 : 1)) % count;
     }
-    ::InvalidateRect(window_, nullptr, FALSE);
+    ::InvalidateRect(handle(), nullptr, FALSE);
     accessibility_.FocusMoved(FocusedChild());
 }
 
 void PageWindow::SetFullScreen(bool on) {
     if (on == full_screen_.on()) return;
     if (on) {
-        full_screen_.Enter(window_);
+        full_screen_.Enter(handle());
     } else {
-        full_screen_.Leave(window_);
+        full_screen_.Leave(handle());
         SizeToPage();  // a page shown meanwhile has a size of its own
     }
-    ::InvalidateRect(window_, nullptr, FALSE);
+    ::InvalidateRect(handle(), nullptr, FALSE);
 }
 
 void PageWindow::SizeToPage() {
     if (!page_ || full_screen_.on()) return;
     RECT frame{0, 0, ShownPageSide(page_->width), ShownPageSide(page_->height)};
     ::AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
-    ::SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+    ::SetWindowPos(handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -262,7 +246,7 @@ std::vector<AccessibleItem> PageWindow::AccessibleItems() const {
                         ? ShownCaption(*item)
                         : WideFromPageText(AccessibleName(*item));
         read.screen = ScaledRect(drawing_->PlaceOf(*item), fit);
-        ::MapWindowPoints(window_, nullptr, reinterpret_cast<POINT*>(&read.screen), 2);
+        ::MapWindowPoints(handle(), nullptr, reinterpret_cast<POINT*>(&read.screen), 2);
         items.push_back(std::move(read));
     }
     return items;
@@ -300,12 +284,12 @@ Answer PageWindow::ShowPage(const std::filesystem::path& file) {
     focus_order_ = FocusOrder(*page_);
     reading_ = ReadingOrder(*page_);
     if (drawing_->has_clock()) {
-        ::SetTimer(window_, kClockTimer, kClockTickMs, nullptr);
+        ::SetTimer(handle(), kClockTimer, kClockTickMs, nullptr);
     } else {
-        ::KillTimer(window_, kClockTimer);
+        ::KillTimer(handle(), kClockTimer);
     }
     SizeToPage();
-    ::InvalidateRect(window_, nullptr, FALSE);
+    ::InvalidateRect(handle(), nullptr, FALSE);
     accessibility_.ItemsChanged();
     page_folder_ = file.parent_path();
     return Answer::Ok();
@@ -316,10 +300,10 @@ void PageWindow::Box(std::wstring text, UINT icon, std::function<void()> closed)
     // loop keeps the window drawn, its clock and its sounds going.
     After(0, [this, text = std::move(text), icon, closed = std::move(closed)] {
         // Titled as the window is: by the show.
-        std::wstring title(static_cast<std::size_t>(::GetWindowTextLengthW(window_)) + 1, L'\0');
+        std::wstring title(static_cast<std::size_t>(::GetWindowTextLengthW(handle())) + 1, L'\0');
         title.resize(static_cast<std::size_t>(
-            std::max(::GetWindowTextW(window_, title.data(), static_cast<int>(title.size())), 0)));
-        ::MessageBoxW(window_, text.c_str(), title.c_str(), MB_OK | icon);
+            std::max(::GetWindowTextW(handle(), title.data(), static_cast<int>(title.size())), 0)));
+        ::MessageBoxW(handle(), text.c_str(), title.c_str(), MB_OK | icon);
         closed();
     });
 }
@@ -333,7 +317,7 @@ void PageWindow::ShowFailure(const std::string& text, std::function<void()> clos
 }
 
 Answer PageWindow::Minimize() {
-    ::ShowWindow(window_, SW_MINIMIZE);
+    ::ShowWindow(handle(), SW_MINIMIZE);
     return Answer::Ok();
 }
 
@@ -342,19 +326,19 @@ void PageWindow::Beep() {
 }
 
 void PageWindow::Exit() {
-    if (window_ != nullptr) ::PostMessageW(window_, WM_CLOSE, 0, 0);
+    if (handle() != nullptr) ::PostMessageW(handle(), WM_CLOSE, 0, 0);
 }
 
 void PageWindow::After(int ms, std::function<void()> then) {
-    if (window_ == nullptr) return;
+    if (handle() == nullptr) return;
     const UINT_PTR id = next_timer_++;
     timers_[id] = std::move(then);
-    ::SetTimer(window_, id, static_cast<UINT>(std::max(ms, 0)), nullptr);
+    ::SetTimer(handle(), id, static_cast<UINT>(std::max(ms, 0)), nullptr);
 }
 
 Answer PageWindow::Open(const std::filesystem::path& file, const std::filesystem::path& folder) {
     const auto result = reinterpret_cast<INT_PTR>(
-        ::ShellExecuteW(window_, L"open", file.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL));
+        ::ShellExecuteW(handle(), L"open", file.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL));
     if (result > 32) return Answer::Ok();
     return ShellFailure(result, file);
 }
@@ -368,7 +352,7 @@ Answer PageWindow::StartProgram(const std::filesystem::path& program,
         line += Quoted(WideFromUtf8(argument));
     }
     const auto result = reinterpret_cast<INT_PTR>(
-        ::ShellExecuteW(window_, L"open", program.c_str(), line.empty() ? nullptr : line.c_str(),
+        ::ShellExecuteW(handle(), L"open", program.c_str(), line.empty() ? nullptr : line.c_str(),
                         folder.c_str(), SW_SHOWNORMAL));
     if (result > 32) return Answer::Ok();
     return ShellFailure(result, program);

@@ -22,10 +22,11 @@
 #include "player/core/player_host.h"
 #include "player/win32/full_screen.h"
 #include "player/win32/page_accessible.h"
+#include "windows/shared/window_base.h"
 
 namespace quom {
 
-class PageWindow final : public PlayerHost, private AccessibleSource {
+class PageWindow final : public PlayerHost, public WindowBase, private AccessibleSource {
   public:
     PageWindow();
     ~PageWindow() override;
@@ -36,7 +37,6 @@ class PageWindow final : public PlayerHost, private AccessibleSource {
     bool Create(HINSTANCE instance);
     // The runner over devices; before the first page is shown.
     void Attach(Devices devices);
-    HWND handle() const { return window_; }
     // Full screen on the window's monitor, or back to the window at the page's size.
     void SetFullScreen(bool on);
     ActionRunner& runner() { return *runner_; }
@@ -56,8 +56,7 @@ class PageWindow final : public PlayerHost, private AccessibleSource {
                         const std::filesystem::path& folder) override;
 
   private:
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
-    LRESULT Handle(UINT message, WPARAM w, LPARAM l);
+    LRESULT Receive(UINT message, WPARAM w, LPARAM l) override;
     // Where the page lies in the client area now.
     PageFit Fit() const;
     // The item under a point of the client area.
@@ -73,12 +72,11 @@ class PageWindow final : public PlayerHost, private AccessibleSource {
     void Press(const PageItem& item);
 
     // AccessibleSource
-    HWND AccessibleWindow() const override { return window_; }
+    HWND AccessibleWindow() const override { return handle(); }
     std::vector<AccessibleItem> AccessibleItems() const override;
     int FocusedChild() const override;
     void PressChild(int child) override;
 
-    HWND window_ = nullptr;
     SystemFileSystem files_;
     std::unique_ptr<ActionRunner> runner_;
     std::unique_ptr<Page> page_;

@@ -41,12 +41,12 @@ bool SetupWindow::Create(HINSTANCE instance, int show) {
     RECT frame = {0, 0, kWidth, kHeight};
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     ::AdjustWindowRectEx(&frame, style, FALSE, 0);
-    window_ = ::CreateWindowExW(0, kClass, kTitle, style, CW_USEDEFAULT, CW_USEDEFAULT,
-                                frame.right - frame.left, frame.bottom - frame.top, nullptr,
-                                nullptr, instance, this);
-    if (!window_) return false;
+    if (!Make(0, kClass, kTitle, style, CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
+              frame.bottom - frame.top, nullptr, instance)) {
+        return false;
+    }
     Build();
-    ::ShowWindow(window_, show);
+    ::ShowWindow(handle(), show);
     return true;
 }
 
@@ -55,12 +55,12 @@ void SetupWindow::Build() {
     metrics.cbSize = sizeof metrics;
     ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
     font_ = ::CreateFontIndirectW(&metrics.lfMessageFont);
-    HINSTANCE instance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(window_, GWLP_HINSTANCE));
+    HINSTANCE instance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(handle(), GWLP_HINSTANCE));
     auto add = [&](const wchar_t* kind, const std::wstring& text, DWORD style, int id, int x, int y,
                    int w, int h) {
         HWND control =
             ::CreateWindowExW(wcscmp(kind, L"EDIT") == 0 ? WS_EX_CLIENTEDGE : 0, kind, text.c_str(),
-                              WS_CHILD | WS_VISIBLE | style, x, y, w, h, window_,
+                              WS_CHILD | WS_VISIBLE | style, x, y, w, h, handle(),
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
         ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
         return control;
@@ -81,30 +81,24 @@ void SetupWindow::Build() {
     Refresh();
 }
 
-LRESULT CALLBACK SetupWindow::Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(l);
-        ::SetWindowLongPtrW(window, GWLP_USERDATA,
-                            reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<SetupWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+LRESULT SetupWindow::Receive(UINT message, WPARAM w, LPARAM l) {
     switch (message) {
         case WM_COMMAND:
-            if (self && HIWORD(w) == BN_CLICKED) self->Command(LOWORD(w));
-            if (self && HIWORD(w) == EN_CHANGE && LOWORD(w) == kTarget) self->Refresh();
+            if (HIWORD(w) == BN_CLICKED) Command(LOWORD(w));
+            if (HIWORD(w) == EN_CHANGE && LOWORD(w) == kTarget) Refresh();
             return 0;
         case WM_DESTROY:
             ::PostQuitMessage(0);
             return 0;
         default:
-            return ::DefWindowProcW(window, message, w, l);
+            return ::DefWindowProcW(handle(), message, w, l);
     }
 }
 
 int SetupWindow::Run() {
     MSG message;
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (::IsDialogMessageW(window_, &message)) continue;
+        if (::IsDialogMessageW(handle(), &message)) continue;
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
     }
@@ -149,7 +143,7 @@ void SetupWindow::Refresh() {
 void SetupWindow::Change() {
     const std::wstring start = Target().parent_path().wstring();
     BROWSEINFOW browse = {};
-    browse.hwndOwner = window_;
+    browse.hwndOwner = handle();
     browse.lpszTitle = L"Install the kit into a folder in";
     browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
     browse.lpfn = BrowseStartsAt;
@@ -174,7 +168,8 @@ void SetupWindow::DoInstall() {
     if (inspection.refused.empty() && inspection.earlier) {
         const std::wstring question =
             L"An earlier install of the kit is in " + Wide(plan.target) + L". Replace it?";
-        if (::MessageBoxW(window_, question.c_str(), kTitle, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        if (::MessageBoxW(handle(), question.c_str(), kTitle, MB_YESNO | MB_ICONQUESTION) !=
+            IDYES) {
             return;
         }
         replace = true;
@@ -184,7 +179,7 @@ void SetupWindow::DoInstall() {
 
 void SetupWindow::DoUninstall() {
     const std::wstring question = L"Remove the Quom kit from " + Wide(Target()) + L"?";
-    if (::MessageBoxW(window_, question.c_str(), kTitle, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    if (::MessageBoxW(handle(), question.c_str(), kTitle, MB_YESNO | MB_ICONQUESTION) != IDYES) {
         return;
     }
     Show(Uninstall(Target(), places_.profile, RemoveKey));

@@ -10,10 +10,11 @@
 
 #include "setup/setup_core.h"
 #include "setup/win32/windows_places.h"
+#include "windows/shared/window_base.h"
 
 namespace quom::setup {
 
-class SetupWindow {
+class SetupWindow final : private WindowBase {
   public:
     SetupWindow(const WindowsPlaces& places, const std::filesystem::path& source);
     bool Create(HINSTANCE instance, int show);
@@ -24,7 +25,7 @@ class SetupWindow {
     static int UninstallAsked(const WindowsPlaces& places, const std::filesystem::path& target);
 
   private:
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
+    LRESULT Receive(UINT message, WPARAM w, LPARAM l) override;
     void Build();
     void Command(int id);
     std::filesystem::path Target() const;
@@ -37,7 +38,6 @@ class SetupWindow {
 
     WindowsPlaces places_;
     std::filesystem::path source_;
-    HWND window_ = nullptr;
     HWND target_ = nullptr;
     HWND message_ = nullptr;
     HWND uninstall_ = nullptr;

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "editor/page/page_showing.h"
+#include "editor/shell/editor_geometry.h"
 #include "pageview/qt/bevel.h"
 #include "pageview/qt/colour_qt.h"
 #include "pageview/qt/model_text.h"
@@ -46,7 +47,7 @@ DesignSurface::DesignSurface(const Page& page, QWidget* parent) : QWidget(parent
 }
 
 void DesignSurface::Mirror() {
-    setGeometry(kLeft, kTop, std::max(page_.width, 0), std::max(page_.height, 0));
+    setGeometry(kSurfaceLeft, kSurfaceTop, std::max(page_.width, 0), std::max(page_.height, 0));
     for (int id = 1; id <= kItemsPerKind; ++id) {
         const PageItem& picture = page_.Item(ItemKind::Picture, id);
         pictures_[id - 1]->Mirror(picture);

@@ -16,10 +16,6 @@ namespace quom {
 class DesignSurface final : public QWidget {
     Q_OBJECT
   public:
-    // The surface's fixed top-left corner within the main window.
-    static constexpr int kLeft = 184;
-    static constexpr int kTop = 64;
-
     DesignSurface(const Page& page, QWidget* parent);
 
     // Brings every widget in line with the page model.

@@ -6,6 +6,7 @@
 #include <QResizeEvent>
 
 #include "editor/actions/qt/action_chooser.h"
+#include "editor/shell/qt/box_qt.h"
 #include "editor/shell/qt/widgets/art.h"
 #include "editor/shell/qt/widgets/editor_fonts.h"
 #include "editor/shell/qt/widgets/window_placement.h"
@@ -16,19 +17,7 @@ namespace quom {
 
 namespace {
 
-// Client area and regions of the main window, in pixels.
-constexpr int kClientWidth = 560;
-constexpr int kClientHeight = 394;
-constexpr int kToolbarHeight = 49;
-constexpr int kRightPanelWidth = 147;
-constexpr int kLeftColumnWidth = 177;
-constexpr int kCommandWidth = 65;
-constexpr int kCommandHeight = 41;
-constexpr int kCommandTop = 8;
-constexpr int kColumnSeparatorLeft = 176;
-constexpr int kColumnSeparatorTop = 96;
-constexpr int kPaletteTop = 64;
-constexpr int kPanelRowHeight = 17;
+using namespace main_window;
 
 // A region that takes every press made on it, so that presses never reach the main
 // window's own background handling.
@@ -72,24 +61,24 @@ void TForm1::BuildToolbar() {
     panel2_ = new PressSink(this);
     panel2_->setObjectName(QStringLiteral("Panel2"));
     AddToolbarButton(panel2_, QStringLiteral("EmptyButton1"), QStringLiteral("&New"),
-                     QStringLiteral("new"), 8, &TForm1::EmptyButton1Click);
+                     QStringLiteral("new"), kCommandLefts[0], &TForm1::EmptyButton1Click);
     AddToolbarButton(panel2_, QStringLiteral("EmptyButton2"), QStringLiteral("&Open"),
-                     QStringLiteral("open"), 72, &TForm1::EmptyButton2Click);
+                     QStringLiteral("open"), kCommandLefts[1], &TForm1::EmptyButton2Click);
     AddToolbarButton(panel2_, QStringLiteral("EmptyButton3"), QStringLiteral("&Save"),
-                     QStringLiteral("save"), 136, &TForm1::EmptyButton3Click);
+                     QStringLiteral("save"), kCommandLefts[2], &TForm1::EmptyButton3Click);
     AddToolbarButton(panel2_, QStringLiteral("SpeedButton2"), QStringLiteral("&Test"),
-                     QStringLiteral("test"), 200, &TForm1::SpeedButton2Click);
+                     QStringLiteral("test"), kCommandLefts[3], &TForm1::SpeedButton2Click);
     AddToolbarButton(panel2_, QStringLiteral("SpeedButton3"), QStringLiteral("&Help"),
-                     QStringLiteral("help"), 264, &TForm1::SpeedButton3Click);
+                     QStringLiteral("help"), kCommandLefts[4], &TForm1::SpeedButton3Click);
     AddToolbarButton(panel2_, QStringLiteral("SpeedButton4"), QStringLiteral("&Compile"),
-                     QStringLiteral("compile"), 328, &TForm1::SpeedButton4Click);
+                     QStringLiteral("compile"), kCommandLefts[5], &TForm1::SpeedButton4Click);
 
     panel3_ = new PressSink(panel2_);
     panel3_->setObjectName(QStringLiteral("Panel3"));
     AddToolbarButton(panel3_, QStringLiteral("SpeedButton5"), QStringLiteral("&About"),
-                     QStringLiteral("about"), 0, &TForm1::SpeedButton5Click);
+                     QStringLiteral("about"), kRightCommandLefts[0], &TForm1::SpeedButton5Click);
     AddToolbarButton(panel3_, QStringLiteral("EmptyButton6"), QStringLiteral("&Exit"),
-                     QStringLiteral("exit"), 72, &TForm1::EmptyButton6Click);
+                     QStringLiteral("exit"), kRightCommandLefts[1], &TForm1::EmptyButton6Click);
 
     bevel1_ = new Bevel(Bevel::Shape::TopLine, Bevel::Style::Lowered, this);
     bevel1_->setObjectName(QStringLiteral("Bevel1"));
@@ -111,76 +100,79 @@ void TForm1::BuildLeftColumn() {
 
     auto* bevel3 = new Bevel(Bevel::Shape::BottomLine, Bevel::Style::Lowered, this);
     bevel3->setObjectName(QStringLiteral("Bevel3"));
-    bevel3->setGeometry(0, 88, kLeftColumnWidth, 8);
+    bevel3->setGeometry(ToQRect(kPaletteRule));
     bevel2_ = new Bevel(Bevel::Shape::LeftLine, Bevel::Style::Lowered, this);
     bevel2_->setObjectName(QStringLiteral("Bevel2"));
 
-    AddLabel(QStringLiteral("Label20"), QStringLiteral("Visual Quom++"), 56, 352);
-    AddLabel(QStringLiteral("Label21"), QStringLiteral("by the Quom kit team"), 32, 368);
+    AddLabel(QStringLiteral("Label20"), QStringLiteral("Visual Quom++"), kTitleLabel);
+    AddLabel(QStringLiteral("Label21"), QStringLiteral("by the Quom kit team"), kAuthorLabel);
     auto* bevel4 = new Bevel(Bevel::Shape::TopLine, Bevel::Style::Lowered, this);
     bevel4->setObjectName(QStringLiteral("Bevel4"));
-    bevel4->setGeometry(0, 392, kLeftColumnWidth, 8);
+    bevel4->setGeometry(ToQRect(kFootRule));
 }
 
-QLabel* TForm1::AddLabel(const QString& name, const QString& text, int left, int top) {
+QLabel* TForm1::AddLabel(const QString& name, const QString& text, Spot spot) {
     auto* label = new QLabel(text, this);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->adjustSize();
-    label->move(left, top);
+    label->move(ToQPoint(spot));
     // Texts of the left column let presses through to the column beneath them.
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
 
-SpeedButton* TForm1::AddPanelButton(const QString& name, const QString& caption, int left, int top,
-                                    int width, bool dots) {
+SpeedButton* TForm1::AddPanelButton(const QString& name, const QString& caption, Box box,
+                                    bool dots) {
     auto* button = new SpeedButton(caption, this);
     button->setObjectName(name);
     button->setCursor(Qt::ArrowCursor);
-    if (dots) button->setFont(TimesFont(16, true));
-    button->setGeometry(left, top, width, kPanelRowHeight);
+    if (dots) button->setFont(TimesFont(kDotsTextHeight, true));
+    button->setGeometry(ToQRect(box));
     return button;
 }
 
 // The panel's texts are the core's at start; they are laid out with them.
 void TForm1::BuildPropertyPanel() {
     const PropertyPanel& panel = core_.panel();
-    sel_ = AddLabel(QStringLiteral("sel"), FromModelText(panel.selection), 8, 104);
-    sel_->resize(161, sel_->height());
-    AddLabel(QStringLiteral("Label22"), QStringLiteral("Caption:"), 8, 128);
+    sel_ = AddLabel(QStringLiteral("sel"), FromModelText(panel.selection),
+                    {kSelectionLabel.left, kSelectionLabel.top});
+    sel_->resize(kSelectionLabel.width, sel_->height());
+    AddLabel(QStringLiteral("Label22"), QStringLiteral("Caption:"), kCaptionLabel);
     edit1_ = new QLineEdit(this);
     edit1_->setObjectName(QStringLiteral("Edit1"));
-    edit1_->setGeometry(8, 144, 161, 21);
+    edit1_->setGeometry(ToQRect(kCaptionBox));
     edit1_->setCursor(Qt::IBeamCursor);
-    AddPanelButton(QStringLiteral("SpeedButton6"), QStringLiteral("Change size(Button Only)"), 8,
-                   168, 161, false);
-    AddPanelButton(QStringLiteral("SpeedButton1"), QStringLiteral("Change Form Color"), 8, 184, 161,
-                   false);
+    AddPanelButton(QStringLiteral("SpeedButton6"), QStringLiteral("Change size(Button Only)"),
+                   kSizeButton, false);
+    AddPanelButton(QStringLiteral("SpeedButton1"), QStringLiteral("Change Form Color"),
+                   kFormColourButton, false);
 
-    AddLabel(QStringLiteral("Label23"), QStringLiteral("On Click:"), 8, 208);
-    label3d4_ = AddLabel(QStringLiteral("Label3D4"), FromModelText(panel.action_holder), 88, 208);
+    AddLabel(QStringLiteral("Label23"), QStringLiteral("On Click:"), kOnClickLabel);
+    label3d4_ = AddLabel(QStringLiteral("Label3D4"), FromModelText(panel.action_holder),
+                         kActionHolderLabel);
     label3d4_->hide();
     combo_box1_ = MakeActionChooser(this, [this](const QString& entry) { ComboBox1Change(entry); });
-    combo_box1_->setGeometry(8, 224, 137, 21);
+    combo_box1_->setGeometry(ToQRect(kActionChooser));
     combo_box1_->setCursor(Qt::ArrowCursor);
-    AddPanelButton(QStringLiteral("SpeedButton7"), QStringLiteral("..."), 152, 224, 17, true);
+    AddPanelButton(QStringLiteral("SpeedButton7"), QStringLiteral("..."), kActionDots, true);
 
-    AddLabel(QStringLiteral("Label24"), QStringLiteral("Color:"), 8, 248);
+    AddLabel(QStringLiteral("Label24"), QStringLiteral("Color:"), kColourLabel);
     shape1_ = new Shape(panel.swatch, this);
     shape1_->setObjectName(QStringLiteral("Shape1"));
-    shape1_->setGeometry(40, 248, 105, 17);
-    AddPanelButton(QStringLiteral("SpeedButton8"), QStringLiteral("..."), 152, 248, 17, true);
+    shape1_->setGeometry(ToQRect(kColourSwatch));
+    AddPanelButton(QStringLiteral("SpeedButton8"), QStringLiteral("..."), kColourDots, true);
 
-    AddLabel(QStringLiteral("Label25"), QStringLiteral("Font Size:"), 8, 272);
-    label26_ = AddLabel(QStringLiteral("Label26"), FromModelText(panel.font_size), 72, 272);
+    AddLabel(QStringLiteral("Label25"), QStringLiteral("Font Size:"), kFontSizeLabel);
+    label26_ = AddLabel(QStringLiteral("Label26"), FromModelText(panel.font_size),
+                        {kFontSizeValue.left, kFontSizeValue.top});
     label26_->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    label26_->resize(73, label26_->height());
-    AddPanelButton(QStringLiteral("SpeedButton9"), QStringLiteral("..."), 152, 272, 17, true);
-    AddPanelButton(QStringLiteral("SpeedButton10"), QStringLiteral("Set Label To Show Time"), 8,
-                   296, 161, false);
-    AddPanelButton(QStringLiteral("SpeedButton11"), QStringLiteral("Set Label To Show Date"), 8,
-                   320, 161, false);
+    label26_->resize(kFontSizeValue.width, label26_->height());
+    AddPanelButton(QStringLiteral("SpeedButton9"), QStringLiteral("..."), kFontSizeDots, true);
+    AddPanelButton(QStringLiteral("SpeedButton10"), QStringLiteral("Set Label To Show Time"),
+                   kTimeButton, false);
+    AddPanelButton(QStringLiteral("SpeedButton11"), QStringLiteral("Set Label To Show Date"),
+                   kDateButton, false);
 }
 
 void TForm1::showEvent(QShowEvent* event) {

@@ -101,9 +101,8 @@ class TForm1 final : public QWidget {
     void LayoutRegions(int width, int height);
     SpeedButton* AddToolbarButton(QWidget* parent, const QString& name, const QString& caption,
                                   const QString& glyph, int left, void (TForm1::*handler)());
-    SpeedButton* AddPanelButton(const QString& name, const QString& caption, int left, int top,
-                                int width, bool dots);
-    QLabel* AddLabel(const QString& name, const QString& text, int left, int top);
+    SpeedButton* AddPanelButton(const QString& name, const QString& caption, Box box, bool dots);
+    QLabel* AddLabel(const QString& name, const QString& text, Spot spot);
     void ConnectPalette();
     void ConnectPropertyPanel();
     void ConnectActionRow();

@@ -8,9 +8,6 @@
 
 namespace quom {
 
-// The surface stands where the core's moving rules take it to stand.
-static_assert(DesignSurface::kLeft == kSurfaceLeft && DesignSurface::kTop == kSurfaceTop);
-
 void TForm1::MirrorItem(const PageItem& item) {
     switch (item.kind) {
         case ItemKind::Button:

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "editor/shell/qt/box_qt.h"
 #include "editor/shell/qt/widgets/art.h"
 #include "editor/shell/qt/widgets/editor_fonts.h"
 #include "pageview/qt/bevel.h"
@@ -33,30 +34,32 @@ void FitWidth(QLabel* label, int max_width) {
 
 }  // namespace
 
-TForm3::TForm3() : FixedDialog(QStringLiteral("About Visual Quom++"), 281, 164) {
+using namespace about_box;
+
+TForm3::TForm3() : FixedDialog(QStringLiteral("About Visual Quom++"), kClientWidth, kClientHeight) {
     setObjectName(QStringLiteral("TForm3"));
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("Image1"));
     picture->setPixmap(ArtPixmap(QStringLiteral("dialog/about")));
-    picture->setGeometry(8, 8, 74, 96);
+    picture->setGeometry(ToQRect(kPicture));
     auto* frame = new Bevel(Bevel::Shape::Box, Bevel::Style::Lowered, this);
-    frame->setGeometry(8, 8, 74, 96);
+    frame->setGeometry(ToQRect(kPicture));
 
-    QLabel* title = PlaceText(this, QStringLiteral("Label1"), QStringLiteral("Visual Quom++"), 88,
-                              8, TimesFont(29));
-    FitWidth(title, 281 - 88 - 4);
-    PlaceText(this, QStringLiteral("Label2"), QStringLiteral("Version 1.00"), 88, 48,
-              TimesFont(15));
-    PlaceText(this, QStringLiteral("Label3"), QStringLiteral("Written by the Quom kit team"), 88,
-              72, WindowFont());
-    PlaceText(this, QStringLiteral("Label4"), QStringLiteral("Free to use and share"), 88, 88,
-              WindowFont());
+    QLabel* title = PlaceText(this, QStringLiteral("Label1"), QStringLiteral("Visual Quom++"),
+                              kTextLeft, kTitleTop, TimesFont(kTitleTextHeight));
+    FitWidth(title, kClientWidth - kTextLeft - 4);
+    PlaceText(this, QStringLiteral("Label2"), QStringLiteral("Version 1.00"), kTextLeft,
+              kVersionTop, TimesFont(kVersionTextHeight));
+    PlaceText(this, QStringLiteral("Label3"), QStringLiteral("Written by the Quom kit team"),
+              kTextLeft, kAuthorTop, WindowFont());
+    PlaceText(this, QStringLiteral("Label4"), QStringLiteral("Free to use and share"), kTextLeft,
+              kLicenceTop, WindowFont());
 
     auto* rule = new Bevel(Bevel::Shape::TopLine, Bevel::Style::Lowered, this);
-    rule->setGeometry(0, 112, 281, 8);
+    rule->setGeometry(0, kRuleTop, kClientWidth, 8);
 
     ok_button_ = MakeOkButton(QStringLiteral("Image2"), QStringLiteral("Image3"), this);
-    ok_button_->move(109, 120);
+    ok_button_->move(ToQPoint(kOkButton));
     connect(ok_button_, &PictureButton::clicked, this, &QDialog::accept);
 }
 

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "editor/shell/qt/box_qt.h"
 #include "pageview/qt/bevel.h"
 #include "pageview/qt/model_text.h"
 
@@ -10,10 +11,7 @@ namespace quom {
 
 namespace {
 
-constexpr int kClientWidth = 430;
-constexpr int kClientHeight = 267;
-constexpr int kPanel2Height = 55;
-constexpr QPoint kOkButtonPlace(184, 8);
+using namespace size_dialog;
 
 // A panel with raised outer and inner bevels and its caption centred.
 void PaintRaisedPanel(QWidget* panel, const QString& caption) {
@@ -67,9 +65,9 @@ TForm4::TForm4(EditorCore& core)
 
     panel2_ = new RaisedPanel(this);
     panel2_->setObjectName(QStringLiteral("Panel2"));
-    panel2_->setGeometry(0, kClientHeight - kPanel2Height, kClientWidth, kPanel2Height);
+    panel2_->setGeometry(ToQRect(kFootPanel));
     ok_button_ = MakeOkButton(QStringLiteral("Image1"), QStringLiteral("Image2"), panel2_);
-    ok_button_->move(kOkButtonPlace);
+    ok_button_->move(ToQPoint(kOkButton));
     connect(ok_button_, &PictureButton::clicked, this, &TForm4::Image1Click);
 }
 

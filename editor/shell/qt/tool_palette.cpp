@@ -2,14 +2,16 @@
 
 #include <QMouseEvent>
 
+#include "editor/shell/editor_geometry.h"
 #include "editor/shell/qt/widgets/art.h"
 
 namespace quom {
 
 namespace {
 
-constexpr int kToolTop = 64;
-constexpr int kToolSide = 28;
+using main_window::kToolLefts;
+using main_window::kToolSide;
+using main_window::kToolTop;
 
 struct ToolLook {
     Tool tool;
@@ -20,10 +22,10 @@ struct ToolLook {
 };
 
 constexpr ToolLook kTools[] = {
-    {Tool::Pointer, "Image1", "Image2", "arrow", 8},
-    {Tool::Button, "Image3", "Image4", "button", 40},
-    {Tool::Label, "Image5", "Image6", "letter", 72},
-    {Tool::Picture, "Image17", "Image18", "landscape", 104},
+    {Tool::Pointer, "Image1", "Image2", "arrow", kToolLefts[0]},
+    {Tool::Button, "Image3", "Image4", "button", kToolLefts[1]},
+    {Tool::Label, "Image5", "Image6", "letter", kToolLefts[2]},
+    {Tool::Picture, "Image17", "Image18", "landscape", kToolLefts[3]},
 };
 
 }  // namespace

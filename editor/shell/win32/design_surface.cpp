@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editor/shell/editor_geometry.h"
 #include "editor/shell/win32/widgets/painting.h"
 #include "windows/shared/win32_text.h"
 
@@ -77,8 +78,8 @@ LRESULT ItemWindow::Handle(UINT message, WPARAM w, LPARAM l) {
 
 DesignSurface::DesignSurface(const Page& page, HWND parent, SurfaceMouse mouse)
     : page_(page), mouse_(std::move(mouse)) {
-    Create(kSurfaceClass, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, L"Panel1", kLeft, kTop,
-           std::max(page.width, 0), std::max(page.height, 0), parent);
+    Create(kSurfaceClass, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, L"Panel1", kSurfaceLeft,
+           kSurfaceTop, std::max(page.width, 0), std::max(page.height, 0), parent);
     for (int id = 1; id <= kItemsPerKind; ++id) {
         buttons_[id - 1] =
             std::make_unique<ItemWindow>(page.Item(ItemKind::Button, id), fonts_, handle(), mouse_);
@@ -121,7 +122,7 @@ void DesignSurface::MirrorItem(const PageItem& item) {
 }
 
 void DesignSurface::MirrorSize() {
-    ::SetWindowPos(handle(), nullptr, kLeft, kTop, std::max(page_.width, 0),
+    ::SetWindowPos(handle(), nullptr, kSurfaceLeft, kSurfaceTop, std::max(page_.width, 0),
                    std::max(page_.height, 0), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

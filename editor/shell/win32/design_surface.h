@@ -29,10 +29,6 @@ class ItemWindow;
 
 class DesignSurface final : public Window {
   public:
-    // The surface's fixed top-left corner within the main window's client area.
-    static constexpr int kLeft = 184;
-    static constexpr int kTop = 64;
-
     DesignSurface(const Page& page, HWND parent, SurfaceMouse mouse);
     ~DesignSurface() override;
 

@@ -1,5 +1,6 @@
 #include "editor/shell/win32/tform1.h"
 
+#include "editor/shell/win32/box_win32.h"
 #include "editor/shell/win32/widgets/art.h"
 #include "editor/shell/win32/widgets/editor_fonts.h"
 #include "editor/shell/win32/widgets/page_text_win32.h"
@@ -9,22 +10,9 @@ namespace quom {
 
 namespace {
 
-// Client area and regions of the main window, in pixels.
-constexpr int kClientWidth = 560;
-constexpr int kClientHeight = 394;
-constexpr int kToolbarHeight = 49;
-constexpr int kRightPanelWidth = 147;
-constexpr int kLeftColumnWidth = 177;
-constexpr int kCommandWidth = 65;
-constexpr int kCommandHeight = 41;
-constexpr int kCommandTop = 8;
-constexpr int kColumnSeparatorLeft = 176;
-constexpr int kColumnSeparatorTop = 96;
-constexpr int kPanelRowHeight = 17;
+using namespace main_window;
+
 constexpr int kGlyphSide = 16;
-// The "..." buttons' caption: bold Times New Roman of this character height.
-constexpr int kDotsHeight = 16;
-constexpr RECT kShape1{40, 248, 40 + 105, 248 + 17};
 constexpr int kEdit1Id = 10;
 constexpr int kComboBox1Id = 11;
 // The caption box takes at most this many characters, as Windows' edit boxes do.
@@ -33,9 +21,6 @@ constexpr int kCaptionBoxLimit = 32767;
 const WindowClass kMainClass{L"TForm1", MAKEINTRESOURCEW(32512), COLOR_BTNFACE + 1, true};
 
 }  // namespace
-
-// The surface stands where the core's moving rules take it to stand.
-static_assert(DesignSurface::kLeft == kSurfaceLeft && DesignSurface::kTop == kSurfaceTop);
 
 TForm1::TForm1(EditorCore& core) : core_(core) {
     Create(kMainClass, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, WideFromUtf8(kProgramTitle),
@@ -55,8 +40,8 @@ TForm1::TForm1(EditorCore& core) : core_(core) {
         }
     });
     BuildPropertyPanel();
-    MakeLabel(handle(), L"Visual Quom++", 56, 352);
-    MakeLabel(handle(), L"by the Quom kit team", 32, 368);
+    MakeLabel(handle(), L"Visual Quom++", kTitleLabel.left, kTitleLabel.top);
+    MakeLabel(handle(), L"by the Quom kit team", kAuthorLabel.left, kAuthorLabel.top);
     panel1_ = std::make_unique<DesignSurface>(
         core_.page(), handle(),
         [this](HWND from, UINT message, WPARAM w, LPARAM l, const PointerPlace& pressed) {
@@ -73,16 +58,23 @@ TForm1::~TForm1() {
 void TForm1::BuildToolbar() {
     panel2_ = std::make_unique<Panel>(handle(), 0, 0, kClientWidth, kToolbarHeight);
     const HWND toolbar = panel2_->handle();
-    AddToolbarButton(toolbar, L"&New", L"GLYPH_NEW", 8, &TForm1::EmptyButton1Click);
-    AddToolbarButton(toolbar, L"&Open", L"GLYPH_OPEN", 72, &TForm1::EmptyButton2Click);
-    AddToolbarButton(toolbar, L"&Save", L"GLYPH_SAVE", 136, &TForm1::EmptyButton3Click);
-    AddToolbarButton(toolbar, L"&Test", L"GLYPH_TEST", 200, &TForm1::SpeedButton2Click);
-    AddToolbarButton(toolbar, L"&Help", L"GLYPH_HELP", 264, &TForm1::SpeedButton3Click);
-    AddToolbarButton(toolbar, L"&Compile", L"GLYPH_COMPILE", 328, &TForm1::SpeedButton4Click);
+    AddToolbarButton(toolbar, L"&New", L"GLYPH_NEW", kCommandLefts[0], &TForm1::EmptyButton1Click);
+    AddToolbarButton(toolbar, L"&Open", L"GLYPH_OPEN", kCommandLefts[1],
+                     &TForm1::EmptyButton2Click);
+    AddToolbarButton(toolbar, L"&Save", L"GLYPH_SAVE", kCommandLefts[2],
+                     &TForm1::EmptyButton3Click);
+    AddToolbarButton(toolbar, L"&Test", L"GLYPH_TEST", kCommandLefts[3],
+                     &TForm1::SpeedButton2Click);
+    AddToolbarButton(toolbar, L"&Help", L"GLYPH_HELP", kCommandLefts[4],
+                     &TForm1::SpeedButton3Click);
+    AddToolbarButton(toolbar, L"&Compile", L"GLYPH_COMPILE", kCommandLefts[5],
+                     &TForm1::SpeedButton4Click);
     panel3_ = std::make_unique<Panel>(toolbar, kClientWidth - kRightPanelWidth, 0, kRightPanelWidth,
                                       kToolbarHeight);
-    AddToolbarButton(panel3_->handle(), L"&About", L"GLYPH_ABOUT", 0, &TForm1::SpeedButton5Click);
-    AddToolbarButton(panel3_->handle(), L"&Exit", L"GLYPH_EXIT", 72, &TForm1::EmptyButton6Click);
+    AddToolbarButton(panel3_->handle(), L"&About", L"GLYPH_ABOUT", kRightCommandLefts[0],
+                     &TForm1::SpeedButton5Click);
+    AddToolbarButton(panel3_->handle(), L"&Exit", L"GLYPH_EXIT", kRightCommandLefts[1],
+                     &TForm1::EmptyButton6Click);
 }
 
 void TForm1::AddToolbarButton(HWND parent, const wchar_t* caption, const wchar_t* glyph, int left,
@@ -98,12 +90,11 @@ void TForm1::AddToolbarButton(HWND parent, const wchar_t* caption, const wchar_t
     }
 }
 
-void TForm1::AddPanelButton(const wchar_t* caption, int left, int top, int width, bool dots,
-                            void (TForm1::*handler)()) {
+void TForm1::AddPanelButton(const wchar_t* caption, Box box, bool dots, void (TForm1::*handler)()) {
     buttons_.push_back(
-        std::make_unique<SpeedButton>(handle(), caption, left, top, width, kPanelRowHeight,
-                                      dots ? TimesFont(kDotsHeight, true) : WindowFont(), nullptr,
-                                      [this, handler] { (this->*handler)(); }));
+        std::make_unique<SpeedButton>(handle(), caption, box.left, box.top, box.width, box.height,
+                                      dots ? TimesFont(kDotsTextHeight, true) : WindowFont(),
+                                      nullptr, [this, handler] { (this->*handler)(); }));
 }
 
 void TForm1::MakeAccelerators() {
@@ -124,34 +115,37 @@ void TForm1::Command(int id) {
 // The panel's texts are the core's at start; they are laid out with them.
 void TForm1::BuildPropertyPanel() {
     const PropertyPanel& panel = core_.panel();
-    sel_ = MakeLabel(handle(), WideFromPageText(panel.selection), 8, 104, 161);
-    MakeLabel(handle(), L"Caption:", 8, 128);
-    edit1_ = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
-                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 8, 144, 161, 21,
-                               handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEdit1Id)),
-                               ProgramInstance(), nullptr);
+    sel_ = MakeLabel(handle(), WideFromPageText(panel.selection), kSelectionLabel.left,
+                     kSelectionLabel.top, kSelectionLabel.width);
+    MakeLabel(handle(), L"Caption:", kCaptionLabel.left, kCaptionLabel.top);
+    edit1_ = ::CreateWindowExW(
+        WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
+        kCaptionBox.left, kCaptionBox.top, kCaptionBox.width, kCaptionBox.height, handle(),
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEdit1Id)), ProgramInstance(), nullptr);
     UseWindowFont(edit1_);
     ::SendMessageW(edit1_, EM_SETLIMITTEXT, kCaptionBoxLimit, 0);
-    AddPanelButton(L"Change size(Button Only)", 8, 168, 161, false, &TForm1::SpeedButton6Click);
-    AddPanelButton(L"Change Form Color", 8, 184, 161, false, &TForm1::SpeedButton1Click);
+    AddPanelButton(L"Change size(Button Only)", kSizeButton, false, &TForm1::SpeedButton6Click);
+    AddPanelButton(L"Change Form Color", kFormColourButton, false, &TForm1::SpeedButton1Click);
 
-    MakeLabel(handle(), L"On Click:", 8, 208);
-    label3d4_ = MakeLabel(handle(), WideFromPageText(panel.action_holder), 88, 208);
+    MakeLabel(handle(), L"On Click:", kOnClickLabel.left, kOnClickLabel.top);
+    label3d4_ = MakeLabel(handle(), WideFromPageText(panel.action_holder), kActionHolderLabel.left,
+                          kActionHolderLabel.top);
     ::ShowWindow(label3d4_, SW_HIDE);
-    combo_box1_ =
-        std::make_unique<ActionChooser>(handle(), kComboBox1Id, 8, 224, 137, 21,
-                                        [this](std::string_view entry) { ComboBox1Change(entry); });
-    AddPanelButton(L"...", 152, 224, 17, true, &TForm1::SpeedButton7Click);
+    combo_box1_ = std::make_unique<ActionChooser>(
+        handle(), kComboBox1Id, kActionChooser.left, kActionChooser.top, kActionChooser.width,
+        kActionChooser.height, [this](std::string_view entry) { ComboBox1Change(entry); });
+    AddPanelButton(L"...", kActionDots, true, &TForm1::SpeedButton7Click);
 
-    MakeLabel(handle(), L"Color:", 8, 248);
+    MakeLabel(handle(), L"Color:", kColourLabel.left, kColourLabel.top);
     swatch_ = panel.swatch;
-    AddPanelButton(L"...", 152, 248, 17, true, &TForm1::SpeedButton8Click);
+    AddPanelButton(L"...", kColourDots, true, &TForm1::SpeedButton8Click);
 
-    MakeLabel(handle(), L"Font Size:", 8, 272);
-    label26_ = MakeLabel(handle(), WideFromPageText(panel.font_size), 72, 272, 73, SS_RIGHT);
-    AddPanelButton(L"...", 152, 272, 17, true, &TForm1::SpeedButton9Click);
-    AddPanelButton(L"Set Label To Show Time", 8, 296, 161, false, &TForm1::SpeedButton10Click);
-    AddPanelButton(L"Set Label To Show Date", 8, 320, 161, false, &TForm1::SpeedButton11Click);
+    MakeLabel(handle(), L"Font Size:", kFontSizeLabel.left, kFontSizeLabel.top);
+    label26_ = MakeLabel(handle(), WideFromPageText(panel.font_size), kFontSizeValue.left,
+                         kFontSizeValue.top, kFontSizeValue.width, SS_RIGHT);
+    AddPanelButton(L"...", kFontSizeDots, true, &TForm1::SpeedButton9Click);
+    AddPanelButton(L"Set Label To Show Time", kTimeButton, false, &TForm1::SpeedButton10Click);
+    AddPanelButton(L"Set Label To Show Date", kDateButton, false, &TForm1::SpeedButton11Click);
 }
 
 void TForm1::Show(int show_command) {
@@ -175,14 +169,16 @@ void TForm1::LayoutRegions(int width, int height) {
 void TForm1::Paint(HDC dc) {
     RECT client;
     ::GetClientRect(handle(), &client);
-    HorizontalBevel(dc, 0, kToolbarHeight, client.right);         // Bevel1
-    HorizontalBevel(dc, 0, 88 + 6, kLeftColumnWidth);             // Bevel3
+    HorizontalBevel(dc, 0, kToolbarHeight, client.right);  // Bevel1
+    // Bevel3 draws its line on its box's bottom, Bevel4 on its box's top.
+    HorizontalBevel(dc, kPaletteRule.left, kPaletteRule.bottom() - 2, kPaletteRule.width);
     VerticalBevel(dc, kColumnSeparatorLeft, kColumnSeparatorTop,  // Bevel2
                   client.bottom - kColumnSeparatorTop);
-    HorizontalBevel(dc, 0, 392, kLeftColumnWidth);  // Bevel4
+    HorizontalBevel(dc, kFootRule.left, kFootRule.top, kFootRule.width);
     // Shape1, the colour swatch: a black frame around its fill.
-    FillWith(dc, kShape1, RGB(0, 0, 0));
-    RECT fill = kShape1;
+    const RECT swatch = ToRect(kColourSwatch);
+    FillWith(dc, swatch, RGB(0, 0, 0));
+    RECT fill = swatch;
     ::InflateRect(&fill, -1, -1);
     FillWith(dc, fill, ToColorRef(swatch_));
 }

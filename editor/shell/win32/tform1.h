@@ -78,8 +78,7 @@ class TForm1 final : public Window {
     void BuildPropertyPanel();
     void AddToolbarButton(HWND parent, const wchar_t* caption, const wchar_t* glyph, int left,
                           void (TForm1::*handler)());
-    void AddPanelButton(const wchar_t* caption, int left, int top, int width, bool dots,
-                        void (TForm1::*handler)());
+    void AddPanelButton(const wchar_t* caption, Box box, bool dots, void (TForm1::*handler)());
     void MakeAccelerators();
     void Command(int id);
     void LayoutRegions(int width, int height);

@@ -1,4 +1,5 @@
 // The main window's windows brought in line with what the core shows them.
+#include "editor/shell/win32/box_win32.h"
 #include "editor/shell/win32/tform1.h"
 #include "editor/shell/win32/widgets/page_text_win32.h"
 
@@ -7,7 +8,7 @@ namespace quom {
 namespace {
 
 constexpr UINT_PTR kTimer1 = 1;
-constexpr RECT kShape1{40, 248, 40 + 105, 248 + 17};
+constexpr RECT kShape1 = ToRect(main_window::kColourSwatch);
 
 }  // namespace
 

@@ -5,14 +5,15 @@
 // moves meanwhile reach the core wherever the pointer is.
 #include <windowsx.h>
 
+#include "editor/shell/editor_geometry.h"
 #include "editor/shell/win32/tform1.h"
 
 namespace quom {
 
 namespace {
 
-constexpr int kToolbarHeight = 49;
-constexpr int kLeftColumnWidth = 177;
+using main_window::kLeftColumnWidth;
+using main_window::kToolbarHeight;
 
 unsigned ButtonBits(WPARAM keys) {
     unsigned bits = 0;

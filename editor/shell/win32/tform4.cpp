@@ -2,6 +2,7 @@
 
 #include <windowsx.h>
 
+#include "editor/shell/editor_geometry.h"
 #include "editor/shell/win32/design_surface.h"
 #include "editor/shell/win32/widgets/editor_fonts.h"
 #include "editor/shell/win32/widgets/page_text_win32.h"
@@ -11,10 +12,7 @@ namespace quom {
 
 namespace {
 
-constexpr int kClientWidth = 430;
-constexpr int kClientHeight = 267;
-constexpr int kPanel2Height = 55;
-constexpr POINT kOkButtonPlace{184, 8};
+using namespace size_dialog;
 const WindowClass kSampleClass{L"QuomSamplePanel", MAKEINTRESOURCEW(32512), 0, true};
 
 }  // namespace
@@ -64,10 +62,10 @@ TForm4::TForm4(EditorCore& core, HWND owner)
       core_(core) {
     sample_ = std::make_unique<SamplePanel>(handle(), kSampleLeft, kSampleTop, 0, 0);
     ShowSample(core_.size_sample());
-    panel2_ = std::make_unique<SamplePanel>(handle(), 0, kClientHeight - kPanel2Height,
-                                            kClientWidth, kPanel2Height);
-    ok_button_ = MakeOkButton(panel2_->handle(), kOkButtonPlace.x, kOkButtonPlace.y,
-                              [this] { Image1Click(); });
+    panel2_ = std::make_unique<SamplePanel>(handle(), kFootPanel.left, kFootPanel.top,
+                                            kFootPanel.width, kFootPanel.height);
+    ok_button_ =
+        MakeOkButton(panel2_->handle(), kOkButton.left, kOkButton.top, [this] { Image1Click(); });
 }
 
 TForm4::~TForm4() = default;

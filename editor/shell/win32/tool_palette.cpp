@@ -2,14 +2,16 @@
 
 #include <windowsx.h>
 
+#include "editor/shell/editor_geometry.h"
 #include "editor/shell/win32/widgets/art.h"
 
 namespace quom {
 
 namespace {
 
-constexpr int kToolTop = 64;
-constexpr int kToolSide = 28;
+using main_window::kToolLefts;
+using main_window::kToolSide;
+using main_window::kToolTop;
 const WindowClass kToolClass{L"QuomToolImage", MAKEINTRESOURCEW(32512), 0, false};
 
 struct ToolLook {
@@ -20,10 +22,10 @@ struct ToolLook {
 };
 
 constexpr ToolLook kTools[] = {
-    {Tool::Pointer, L"ARROW_RAISED", L"ARROW_PRESSED", 8},
-    {Tool::Button, L"BUTTON_RAISED", L"BUTTON_PRESSED", 40},
-    {Tool::Label, L"LETTER_RAISED", L"LETTER_PRESSED", 72},
-    {Tool::Picture, L"LANDSCAPE_RAISED", L"LANDSCAPE_PRESSED", 104},
+    {Tool::Pointer, L"ARROW_RAISED", L"ARROW_PRESSED", kToolLefts[0]},
+    {Tool::Button, L"BUTTON_RAISED", L"BUTTON_PRESSED", kToolLefts[1]},
+    {Tool::Label, L"LETTER_RAISED", L"LETTER_PRESSED", kToolLefts[2]},
+    {Tool::Picture, L"LANDSCAPE_RAISED", L"LANDSCAPE_PRESSED", kToolLefts[3]},
 };
 
 }  // namespace

@@ -49,25 +49,16 @@ HINSTANCE ProgramInstance() {
     return ::GetModuleHandleW(nullptr);
 }
 
-Window::~Window() {
-    if (hwnd_ != nullptr) {
-        // Gone without the object: no message reaches it any more.
-        ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-        ::SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(::DefWindowProcW));
-        ::DestroyWindow(hwnd_);
-    }
-}
-
 void Window::Create(const WindowClass& type, DWORD style, DWORD ex_style, const std::wstring& title,
                     int x, int y, int width, int height, HWND parent) {
     RegisterOnce(type);
-    // The class's procedure is the system's until the window is made, so that every
-    // message of the window's own comes here, WM_NCCREATE first.
-    hwnd_ = ::CreateWindowExW(ex_style, type.name, title.c_str(), style, x, y, width, height,
-                              parent, nullptr, ProgramInstance(), nullptr);
-    if (hwnd_ == nullptr) throw std::runtime_error("The system made no window");
-    ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    ::SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Procedure));
+    // The class's procedure is the system's until the window is made and bound: the
+    // messages of its creation come while the object is still being built, and go to
+    // the system alone.
+    const HWND window = ::CreateWindowExW(ex_style, type.name, title.c_str(), style, x, y, width,
+                                          height, parent, nullptr, ProgramInstance(), nullptr);
+    if (window == nullptr) throw std::runtime_error("The system made no window");
+    Bind(window);
 }
 
 LRESULT Window::Handle(UINT message, WPARAM w, LPARAM l) {
@@ -76,29 +67,22 @@ LRESULT Window::Handle(UINT message, WPARAM w, LPARAM l) {
 
 LRESULT Window::PaintWith(const std::function<void(HDC)>& paint) {
     PAINTSTRUCT area;
-    HDC dc = ::BeginPaint(hwnd_, &area);
+    HDC dc = ::BeginPaint(handle(), &area);
     paint(dc);
-    ::EndPaint(hwnd_, &area);
+    ::EndPaint(handle(), &area);
     return 0;
 }
 
-LRESULT CALLBACK Window::Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
-    auto* self = reinterpret_cast<Window*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self == nullptr) return ::DefWindowProcW(window, message, w, l);
-    if (message == WM_NCDESTROY) {
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        self->hwnd_ = nullptr;
-        return ::DefWindowProcW(window, message, w, l);
-    }
+LRESULT Window::Receive(UINT message, WPARAM w, LPARAM l) {
     LRESULT result = 0;
     bool handled = false;
     RunHandler([&] {
-        result = self->Handle(message, w, l);
+        result = Handle(message, w, l);
         handled = true;
     });
     // A painting that failed is over all the same, or it would be asked for again at
     // once, and fail again.
-    if (!handled && message == WM_PAINT) ::ValidateRect(window, nullptr);
+    if (!handled && message == WM_PAINT) ::ValidateRect(handle(), nullptr);
     return result;
 }
 

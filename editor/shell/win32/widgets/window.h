@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "windows/shared/window_base.h"
+
 namespace quom {
 
 // What becomes of an error thrown inside a handler; called inside the catch block. The
@@ -30,15 +32,7 @@ struct WindowClass {
     bool redraw_on_size = false;
 };
 
-class Window {
-  public:
-    Window() = default;
-    virtual ~Window();
-    Window(const Window&) = delete;
-    Window& operator=(const Window&) = delete;
-
-    HWND handle() const { return hwnd_; }
-
+class Window : public WindowBase {
   protected:
     // Creates the window, registering its class the first time.
     void Create(const WindowClass& type, DWORD style, DWORD ex_style, const std::wstring& title,
@@ -46,15 +40,13 @@ class Window {
     // Handles one message; the default is the system's.
     virtual LRESULT Handle(UINT message, WPARAM w, LPARAM l);
     LRESULT Default(UINT message, WPARAM w, LPARAM l) {
-        return ::DefWindowProcW(hwnd_, message, w, l);
+        return ::DefWindowProcW(handle(), message, w, l);
     }
     // Answers WM_PAINT: paint draws into the window's paint context.
     LRESULT PaintWith(const std::function<void(HDC)>& paint);
 
   private:
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
-
-    HWND hwnd_ = nullptr;
+    LRESULT Receive(UINT message, WPARAM w, LPARAM l) final;
 };
 
 // The program's instance.
