@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 
+#include "player/qt/accessible_leaf.h"
 #include "player/qt/message_box.h"
 
 namespace quom {
@@ -13,30 +14,19 @@ namespace {
 
 // The box's text (0) or its OK button (1). Parts hold no object of their own: the
 // box's interface registers them and deletes them when the box goes.
-class BoxPart final : public QAccessibleInterface, public QAccessibleActionInterface {
+class BoxPart final : public AccessibleLeaf {
   public:
     BoxPart(MessageBox* box, int part) : box_(box), part_(part) {}
 
     bool isValid() const override { return !box_.isNull(); }
-    QObject* object() const override { return nullptr; }
     QWindow* window() const override { return box_; }
     QAccessibleInterface* parent() const override {
         return box_.isNull() ? nullptr : QAccessible::queryAccessibleInterface(box_.data());
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
-    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
-        QAccessible::Relation) const override {
-        return {};
     }
     QString text(QAccessible::Text t) const override {
         if (t != QAccessible::Name || box_.isNull()) return QString();
         return part_ == 0 ? box_->text() : QStringLiteral("OK");
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
         if (box_.isNull()) return QRect();
         const QRect on_box = part_ == 0 ? QRect(QPoint(0, 0), box_->size()) : box_->OkButton();

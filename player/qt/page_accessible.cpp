@@ -10,6 +10,7 @@
 
 #include "editor/page/page_access.h"
 #include "pageview/qt/model_text.h"
+#include "player/qt/accessible_leaf.h"
 #include "player/qt/box_accessible.h"
 #include "player/qt/message_box.h"
 #include "player/qt/player_window.h"
@@ -21,7 +22,7 @@ namespace {
 // One shown item. Items are no QObjects: the window's interface makes and registers
 // one per shown item and deletes them before their page goes; one outliving its page
 // or window is invalid and reads nothing.
-class ItemAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+class ItemAccessible final : public AccessibleLeaf {
   public:
     ItemAccessible(PlayerWindow* window, const PageItem& item)
         : window_(window), view_(window->view()), item_(&item) {}
@@ -31,22 +32,11 @@ class ItemAccessible final : public QAccessibleInterface, public QAccessibleActi
     bool isValid() const override {
         return !window_.isNull() && !view_.isNull() && window_->view() == view_.data();
     }
-    QObject* object() const override { return nullptr; }
     QWindow* window() const override { return window_; }
     QAccessibleInterface* parent() const override {
         return window_.isNull() ? nullptr : QAccessible::queryAccessibleInterface(window_.data());
     }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
-    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
-        QAccessible::Relation) const override {
-        return {};
-    }
     QString text(QAccessible::Text t) const override;
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override;
     QAccessible::Role role() const override;
     QAccessible::State state() const override;
