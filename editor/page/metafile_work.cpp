@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "editor/page/metafile_records.h"
 #include "editor/page/picture_headers.h"
@@ -119,7 +120,8 @@ RecordFootprint EmfRegion(FileFields& f, std::uint64_t at) {
     return footprint;
 }
 
-RecordFootprint EmfDrawing(FileFields& f, std::uint32_t type) {
+// Polygons and lines of many points.
+std::optional<RecordFootprint> EmfPolyDrawing(FileFields& f, std::uint32_t type) {
     switch (type) {
         case emr::kPolygon:
             return EmfPoly(f, Kind::Fill, true, false);
@@ -147,6 +149,14 @@ RecordFootprint EmfDrawing(FileFields& f, std::uint32_t type) {
             return EmfPolyPoly(f, Kind::Lines, true);
         case emr::kPolyPolyline16:
             return EmfPolyPoly(f, Kind::Lines, false);
+        default:
+            return std::nullopt;
+    }
+}
+
+// Pixels, lines, boxes and arcs.
+std::optional<RecordFootprint> EmfShapeDrawing(FileFields& f, std::uint32_t type) {
+    switch (type) {
         case emr::kSetPixelV:
             return Make(Kind::Fill, {{double(f.I32(8)), double(f.I32(12))}});
         case emr::kLineTo: {
@@ -176,6 +186,14 @@ RecordFootprint EmfDrawing(FileFields& f, std::uint32_t type) {
             footprint.from_current_position = true;
             return footprint;
         }
+        default:
+            return std::nullopt;
+    }
+}
+
+// Gradients, flood fills and regions.
+std::optional<RecordFootprint> EmfAreaDrawing(FileFields& f, std::uint32_t type) {
+    switch (type) {
         case emr::kGradientFill: {
             // nVer at 24, the TRIVERTEX (x, y, four colour WORDs) from 36 on.
             const std::uint64_t vertices = f.U32(24);
@@ -195,6 +213,14 @@ RecordFootprint EmfDrawing(FileFields& f, std::uint32_t type) {
         case emr::kInvertRgn:
         case emr::kPaintRgn:
             return EmfRegion(f, 28);
+        default:
+            return std::nullopt;
+    }
+}
+
+// Bitmaps drawn, and patterns decoded for brushes.
+std::optional<RecordFootprint> EmfBitmapDrawing(FileFields& f, std::uint32_t type) {
+    switch (type) {
         case emr::kBitBlt:
         case emr::kStretchBlt:
         case emr::kAlphaBlend:
@@ -235,6 +261,14 @@ RecordFootprint EmfDrawing(FileFields& f, std::uint32_t type) {
             footprint.decoded_pixels = DibPixels(f, f.U32(16), f.U32(20));
             return footprint;
         }
+        default:
+            return std::nullopt;
+    }
+}
+
+// Texts.
+std::optional<RecordFootprint> EmfTextDrawing(FileFields& f, std::uint32_t type) {
+    switch (type) {
         case emr::kExtTextOutA:
         case emr::kExtTextOutW:
             return EmfText(f);
@@ -255,8 +289,18 @@ RecordFootprint EmfDrawing(FileFields& f, std::uint32_t type) {
             return footprint;
         }
         default:
-            return Make(Kind::Nothing);
+            return std::nullopt;
     }
+}
+
+// What an EMF record draws; records that draw nothing have no footprint.
+RecordFootprint EmfDrawing(FileFields& f, std::uint32_t type) {
+    if (auto footprint = EmfPolyDrawing(f, type)) return *footprint;
+    if (auto footprint = EmfShapeDrawing(f, type)) return *footprint;
+    if (auto footprint = EmfAreaDrawing(f, type)) return *footprint;
+    if (auto footprint = EmfBitmapDrawing(f, type)) return *footprint;
+    if (auto footprint = EmfTextDrawing(f, type)) return *footprint;
+    return Make(Kind::Nothing);
 }
 
 // --- WMF ---------------------------------------------------------------------------
@@ -311,7 +355,8 @@ RecordFootprint WmfBlt(FileFields& f, std::uint16_t function, std::uint64_t dest
     return footprint;
 }
 
-RecordFootprint WmfDrawing(FileFields& f, std::uint16_t function) {
+// Lines, boxes, arcs, pixels and fills.
+std::optional<RecordFootprint> WmfShapeDrawing(FileFields& f, std::uint16_t function) {
     switch (function) {
         case wmf::kLineTo: {
             RecordFootprint footprint = Make(Kind::Lines, {{Word(f, 1), Word(f, 0)}});
@@ -333,6 +378,22 @@ RecordFootprint WmfDrawing(FileFields& f, std::uint16_t function) {
         }
         case wmf::kSetPixel:
             return Make(Kind::Fill, {{Word(f, 3), Word(f, 2)}});  // after the colour
+        // Fills whose extent the record does not give: the whole picture.
+        case wmf::kFloodFill:
+        case wmf::kExtFloodFill:
+        case wmf::kFillRegion:
+        case wmf::kFrameRegion:
+        case wmf::kInvertRegion:
+        case wmf::kPaintRegion:
+            return Make(Kind::Everything);
+        default:
+            return std::nullopt;
+    }
+}
+
+// Polygons and lines of many points.
+std::optional<RecordFootprint> WmfPolyDrawing(FileFields& f, std::uint16_t function) {
+    switch (function) {
         case wmf::kPolygon:
         case wmf::kPolyline: {
             RecordFootprint footprint = Make(function == wmf::kPolygon ? Kind::Fill : Kind::Lines);
@@ -353,6 +414,14 @@ RecordFootprint WmfDrawing(FileFields& f, std::uint16_t function) {
             footprint.point_count = static_cast<std::int64_t>(footprint.points.size());
             return footprint;
         }
+        default:
+            return std::nullopt;
+    }
+}
+
+// Texts.
+std::optional<RecordFootprint> WmfTextDrawing(FileFields& f, std::uint16_t function) {
+    switch (function) {
         case wmf::kTextOut: {
             RecordFootprint footprint = Make(Kind::Text);
             footprint.characters = f.U16(kWmfParameters);  // StringLength
@@ -368,6 +437,14 @@ RecordFootprint WmfDrawing(FileFields& f, std::uint16_t function) {
             }
             return footprint;
         }
+        default:
+            return std::nullopt;
+    }
+}
+
+// Bitmaps drawn, and patterns decoded for brushes.
+std::optional<RecordFootprint> WmfBitmapDrawing(FileFields& f, std::uint16_t function) {
+    switch (function) {
         case wmf::kPatBlt: {
             // The raster operation (two WORDs), height, width, y, x.
             const double y = Word(f, 4), x = Word(f, 5);
@@ -412,16 +489,18 @@ RecordFootprint WmfDrawing(FileFields& f, std::uint16_t function) {
             footprint.decoded_pixels = Bitmap16Pixels(f, kWmfParameters);
             return footprint;
         }
-        case wmf::kFloodFill:
-        case wmf::kExtFloodFill:
-        case wmf::kFillRegion:
-        case wmf::kFrameRegion:
-        case wmf::kInvertRegion:
-        case wmf::kPaintRegion:
-            return Make(Kind::Everything);
         default:
-            return Make(Kind::Nothing);
+            return std::nullopt;
     }
+}
+
+// What a WMF record draws; records that draw nothing have no footprint.
+RecordFootprint WmfDrawing(FileFields& f, std::uint16_t function) {
+    if (auto footprint = WmfShapeDrawing(f, function)) return *footprint;
+    if (auto footprint = WmfPolyDrawing(f, function)) return *footprint;
+    if (auto footprint = WmfTextDrawing(f, function)) return *footprint;
+    if (auto footprint = WmfBitmapDrawing(f, function)) return *footprint;
+    return Make(Kind::Nothing);
 }
 
 }  // namespace
