@@ -56,61 +56,13 @@ CompilerWindow::CompilerWindow(const CompileOptions& defaults, const PersonPlace
       progress_(new QProgressBar),
       build_(new QPushButton(tr("&Build"))) {
     setWindowTitle(kTitle);
+    SetUpFields();
     auto* browse_folder = new QPushButton(tr("Browse..."));
     auto* browse_output = new QPushButton(tr("Browse..."));
     auto* browse_certificate = new QPushButton(tr("Browse..."));
     auto* check = new QPushButton(tr("C&heck"));
     auto* close = new QPushButton(tr("&Close"));
-    target_->setObjectName(QStringLiteral("target"));
-    for (const CompileTarget& target : targets_)
-        target_->addItem(QString::fromStdString(TargetLabel(target)));
-    folder_->setObjectName(QStringLiteral("folder"));
-    first_page_->setObjectName(QStringLiteral("firstPage"));
-    caption_->setObjectName(QStringLiteral("caption"));
-    message_->setObjectName(QStringLiteral("message"));
-    extraction_->setObjectName(QStringLiteral("extraction"));
-    full_screen_->setObjectName(QStringLiteral("fullScreen"));
-    full_screen_->setChecked(defaults.full_screen);
-    full_screen_->setToolTip(
-        tr("The player starts on the whole screen, the page scaled to fit; F11 and Escape "
-           "leave it"));
-    output_->setObjectName(QStringLiteral("output"));
-    certificate_->setObjectName(QStringLiteral("signWith"));
-    key_->setObjectName(QStringLiteral("signKey"));
-    certificate_->setPlaceholderText(tr("no signature"));
-    certificate_->setToolTip(
-        tr("A certificate to sign a Windows package with (PEM, or PKCS#12 .p12/.pfx), by "
-           "osslsigncode; Windows then names its publisher"));
-    key_->setPlaceholderText(tr("the key, when the certificate file holds none"));
-    report_->setObjectName(QStringLiteral("report"));
-    progress_->setObjectName(QStringLiteral("progress"));
-    caption_->setMaxLength(255);
-    message_->setMaxLength(255);
-    extraction_->setMaxLength(255);
-    message_->setPlaceholderText(tr("none"));
-    extraction_->setToolTip(tr(">< is the temporary folder of the computer the package runs on"));
-    report_->setReadOnly(true);
-    progress_->setRange(0, 1);
-    progress_->setValue(0);
-    progress_->setFormat(QString());  // the stage, once a build runs
-
-    auto* form = new QFormLayout;
-    form->addRow(tr("Build:"), target_);
-    target_why_ = new QLabel;
-    target_why_->setObjectName(QStringLiteral("targetWhy"));
-    target_why_->setWordWrap(true);
-    form->addRow(QString(), target_why_);
-    form->addRow(tr("Folder of pages:"), WithButton(folder_, browse_folder));
-    form->addRow(tr("First page:"), first_page_);
-    caption_label_ = new QLabel;
-    form->addRow(caption_label_, caption_);
-    form->addRow(tr("Start-up message:"), message_);
-    form->addRow(tr("Extraction folder:"), extraction_);
-    form->addRow(QString(), full_screen_);
-    output_label_ = new QLabel;
-    form->addRow(output_label_, WithButton(output_, browse_output));
-    form->addRow(tr("Sign with..."), WithButton(certificate_, browse_certificate));
-    form->addRow(QString(), key_);
+    QFormLayout* form = FieldForm(browse_folder, browse_output, browse_certificate);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(progress_, 1);
     buttons->addWidget(check);
@@ -134,6 +86,66 @@ CompilerWindow::CompilerWindow(const CompileOptions& defaults, const PersonPlace
     FolderChanged();
     TargetChanged();
     resize(560, 420);
+}
+
+// The names the tests find the fields by, their limits, tips and first values.
+void CompilerWindow::SetUpFields() {
+    target_->setObjectName(QStringLiteral("target"));
+    for (const CompileTarget& target : targets_)
+        target_->addItem(QString::fromStdString(TargetLabel(target)));
+    folder_->setObjectName(QStringLiteral("folder"));
+    first_page_->setObjectName(QStringLiteral("firstPage"));
+    caption_->setObjectName(QStringLiteral("caption"));
+    message_->setObjectName(QStringLiteral("message"));
+    extraction_->setObjectName(QStringLiteral("extraction"));
+    full_screen_->setObjectName(QStringLiteral("fullScreen"));
+    full_screen_->setChecked(defaults_.full_screen);
+    full_screen_->setToolTip(
+        tr("The player starts on the whole screen, the page scaled to fit; F11 and Escape "
+           "leave it"));
+    output_->setObjectName(QStringLiteral("output"));
+    certificate_->setObjectName(QStringLiteral("signWith"));
+    key_->setObjectName(QStringLiteral("signKey"));
+    certificate_->setPlaceholderText(tr("no signature"));
+    certificate_->setToolTip(
+        tr("A certificate to sign a Windows package with (PEM, or PKCS#12 .p12/.pfx), by "
+           "osslsigncode; Windows then names its publisher"));
+    key_->setPlaceholderText(tr("the key, when the certificate file holds none"));
+    report_->setObjectName(QStringLiteral("report"));
+    progress_->setObjectName(QStringLiteral("progress"));
+    caption_->setMaxLength(255);
+    message_->setMaxLength(255);
+    extraction_->setMaxLength(255);
+    message_->setPlaceholderText(tr("none"));
+    extraction_->setToolTip(tr(">< is the temporary folder of the computer the package runs on"));
+    report_->setReadOnly(true);
+    progress_->setRange(0, 1);
+    progress_->setValue(0);
+    progress_->setFormat(QString());  // the stage, once a build runs
+}
+
+// The labelled fields, top to bottom, with the labels a target renames and the line
+// that says why a target cannot be built.
+QFormLayout* CompilerWindow::FieldForm(QPushButton* browse_folder, QPushButton* browse_output,
+                                       QPushButton* browse_certificate) {
+    auto* form = new QFormLayout;
+    form->addRow(tr("Build:"), target_);
+    target_why_ = new QLabel;
+    target_why_->setObjectName(QStringLiteral("targetWhy"));
+    target_why_->setWordWrap(true);
+    form->addRow(QString(), target_why_);
+    form->addRow(tr("Folder of pages:"), WithButton(folder_, browse_folder));
+    form->addRow(tr("First page:"), first_page_);
+    caption_label_ = new QLabel;
+    form->addRow(caption_label_, caption_);
+    form->addRow(tr("Start-up message:"), message_);
+    form->addRow(tr("Extraction folder:"), extraction_);
+    form->addRow(QString(), full_screen_);
+    output_label_ = new QLabel;
+    form->addRow(output_label_, WithButton(output_, browse_output));
+    form->addRow(tr("Sign with..."), WithButton(certificate_, browse_certificate));
+    form->addRow(QString(), key_);
+    return form;
 }
 
 void CompilerWindow::StartFrom(const std::filesystem::path& memory_file) {

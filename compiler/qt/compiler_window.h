@@ -14,6 +14,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -44,6 +45,9 @@ class CompilerWindow final : public QWidget {
     void Build();
 
   private:
+    void SetUpFields();
+    QFormLayout* FieldForm(QPushButton* browse_folder, QPushButton* browse_output,
+                           QPushButton* browse_certificate);
     void PickFolder();
     void PickOutput();
     void PickCertificate();
