@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "places/path_text.h"
 #include "tools/package/package_file.h"
@@ -84,6 +85,91 @@ std::string SigningPassword(SigningOptions* signing) {
     return {};
 }
 
+int Fail(std::ostream& err, const std::string& message) {
+    err << "comp.exe: " << message << "\n";
+    return 2;
+}
+
+// Where the value of the option arg goes: a text or a path of the options, or neither
+// when arg names no option that takes a value.
+struct OptionValue {
+    std::string* text = nullptr;
+    fs::path* path = nullptr;
+};
+
+OptionValue ValueOf(const std::string& arg, CompileOptions* options, std::string* target_name) {
+    OptionValue value;
+    value.text = arg == "--target"    ? target_name
+                 : arg == "--first"   ? &options->first_page
+                 : arg == "--caption" ? &options->caption
+                 : arg == "--message" ? &options->message
+                 : arg == "--folder"  ? &options->folder
+                                      : nullptr;
+    value.path = arg == "--pages"                   ? &options->pages
+                 : arg == "-o" || arg == "--output" ? &options->output
+                 : arg == "--stub"                  ? &options->stub
+                 : arg == "--player"                ? &options->player
+                 : arg == "--runtime"               ? &options->runtime
+                 : arg == "--sign-with"             ? &options->signing.certificate
+                 : arg == "--sign-key"              ? &options->signing.key
+                                                    : nullptr;
+    if (arg == "--sign-password-env") value.text = &options->signing.password_variable;
+    return value;
+}
+
+// Reads args into options and target_name. The exit status when comp.exe ends here
+// (the usage was asked for, or an option is wrong), nothing when it goes on.
+std::optional<int> ReadArguments(const std::vector<std::string>& args,
+                                 const std::vector<CompileTarget>& targets, CompileOptions* options,
+                                 std::string* target_name, std::ostream& out, std::ostream& err) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "-h" || arg == "--help") {
+            std::string usage = kUsage;
+            usage.replace(usage.find(kTargetsMark), std::strlen(kTargetsMark),
+                          TargetNames(targets));
+            out << usage;
+            return 0;
+        }
+        if (arg == "--whole-runtime") {
+            options->whole_runtime = true;
+            continue;
+        }
+        if (arg == kFullScreenOption) {
+            options->full_screen = true;
+            continue;
+        }
+        const OptionValue value = ValueOf(arg, options, target_name);
+        if (value.text == nullptr && value.path == nullptr)
+            return Fail(err, "unknown option " + arg + " (see --help)");
+        if (i + 1 >= args.size()) return Fail(err, arg + " needs a value");
+        if (value.text) *value.text = args[++i];
+        // Arguments are UTF-8 on every system (the Windows program passes its wide
+        // command line so).
+        if (value.path) *value.path = TextPath(args[++i]);
+    }
+    return std::nullopt;
+}
+
+// Builds target, a progress line on the terminal meanwhile; the summary goes to out,
+// the reason nothing was built to err. The exit status.
+int BuildTarget(const CompileTarget& target, const CompileOptions& options, std::ostream& out,
+                std::ostream& err, const ProgressTerminal& terminal) {
+    ProgressLine line(terminal);
+    const TargetResult result = target.build(
+        options, terminal.out
+                     ? ProgressReport([&](const BuildProgress& progress) { line.Show(progress); })
+                     : ProgressReport());
+    line.Clear();
+    if (result.outcome != TargetOutcome::Built) {
+        err << "comp.exe: " << result.text;
+        if (!result.text.ends_with("\n")) err << "\n";
+        return result.outcome == TargetOutcome::Refused ? 1 : 2;
+    }
+    out << result.text;
+    return 0;
+}
+
 }  // namespace
 
 std::string SizeText(std::uintmax_t bytes) {
@@ -124,74 +210,21 @@ int RunCommandLine(const std::vector<std::string>& args, const fs::path& program
                    const ProgressTerminal& terminal) {
     CompileOptions options = DefaultCompileOptions(program_folder);
     std::string target_name = targets.empty() ? std::string() : targets.front().name;
-    auto fail = [&](const std::string& message) {
-        err << "comp.exe: " << message << "\n";
-        return 2;
-    };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "-h" || arg == "--help") {
-            std::string usage = kUsage;
-            usage.replace(usage.find(kTargetsMark), std::strlen(kTargetsMark),
-                          TargetNames(targets));
-            out << usage;
-            return 0;
-        }
-        if (arg == "--whole-runtime") {
-            options.whole_runtime = true;
-            continue;
-        }
-        if (arg == kFullScreenOption) {
-            options.full_screen = true;
-            continue;
-        }
-        std::string* text = arg == "--target"    ? &target_name
-                            : arg == "--first"   ? &options.first_page
-                            : arg == "--caption" ? &options.caption
-                            : arg == "--message" ? &options.message
-                            : arg == "--folder"  ? &options.folder
-                                                 : nullptr;
-        fs::path* path = arg == "--pages"                   ? &options.pages
-                         : arg == "-o" || arg == "--output" ? &options.output
-                         : arg == "--stub"                  ? &options.stub
-                         : arg == "--player"                ? &options.player
-                         : arg == "--runtime"               ? &options.runtime
-                         : arg == "--sign-with"             ? &options.signing.certificate
-                         : arg == "--sign-key"              ? &options.signing.key
-                                                            : nullptr;
-        if (arg == "--sign-password-env") text = &options.signing.password_variable;
-        if (text == nullptr && path == nullptr)
-            return fail("unknown option " + arg + " (see --help)");
-        if (i + 1 >= args.size()) return fail(arg + " needs a value");
-        if (text) *text = args[++i];
-        // Arguments are UTF-8 on every system (the Windows program passes its wide
-        // command line so).
-        if (path) *path = TextPath(args[++i]);
+    if (const std::optional<int> status =
+            ReadArguments(args, targets, &options, &target_name, out, err)) {
+        return *status;
     }
     if (options.runtime == "none") options.runtime.clear();
     if (options.pages.empty() || options.output.empty())
-        return fail("--pages and -o are required (see --help)");
+        return Fail(err, "--pages and -o are required (see --help)");
 
     const CompileTarget* target = ChosenTarget(targets, args);
     if (target == nullptr)
-        return fail("unknown target " + target_name + " (" + TargetNames(targets) + ")");
+        return Fail(err, "unknown target " + target_name + " (" + TargetNames(targets) + ")");
 
     if (const std::string problem = SigningPassword(&options.signing); !problem.empty())
-        return fail(problem);
-
-    ProgressLine line(terminal);
-    const TargetResult result = target->build(
-        options, terminal.out
-                     ? ProgressReport([&](const BuildProgress& progress) { line.Show(progress); })
-                     : ProgressReport());
-    line.Clear();
-    if (result.outcome != TargetOutcome::Built) {
-        err << "comp.exe: " << result.text;
-        if (!result.text.ends_with("\n")) err << "\n";
-        return result.outcome == TargetOutcome::Refused ? 1 : 2;
-    }
-    out << result.text;
-    return 0;
+        return Fail(err, problem);
+    return BuildTarget(*target, options, out, err, terminal);
 }
 
 }  // namespace quom
