@@ -47,13 +47,67 @@ std::string LargestMediaText(const ShowMedia& media) {
            SizeText(largest->size);
 }
 
+void Tell(const ProgressReport& progress, const char* stage, std::uint64_t done = 0,
+          std::uint64_t total = 0) {
+    if (progress) progress({stage, {}, done, total, 0, 0});
+}
+
+// The folder is walked as for a package before any page, picture or sound is read:
+// a link out of the folder, a pipe or a device is refused by name, never opened. Then
+// every page is checked; what is unreadable or missing is listed in error.
+bool CheckFolder(const fs::path& root, const fs::path& output, const ProgressReport& progress,
+                 WebSummary* summary, std::string* error) {
+    std::vector<tovo_pack::ZipSource> found;
+    if (!tovo_pack::CollectFolderContents(root, &found, error)) return false;
+    *error = OutputPlaceProblem("the HTML file", output, root, found);
+    if (!error->empty()) return false;
+    Tell(progress, kCheckingStage);
+    summary->check = CheckPages(root, output, SoundPlayer::Web);
+    if (summary->check.Ok()) return true;
+    std::string list;
+    for (const std::string& page : summary->check.unreadable) list += page + "\n";
+    for (const NeededFile& file : summary->check.missing) list += DescribeNeededFile(file) + "\n";
+    *error = list;
+    return false;
+}
+
+// The show's pages, pictures and sounds, the captions measured in font, and the
+// instruments of the music it plays.
+bool CollectWebShow(const fs::path& root, const WebOptions& options, const PageCheck& check,
+                    const FontFile& font, ShowData* data, std::string* error) {
+    const CaptionMetrics metrics(font.bytes);
+    if (!CollectShow(root, options.first_page, check, metrics, data, error)) return false;
+    if (data->music_use.empty()) return true;
+    std::string instruments;
+    if (!MusicFont(data->music_use, options.sound_font, &instruments, error)) return false;
+    data->media.instruments.push_back(
+        MediaOfBytes("application/octet-stream", std::move(instruments)));
+    return true;
+}
+
+// The font keeps only the characters the pages show, and those the browser may need.
+void SubsetFont(std::set<char32_t> characters, FontFile* font) {
+    // The clock labels' texts are made in the browser, in its language: ASCII, the
+    // blanks some languages put in times, and the ligatures the shaper may choose.
+    for (char32_t c = 0x20; c < 0x7F; ++c) characters.insert(c);
+    for (char32_t c : {0xA0, 0x2009, 0x202F}) characters.insert(c);
+    for (char32_t c = 0xFB00; c <= 0xFB06; ++c) characters.insert(c);
+    if (std::string subset = SubsetTrueType(font->bytes, characters); !subset.empty())
+        font->bytes = std::move(subset);
+}
+
+std::string TooLargeText(std::uint64_t size, const ShowMedia& media) {
+    return "no HTML file written: it would be " + SizeText(size) +
+           " long, and browsers load at most " + SizeText(kLargestWebFile) +
+           " of one safely; its sounds and music make it so large" + LargestMediaText(media) +
+           ": make them shorter or smaller (MIDI instead of WAV, fewer channels or a " +
+           "lower sample rate)";
+}
+
 }  // namespace
 
 bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* error,
                   const ProgressReport& progress) {
-    const auto tell = [&](const char* stage, std::uint64_t done = 0, std::uint64_t total = 0) {
-        if (progress) progress({stage, {}, done, total, 0, 0});
-    };
     if (std::string why = CheckOptions(options); !why.empty()) {
         *error = why;
         return false;
@@ -61,55 +115,22 @@ bool BuildWebPage(const WebOptions& options, WebSummary* summary, std::string* e
     std::error_code ec;
     const fs::path root = fs::absolute(options.pages, ec).lexically_normal();
     const fs::path output = fs::absolute(options.output, ec).lexically_normal();
-    // The folder is walked as for a package before any page, picture or sound is read:
-    // a link out of the folder, a pipe or a device is refused by name, never opened.
-    std::vector<tovo_pack::ZipSource> found;
-    if (!tovo_pack::CollectFolderContents(root, &found, error)) return false;
-    *error = OutputPlaceProblem("the HTML file", output, root, found);
-    if (!error->empty()) return false;
-    tell(kCheckingStage);
-    summary->check = CheckPages(root, output, SoundPlayer::Web);
-    if (!summary->check.Ok()) {
-        std::string list;
-        for (const std::string& page : summary->check.unreadable) list += page + "\n";
-        for (const NeededFile& file : summary->check.missing)
-            list += DescribeNeededFile(file) + "\n";
-        *error = list;
-        return false;
-    }
-    tell(kDrawingStage);
+    if (!CheckFolder(root, output, progress, summary, error)) return false;
+    Tell(progress, kDrawingStage);
     FontFile font = ItemFontFile();
-    const CaptionMetrics metrics(font.bytes);
     ShowData data;
-    if (!CollectShow(root, options.first_page, summary->check, metrics, &data, error)) return false;
-    if (!data.music_use.empty()) {
-        std::string instruments;
-        if (!MusicFont(data.music_use, options.sound_font, &instruments, error)) return false;
-        data.media.instruments.push_back(
-            MediaOfBytes("application/octet-stream", std::move(instruments)));
-    }
-    std::set<char32_t> characters = std::move(data.characters);
-    // The clock labels' texts are made in the browser, in its language: ASCII, the
-    // blanks some languages put in times, and the ligatures the shaper may choose.
-    for (char32_t c = 0x20; c < 0x7F; ++c) characters.insert(c);
-    for (char32_t c : {0xA0, 0x2009, 0x202F}) characters.insert(c);
-    for (char32_t c = 0xFB00; c <= 0xFB06; ++c) characters.insert(c);
-    if (std::string subset = SubsetTrueType(font.bytes, characters); !subset.empty())
-        font.bytes = std::move(subset);
+    if (!CollectWebShow(root, options, summary->check, font, &data, error)) return false;
+    SubsetFont(std::move(data.characters), &font);
     const HtmlDocument html(data.show, data.media, font, WebPageTitle(options), PagesLanguage());
     const std::uint64_t size = html.Size();
     if (size > kLargestWebFile) {
         summary->too_large = true;
-        *error = "no HTML file written: it would be " + SizeText(size) +
-                 " long, and browsers load at most " + SizeText(kLargestWebFile) +
-                 " of one safely; its sounds and music make it so large" +
-                 LargestMediaText(data.media) +
-                 ": make them shorter or smaller (MIDI instead of WAV, fewer channels or a " +
-                 "lower sample rate)";
+        *error = TooLargeText(size, data.media);
         return false;
     }
-    tell(kWritingStage, 0, size);
-    if (!html.Write(output, error, [&](std::uint64_t done) { tell(kWritingStage, done, size); }))
+    Tell(progress, kWritingStage, 0, size);
+    if (!html.Write(output, error,
+                    [&](std::uint64_t done) { Tell(progress, kWritingStage, done, size); }))
         return false;
     summary->pages = data.show["pages"].Size();
     summary->bytes = size;
