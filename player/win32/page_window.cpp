@@ -51,6 +51,11 @@ Answer ShellFailure(INT_PTR result, const std::filesystem::path& what) {
     }
 }
 
+// Where a mouse message's point lies in the client area.
+POINT ClientPoint(LPARAM l) {
+    return {static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))};
+}
+
 }  // namespace
 
 PageWindow::PageWindow() = default;
@@ -82,20 +87,9 @@ void PageWindow::Attach(Devices devices) {
 
 LRESULT PageWindow::Receive(UINT message, WPARAM w, LPARAM l) {
     switch (message) {
-        case WM_PAINT: {
-            PAINTSTRUCT paint;
-            HDC dc = ::BeginPaint(handle(), &paint);
-            RECT client;
-            ::GetClientRect(handle(), &client);
-            if (drawing_) {
-                const PageItem* focus = focus_ >= 0 ? focus_order_[focus_] : nullptr;
-                drawing_->Paint(dc, client, Fit(), focus);
-            } else {
-                ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_BTNFACE));
-            }
-            ::EndPaint(handle(), &paint);
+        case WM_PAINT:
+            Paint();
             return 0;
-        }
         case WM_ERASEBKGND:
             return 1;  // the painting covers everything
         case WM_SIZE:
@@ -107,43 +101,19 @@ LRESULT PageWindow::Receive(UINT message, WPARAM w, LPARAM l) {
         case WM_GETOBJECT:
             if (const LRESULT answer = accessibility_.Answer(w, l); answer != 0) return answer;
             break;
-        case WM_LBUTTONDOWN: {
-            pressed_ = ItemAt({static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))});
-            if (pressed_ != nullptr) ::SetCapture(handle());
+        case WM_LBUTTONDOWN:
+            ButtonDown(ClientPoint(l));
             return 0;
-        }
-        case WM_LBUTTONUP: {
-            const PageItem* pressed = pressed_;
-            pressed_ = nullptr;
-            ::ReleaseCapture();
-            const PageItem* released =
-                ItemAt({static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))});
-            if (pressed != nullptr && pressed == released) Press(*released);
+        case WM_LBUTTONUP:
+            ButtonUp(ClientPoint(l));
             return 0;
-        }
-        case WM_SETCURSOR: {
+        case WM_SETCURSOR:
             if (LOWORD(l) != HTCLIENT) break;
-            POINT point;
-            ::GetCursorPos(&point);
-            ::ScreenToClient(handle(), &point);
-            const LPCWSTR shape = ItemAt(point) != nullptr ? reinterpret_cast<LPCWSTR>(IDC_HAND)
-                                                           : reinterpret_cast<LPCWSTR>(IDC_ARROW);
-            ::SetCursor(::LoadCursorW(nullptr, shape));
+            ShowCursorShape();
             return TRUE;
-        }
-        case WM_TIMER: {
-            if (w == kClockTimer) {
-                ::InvalidateRect(handle(), nullptr, FALSE);
-                return 0;
-            }
-            ::KillTimer(handle(), w);
-            const auto found = timers_.find(w);
-            if (found == timers_.end()) return 0;
-            std::function<void()> then = std::move(found->second);
-            timers_.erase(found);
-            then();
+        case WM_TIMER:
+            TimerFired(w);
             return 0;
-        }
         case WM_CLOSE:
             ::DestroyWindow(handle());
             return 0;
@@ -154,6 +124,58 @@ LRESULT PageWindow::Receive(UINT message, WPARAM w, LPARAM l) {
             break;
     }
     return ::DefWindowProcW(handle(), message, w, l);
+}
+
+void PageWindow::Paint() {
+    PAINTSTRUCT paint;
+    HDC dc = ::BeginPaint(handle(), &paint);
+    RECT client;
+    ::GetClientRect(handle(), &client);
+    if (drawing_) {
+        const PageItem* focus = focus_ >= 0 ? focus_order_[focus_] : nullptr;
+        drawing_->Paint(dc, client, Fit(), focus);
+    } else {
+        ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_BTNFACE));
+    }
+    ::EndPaint(handle(), &paint);
+}
+
+void PageWindow::ButtonDown(POINT point) {
+    pressed_ = ItemAt(point);
+    if (pressed_ != nullptr) ::SetCapture(handle());
+}
+
+// A click runs an item when the button goes up over the item it went down on.
+void PageWindow::ButtonUp(POINT point) {
+    const PageItem* pressed = pressed_;
+    pressed_ = nullptr;
+    ::ReleaseCapture();
+    const PageItem* released = ItemAt(point);
+    if (pressed != nullptr && pressed == released) Press(*released);
+}
+
+// A hand over an item that runs on a click, the arrow elsewhere.
+void PageWindow::ShowCursorShape() const {
+    POINT point;
+    ::GetCursorPos(&point);
+    ::ScreenToClient(handle(), &point);
+    const LPCWSTR shape = ItemAt(point) != nullptr ? reinterpret_cast<LPCWSTR>(IDC_HAND)
+                                                   : reinterpret_cast<LPCWSTR>(IDC_ARROW);
+    ::SetCursor(::LoadCursorW(nullptr, shape));
+}
+
+// The clock's timer repeats; every other one is an After, run once.
+void PageWindow::TimerFired(UINT_PTR id) {
+    if (id == kClockTimer) {
+        ::InvalidateRect(handle(), nullptr, FALSE);
+        return;
+    }
+    ::KillTimer(handle(), id);
+    const auto found = timers_.find(id);
+    if (found == timers_.end()) return;
+    std::function<void()> then = std::move(found->second);
+    timers_.erase(found);
+    then();
 }
 
 PageFit PageWindow::Fit() const {

@@ -57,6 +57,12 @@ class PageWindow final : public PlayerHost, public WindowBase, private Accessibl
 
   private:
     LRESULT Receive(UINT message, WPARAM w, LPARAM l) override;
+    void Paint();
+    // The left button down and up at a point of the client area.
+    void ButtonDown(POINT point);
+    void ButtonUp(POINT point);
+    void ShowCursorShape() const;
+    void TimerFired(UINT_PTR id);
     // Where the page lies in the client area now.
     PageFit Fit() const;
     // The item under a point of the client area.
