@@ -16,7 +16,8 @@ import tempfile
 import unittest
 
 SOURCE = None
-SKIPPED_FOLDERS = {".git", "build"}
+# node_modules: the packages the web tests install, with documents of their own.
+SKIPPED_FOLDERS = {".git", "build", "node_modules"}
 
 MD_LINK = re.compile(r"!?\[(?:[^\[\]]|\[[^\]]*\])*\]\(\s*<?([^)\s>]+)>?(?:\s+\"[^\"]*\")?\s*\)")
 MD_HTML_LINK = re.compile(r"<(?:a|img)\b[^>]*?\b(?:href|src)\s*=\s*\"([^\"]+)\"", re.I)
