@@ -360,7 +360,8 @@ std::string CheckCompileOptions(const CompileOptions& options) {
         return "no qt.conf in the runtime folder " + options.runtime.string() +
                " nor beside the player";
     if (options.stub.empty()) return "no Tovo stub found";
-    if (!fs::is_regular_file(options.stub, ec))
+    // What else it is (a device, a folder) is refused by name when it is read.
+    if (!fs::exists(options.stub, ec))
         return "the stub " + options.stub.string() + " does not exist";
     const std::pair<const char*, const std::string*> texts[] = {
         {"caption", &options.caption},
