@@ -360,6 +360,9 @@ std::string CheckCompileOptions(const CompileOptions& options) {
         return "no qt.conf in the runtime folder " + options.runtime.string() +
                " nor beside the player";
     if (options.stub.empty()) return "no Tovo stub found";
+    // What else it is (a device, a folder) is refused by name when it is read.
+    if (!fs::exists(options.stub, ec))
+        return "the stub " + options.stub.string() + " does not exist";
     const std::pair<const char*, const std::string*> texts[] = {
         {"caption", &options.caption},
         {"start-up message", &options.message},

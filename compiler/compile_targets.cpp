@@ -35,6 +35,12 @@ CompileOptions OptionsFor(PackageTarget target, CompileOptions options) {
 }  // namespace
 
 CompileTarget LinuxPackageTarget() {
+    // Options made for Windows packages (the Windows kit's defaults) take the Linux stub,
+    // player and runtime the kit carries.
+    auto options_for = [](const CompileOptions& options) {
+        if (options.target == PackageTarget::Linux) return options;
+        return OptionsFor(PackageTarget::Linux, options);
+    };
     return {"linux",
             "Tovo package for Linux",
             "package",
@@ -42,16 +48,17 @@ CompileTarget LinuxPackageTarget() {
             true,
             false,
             SoundPlayer::Linux,
-            [](const CompileOptions& options, const ProgressReport& progress) {
-                // Options made for Windows packages (the Windows kit's defaults) take the
-                // Linux stub, player and runtime the kit carries.
-                if (options.target == PackageTarget::Linux) return BuildPackage(options, progress);
-                return BuildPackage(OptionsFor(PackageTarget::Linux, options), progress);
+            [options_for](const CompileOptions& options, const ProgressReport& progress) {
+                return BuildPackage(options_for(options), progress);
             },
-            {}};
+            {},
+            options_for};
 }
 
 CompileTarget WindowsPackageTarget() {
+    auto options_for = [](const CompileOptions& options) {
+        return OptionsFor(PackageTarget::Windows, options);
+    };
     return {"windows",
             "Tovo package for Windows",
             "package",
@@ -59,16 +66,24 @@ CompileTarget WindowsPackageTarget() {
             true,
             false,
             SoundPlayer::Windows,
-            [](const CompileOptions& options, const ProgressReport& progress) {
-                return BuildPackage(OptionsFor(PackageTarget::Windows, options), progress);
+            [options_for](const CompileOptions& options, const ProgressReport& progress) {
+                return BuildPackage(options_for(options), progress);
             },
-            {}};
+            {},
+            options_for};
 }
 
 CompileTarget WebPageRow() {
-    return {
-        "web", "One HTML file for the web", "HTML file", ".html", false, true, SoundPlayer::Web, {},
-        {}};
+    return {"web",
+            "One HTML file for the web",
+            "HTML file",
+            ".html",
+            false,
+            true,
+            SoundPlayer::Web,
+            {},
+            {},
+            {}};
 }
 
 CompileTarget UnavailableHere(CompileTarget row, std::string why) {
@@ -121,6 +136,13 @@ const CompileTarget* ChosenTarget(const std::vector<CompileTarget>& targets,
         if (args[i] == "--target") name = args[i + 1];
     }
     return FindTarget(targets, name);
+}
+
+std::string CheckTargetOptions(const CompileTarget& target, const CompileOptions& options) {
+    if (!target.unavailable.empty()) return UnavailableText(target);
+    // The stub and the player matter only to a package.
+    if (!target.packs_player) return {};
+    return CheckCompileOptions(target.options_for ? target.options_for(options) : options);
 }
 
 std::string TargetNames(const std::vector<CompileTarget>& targets) {

@@ -42,6 +42,10 @@ struct CompileTarget {
     // stays in the table so that its name and label are known, and building answers
     // with this reason (UnavailableHere).
     std::string unavailable;
+    // The options as build takes them from the window or the command line: a package
+    // takes its own system's stub, player and runtime where another system's defaults
+    // stand. Empty: as given.
+    std::function<CompileOptions(const CompileOptions&)> options_for;
 };
 
 // The Tovo package with the Linux player inside (CompilePackage). A stub, player or
@@ -86,6 +90,11 @@ const CompileTarget* FindTarget(const std::vector<CompileTarget>& targets, std::
 // The target args choose with --target, or the first; nullptr for an unknown name.
 const CompileTarget* ChosenTarget(const std::vector<CompileTarget>& targets,
                                   const std::vector<std::string>& args);
+
+// What Check finds wrong before the pages are read: why target cannot be built from
+// options (UnavailableText, or a wrong option of the files target's build packs, as
+// options_for makes them), or empty.
+std::string CheckTargetOptions(const CompileTarget& target, const CompileOptions& options);
 
 // "linux, web", for messages.
 std::string TargetNames(const std::vector<CompileTarget>& targets);

@@ -38,13 +38,19 @@ if(quom_win32_compiler AND tovo_win32_stub)
     list(APPEND windows_kit_files ${QUOM_WINDOWS_KIT_DIR}/compiler/comp.exe
                                   ${QUOM_WINDOWS_KIT_DIR}/compiler/windows/tovo.exe
                                   ${QUOM_WINDOWS_KIT_DIR}/compiler/fonts/LiberationSerif-Regular.ttf)
-    # The sound font the web target cuts the pages' instruments from.
-    if(EXISTS /usr/share/sounds/sf2/TimGM6mb.sf2)
+    # The sound font the web target cuts the pages' instruments from, unless the Linux
+    # part's runtime carries it (compiler/linux/quom-runtime/midi).
+    if(EXISTS /usr/share/sounds/sf2/TimGM6mb.sf2 AND NOT QUOM_WINDOWS_LINUX_PART)
         list(APPEND windows_kit_copies
              COMMAND ${CMAKE_COMMAND} -E make_directory ${QUOM_WINDOWS_KIT_DIR}/compiler/midi
              COMMAND ${CMAKE_COMMAND} -E copy_if_different /usr/share/sounds/sf2/TimGM6mb.sf2
                      ${QUOM_WINDOWS_KIT_DIR}/compiler/midi/TimGM6mb.sf2)
         list(APPEND windows_kit_files ${QUOM_WINDOWS_KIT_DIR}/compiler/midi/TimGM6mb.sf2)
+    else()
+        # A copy left by an earlier build would be read instead, and hide a kit that
+        # lost the one it carries.
+        list(APPEND windows_kit_copies COMMAND ${CMAKE_COMMAND} -E rm -rf
+                                               ${QUOM_WINDOWS_KIT_DIR}/compiler/midi)
     endif()
 endif()
 if(quom_win32_help)

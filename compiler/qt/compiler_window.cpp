@@ -272,13 +272,10 @@ void CompilerWindow::Report(const QString& text) {
 }
 
 bool CompilerWindow::Check() {
-    if (!Target().unavailable.empty()) {
-        Report(QString::fromStdString(UnavailableText(Target())));
-        return false;
-    }
     const CompileOptions options = Options();
-    // The stub and the player matter only to a package.
-    const std::string wrong = Target().packs_player ? CheckCompileOptions(options) : std::string();
+    // The files the build will pack, which for another system's package are not the
+    // defaults the window holds.
+    const std::string wrong = CheckTargetOptions(Target(), options);
     if (!wrong.empty()) {
         Report(QString::fromStdString(wrong));
         return false;

@@ -15,6 +15,9 @@ fs::path KitSoundFont(const fs::path& program_folder) {
     if (!program_folder.empty()) {
         places.push_back(program_folder / "midi" / kSoundFontFile);
         places.push_back(program_folder / ".." / "quom-runtime" / "midi" / kSoundFontFile);
+        // The Windows kit carries the font once, in the Linux runtime its Linux packages
+        // take theirs from.
+        places.push_back(program_folder / "linux" / "quom-runtime" / "midi" / kSoundFontFile);
     }
 #ifndef _WIN32
     places.push_back(fs::path("/usr/share/sounds/sf2") / kSoundFontFile);

@@ -15,7 +15,8 @@ namespace quom::web {
 inline constexpr const char* kSoundFontFile = "TimGM6mb.sf2";
 
 // The sound font of the kit whose comp.exe lies in program_folder: beside it in
-// "midi" (the Windows kit), in the runtime folder one folder up (the Linux kit), else
+// "midi" (a Windows kit without the Linux part), in the runtime folder one folder up
+// (the Linux kit), in the runtime of the Linux part below it (the Windows kit), else
 // the system's (Debian's timgm6mb-soundfont). Empty when there is none.
 std::filesystem::path KitSoundFont(const std::filesystem::path& program_folder);
 

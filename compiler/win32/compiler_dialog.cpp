@@ -255,13 +255,10 @@ int CompilerDialog::Box(const std::string& text, UINT type) const {
 bool CompilerDialog::Check() {
     // A folder typed and taken with Enter (the default button) has not left its field.
     if (Text(IDC_FOLDER) != listed_folder_) FolderChanged();
-    if (!Target().unavailable.empty()) {
-        Report(UnavailableText(Target()));
-        return false;
-    }
     const CompileOptions options = Options();
-    // The stub and the player matter only to a package.
-    const std::string wrong = Target().packs_player ? CheckCompileOptions(options) : std::string();
+    // The files the build will pack, which for another system's package are not the
+    // defaults the window holds.
+    const std::string wrong = CheckTargetOptions(Target(), options);
     if (!wrong.empty()) {
         Report(wrong);
         return false;

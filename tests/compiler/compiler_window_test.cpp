@@ -113,8 +113,9 @@ class CompilerWindowTest : public QObject {
         QTemporaryDir dir;
         WriteFile(QDir(dir.path()).filePath("firstpag.qmx"), PageNaming({}));
         quom::CompileOptions defaults;
-        defaults.stub = "/nowhere/tovo";
-        defaults.player = QFINDTESTDATA("compiler_window_test.cpp").toStdString();
+        // Check looks only that the stub and the player are there; nothing is built.
+        defaults.stub = QFINDTESTDATA("compiler_window_test.cpp").toStdString();
+        defaults.player = defaults.stub;
         quom::CompilerWindow window(defaults, {"/opt/kit", "/nowhere/documents", {}}, dir.path(),
                                     {quom::LinuxPackageTarget(), quom::WindowsPackageTarget()});
         auto* target = window.findChild<QComboBox*>("target");
@@ -157,8 +158,9 @@ class CompilerWindowTest : public QObject {
         WriteFile(show.filePath("zebra.qmx"), PageNaming({}));
         WriteFile(show.filePath("firstpag.qmx"), PageNaming("sea.bmp"));
         quom::CompileOptions defaults;
-        defaults.stub = "/nowhere/tovo";
-        defaults.player = QFINDTESTDATA("compiler_window_test.cpp").toStdString();
+        // Check looks only that the stub and the player are there; nothing is built.
+        defaults.stub = QFINDTESTDATA("compiler_window_test.cpp").toStdString();
+        defaults.player = defaults.stub;
         quom::CompilerWindow window(defaults, {"/opt/kit", "/nowhere/documents", {}}, dir.path());
         auto* first = window.findChild<QComboBox*>("firstPage");
         auto* output = window.findChild<QLineEdit*>("output");

@@ -356,5 +356,79 @@ TEST_F(RuntimePackingTest, TheWindowsKitPacksTheLinuxPartItCarriesAsTheLinuxKitD
     EXPECT_EQ(EntryTime(options.output, "run.title"), page_time);
 }
 
+// Check in a window looks at the files the chosen target's build packs, not at the
+// defaults of the kit's own system the window holds: with the linux target chosen in
+// the Windows comp.exe, Check passed over a carried runtime the build then refused, and
+// refused a kit whose Windows player was missing though a Linux package needs none of
+// it; the Linux comp.exe's windows target likewise.
+TEST_F(RuntimePackingTest, CheckLooksAtTheFilesTheChosenTargetPacks) {
+    const fs::path windows = root_ / "windows-kit" / "compiler";
+    const fs::path carried = windows / kLinuxFolder / kRuntimeFolder;
+    const fs::path linux_kit = kit_ / "compiler";
+    const struct {
+        const char* name;
+        fs::path kit;        // comp.exe's folder
+        PackageTarget home;  // the system that comp.exe runs on
+        const char* target;  // chosen in the window
+        fs::path removed;    // a file of the kit taken away, or none
+        const char* wrong;   // what Check says, or "" when it passes
+    } cases[] = {
+        {"Windows kit, linux target", windows, PackageTarget::Windows, "linux", {}, ""},
+        {"Windows kit, linux target, no Windows player", windows, PackageTarget::Windows, "linux",
+         windows.parent_path() / "run.exe", ""},
+        {"Windows kit, linux target, no qt.conf carried", windows, PackageTarget::Windows, "linux",
+         carried / "qt.conf", "no qt.conf in the runtime folder"},
+        {"Windows kit, windows target, no qt.conf carried", windows, PackageTarget::Windows,
+         "windows", carried / "qt.conf", ""},
+        {"Windows kit, windows target, no Windows player", windows, PackageTarget::Windows,
+         "windows", windows.parent_path() / "run.exe", "does not exist"},
+        {"Linux kit, windows target, no Windows player", linux_kit, PackageTarget::Linux, "windows",
+         linux_kit / kWindowsFolder / "run.exe", "does not exist"},
+        {"Linux kit, windows target, no Windows stub", linux_kit, PackageTarget::Linux, "windows",
+         linux_kit / kWindowsFolder / kWindowsStubName, "does not exist"},
+        {"Linux kit, windows target", linux_kit, PackageTarget::Linux, "windows", {}, ""},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(root_ / "windows-kit");
+        fs::create_directories(carried.parent_path());
+        fs::copy_file(STUB, carried.parent_path() / "tovo");
+        CopyKeepingTimes(runtime_, carried);
+        Write(windows.parent_path() / "run.exe", "MZ windows player");
+        // A stub of the size stubs have, standing in for the Windows one.
+        Write(windows / kWindowsFolder / kWindowsStubName, ReadWhole(STUB));
+        Write(linux_kit / kWindowsFolder / "run.exe", "MZ windows player");
+        Write(linux_kit / kWindowsFolder / kWindowsStubName, ReadWhole(STUB));
+        if (!c.removed.empty()) fs::remove(c.removed);
+
+        // The options the window starts from: its own system's defaults.
+        CompileOptions options;
+        options.pages = pages_;
+        options.first_page = "first.qmx";
+        options.output = root_ / "checked.package";
+        options.program_folder = c.kit;
+        options.stub = DefaultStubFor(c.home, c.kit);
+        options.player = DefaultPlayerFor(c.home, c.kit);
+        options.runtime = DefaultRuntimeFor(c.home, c.kit);
+        options.target = c.home;
+        const std::vector<CompileTarget> targets =
+            c.home == PackageTarget::Windows
+                ? WindowsKitTargets(WebPageRow(), c.kit)
+                : std::vector<CompileTarget>{LinuxPackageTarget(), WindowsPackageTarget()};
+        const CompileTarget* target = FindTarget(targets, c.target);
+        ASSERT_NE(target, nullptr) << c.name;
+        const std::string wrong = CheckTargetOptions(*target, options);
+        if (*c.wrong == '\0') {
+            EXPECT_EQ(wrong, "") << c.name;
+        } else {
+            EXPECT_NE(wrong.find(c.wrong), std::string::npos) << c.name << ": " << wrong;
+        }
+        // What Check passes, the build takes past its own check of the options.
+        if (wrong.empty()) {
+            const TargetResult built = target->build(options, {});
+            EXPECT_EQ(built.outcome, TargetOutcome::Built) << c.name << ": " << built.text;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quom

@@ -2,12 +2,17 @@
 // read, and a font cut to the music, on small fonts and tunes made here.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "compiler/web/midi_use.h"
+#include "compiler/web/music_font.h"
 #include "compiler/web/sound_font.h"
 #include "compiler/web/sound_font_cut.h"
 
@@ -378,6 +383,40 @@ TEST(MusicUse, RefusesDamagedMidiFiles) {
         EXPECT_FALSE(quom::web::AddMusicUse(c.bytes, &use, &error));
         EXPECT_EQ(error, c.error);
     }
+}
+
+// Each kit keeps the sound font in one place: the Windows kit in the runtime of the
+// Linux part it carries (its web pages went without music, or the kit carried the
+// font twice), a Windows kit without that part beside comp.exe, the Linux kit in its
+// runtime folder one folder up. Without any, the system's font where it has one.
+TEST(KitSoundFont, IsFoundWhereEachKitCarriesIt) {
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/kit-sound-font-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path root = pattern;
+    const fs::path compiler = root / "kit" / "compiler";
+    std::error_code ec;
+    const fs::path system = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    const fs::path fallback = fs::is_regular_file(system, ec) ? system : fs::path();
+    const struct {
+        const char* kit;
+        fs::path font;  // where the kit keeps it; none: nowhere
+    } cases[] = {
+        {"Windows kit with the Linux part", compiler / "linux/quom-runtime/midi/TimGM6mb.sf2"},
+        {"Windows kit without it", compiler / "midi/TimGM6mb.sf2"},
+        {"Linux kit", root / "kit/quom-runtime/midi/TimGM6mb.sf2"},
+        {"no kit font", {}},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(root / "kit");
+        fs::create_directories(compiler);
+        if (!c.font.empty()) {
+            fs::create_directories(c.font.parent_path());
+            std::ofstream(c.font) << "sfbk";
+        }
+        EXPECT_EQ(quom::web::KitSoundFont(compiler), c.font.empty() ? fallback : c.font) << c.kit;
+    }
+    fs::remove_all(root);
 }
 
 }  // namespace

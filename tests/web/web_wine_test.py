@@ -151,14 +151,15 @@ def main():
     failures = []
     root = tempfile.mkdtemp(prefix="quom-web-wine-")
     try:
-        # The Windows kit's compiler folder: comp.exe, the caption face and the sound
-        # font below it.
+        # The Windows kit's compiler folder: comp.exe, the caption face below it and the
+        # sound font where the kit carries it, in the runtime of its Linux part.
         kit = os.path.join(root, "kit", "compiler")
+        midi = os.path.join(kit, "linux", "quom-runtime", "midi")
         os.makedirs(os.path.join(kit, "fonts"))
-        os.makedirs(os.path.join(kit, "midi"))
+        os.makedirs(midi)
         comp = shutil.copy(args.comp, os.path.join(kit, "comp.exe"))
         shutil.copy(args.face, os.path.join(kit, "fonts", "LiberationSerif-Regular.ttf"))
-        shutil.copy(args.sound_font, os.path.join(kit, "midi", "TimGM6mb.sf2"))
+        shutil.copy(args.sound_font, os.path.join(midi, "TimGM6mb.sf2"))
 
         folder = os.path.join(root, "pages")
         two_kits_pages.write(folder, midi=True)
