@@ -57,7 +57,7 @@ struct FontSample {
     std::uint8_t root = 60;
 };
 
-struct FontSpec {
+struct FontPlan {
     std::vector<FontSample> samples;
     std::vector<std::vector<ZoneGens>> instruments;  // each a list of zones
     struct P {
@@ -68,10 +68,10 @@ struct FontSpec {
 };
 
 // Each sample is followed by 46 silent frames, as fonts keep them.
-std::string MakeFont(const FontSpec& spec) {
+std::string MakeFont(const FontPlan& plan) {
     std::string smpl, shdr;
     std::uint32_t at = 0;
-    for (const FontSample& s : spec.samples) {
+    for (const FontSample& s : plan.samples) {
         for (std::uint32_t i = 0; i < s.frames; ++i)
             smpl += Le(static_cast<std::uint16_t>(s.value), 2);
         smpl += std::string(46 * 2, '\0');
@@ -90,15 +90,15 @@ std::string MakeFont(const FontSpec& spec) {
         }
     };
     std::string inst, ibag, igen, phdr, pbag, pgen;
-    for (std::size_t i = 0; i < spec.instruments.size(); ++i) {
+    for (std::size_t i = 0; i < plan.instruments.size(); ++i) {
         inst +=
             Name20("inst" + std::to_string(i)) + Le(static_cast<std::uint32_t>(ibag.size() / 4), 2);
-        zones(spec.instruments[i], &ibag, &igen);
+        zones(plan.instruments[i], &ibag, &igen);
     }
     inst += Name20("EOI") + Le(static_cast<std::uint32_t>(ibag.size() / 4), 2);
     ibag += Le(static_cast<std::uint32_t>(igen.size() / 4), 2) + Le(0, 2);
     igen += std::string(4, '\0');
-    for (const FontSpec::P& p : spec.presets) {
+    for (const FontPlan::P& p : plan.presets) {
         phdr += Name20("preset") + Le(static_cast<std::uint32_t>(p.program), 2) +
                 Le(static_cast<std::uint32_t>(p.bank), 2) +
                 Le(static_cast<std::uint32_t>(pbag.size() / 4), 2) + std::string(12, '\0');
@@ -169,9 +169,9 @@ std::string Describe(const CutFont& cut) {
 
 // A General MIDI-like font: piano (0:0) splits at middle C over two samples and two
 // velocity layers above it; strings (0:48); a drum kit (128:0) with a sample per key.
-FontSpec GmLikeFont() {
+FontPlan GmLikeFont() {
     using namespace quom::web;
-    FontSpec f;
+    FontPlan f;
     f.samples = {{"low", 100, 11},       {"high soft", 100, 22},
                  {"high loud", 100, 33}, {"strings", 200, 44, 50, 150},
                  {"kick", 80, 55},       {"snare", 80, 66}};
@@ -248,7 +248,7 @@ TEST(MusicCut, KeepsOnlyThePresetsZonesAndSamplesTheMusicPlays) {
 // zone's, and sums stay within what the synthesizer takes.
 TEST(MusicCut, CombinesPresetAndInstrumentGenerators) {
     using namespace quom::web;
-    FontSpec f;
+    FontPlan f;
     f.samples = {{"tone", 300, 7, 100, 250, 57}};
     f.instruments = {{
         // global: attenuation, pan, release, loop mode
