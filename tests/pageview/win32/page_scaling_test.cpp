@@ -11,6 +11,7 @@
 #include "editor/page/page_access.h"
 #include "editor/page/picture.h"
 #include "pageview/win32/page_drawing.h"
+#include "tests/page/bitmap_file.h"
 
 namespace {
 
@@ -57,31 +58,13 @@ Image PaintAt(const quom::Page& page, int area_width, int area_height,
                  quom::FitPage(page.width, page.height, area_width, area_height), focus);
 }
 
-void Put32(std::string& out, unsigned v) {
-    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
 // A 24-bit bitmap of a checkerboard of one-pixel squares, red and blue: any smoothing
 // or misplaced row shows.
 quom::Picture Checkerboard(int width, int height) {
-    const int row = (width * 3 + 3) & ~3;
-    std::string bytes = "BM";
-    Put32(bytes, static_cast<unsigned>(54 + row * height));
-    Put32(bytes, 0);
-    Put32(bytes, 54);
-    Put32(bytes, 40);
-    Put32(bytes, static_cast<unsigned>(width));
-    Put32(bytes, static_cast<unsigned>(height));
-    Put32(bytes, 1 | (24 << 16));
-    for (int i = 0; i < 6; ++i) Put32(bytes, i == 1 ? static_cast<unsigned>(row * height) : 0);
-    for (int y = 0; y < height; ++y) {
-        std::string line;
-        for (int x = 0; x < width; ++x)
-            line += (x + y) % 2 ? std::string("\xFF\0\0", 3) : std::string("\0\0\xFF", 3);
-        line.resize(static_cast<std::size_t>(row), '\0');
-        bytes += line;
-    }
-    return quom::PictureFromBytes(quom::PictureKind::Bitmap, bytes);
+    return quom::PictureFromBytes(quom::PictureKind::Bitmap,
+                                  quom_test::Bitmap24File(width, height, [](int x, int y) {
+                                      return (x + y) % 2 ? 0x0000FFu : 0xFF0000u;
+                                  }));
 }
 
 quom::Page SmallPage() {

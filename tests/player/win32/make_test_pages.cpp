@@ -18,6 +18,7 @@
 #include "editor/page/page.h"
 #include "editor/page/page_file.h"
 #include "editor/page/picture.h"
+#include "tests/page/bitmap_file.h"
 
 namespace {
 
@@ -34,34 +35,10 @@ void Put32(std::string& out, unsigned v) {
 
 // A 24-bit bitmap: the left half red, the right half blue.
 quom::Picture HalvesBitmap(int width, int height) {
-    const int row = (width * 3 + 3) & ~3;
-    std::string bytes = "BM";
-    Put32(bytes, static_cast<unsigned>(54 + row * height));
-    Put32(bytes, 0);
-    Put32(bytes, 54);
-    Put32(bytes, 40);
-    Put32(bytes, static_cast<unsigned>(width));
-    Put32(bytes, static_cast<unsigned>(height));
-    Put16(bytes, 1);
-    Put16(bytes, 24);
-    Put32(bytes, 0);
-    Put32(bytes, static_cast<unsigned>(row * height));
-    Put32(bytes, 2835);
-    Put32(bytes, 2835);
-    Put32(bytes, 0);
-    Put32(bytes, 0);
-    for (int y = 0; y < height; ++y) {
-        std::string line;
-        for (int x = 0; x < width; ++x) {
-            const bool left = x < width / 2;
-            line += static_cast<char>(left ? 0 : 255);  // blue
-            line += static_cast<char>(0);               // green
-            line += static_cast<char>(left ? 255 : 0);  // red
-        }
-        line.resize(static_cast<std::size_t>(row), '\0');
-        bytes += line;
-    }
-    return quom::PictureFromBytes(quom::PictureKind::Bitmap, bytes);
+    return quom::PictureFromBytes(quom::PictureKind::Bitmap,
+                                  quom_test::Bitmap24File(width, height, [width](int x, int) {
+                                      return x < width / 2 ? 0xFF0000u : 0x0000FFu;
+                                  }));
 }
 
 void Place(quom::PageItem& item, int left, int top) {
