@@ -4,7 +4,8 @@
 # extracted by the Tovo stub, by unzip and by 7-Zip from the same zip, side by side, and
 # the same tree written from an uncompressed tar as the bound no extractor can beat;
 # first into a memory file system (/dev/shm), so that the disk's writeback does not
-# decide, then into a folder on disk. Prints, for each, the median wall time and the
+# decide, then into a folder on disk; and the stub's --check, which decodes and checks
+# every entry and writes nothing. Prints, for each, the median wall time and the
 # median processor time (user + system) of the rounds, its peak memory, and both as a
 # ratio to 7-Zip's.
 #
@@ -80,9 +81,9 @@ median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (
 
 tools=(stub)
 [ -n "$other" ] && tools+=(other)
-tools+=(unzip 7z tar)
-declare -A names=([stub]="tovo ($stub)" [other]="tovo ($other)" [unzip]=unzip [7z]="7-Zip"
-  [tar]="tar (same tree)")
+tools+=(check unzip 7z tar)
+declare -A names=([stub]="tovo ($stub)" [other]="tovo ($other)" [check]="tovo --check (writes nothing)"
+  [unzip]=unzip [7z]="7-Zip" [tar]="tar (same tree)")
 
 # The stubs' output must match unzip's.
 same() {
@@ -104,6 +105,7 @@ for place in memory disk; do
       case $tool in
         stub) result=$(run "$out" "$work/package.run") ;;
         other) result=$(run "$out" "$work/other.run") ;;
+        check) result=$(run "$out" "$work/package.run" --check) ;;
         unzip) result=$(run "$out" unzip -q -o "$work/corpus.zip") ;;
         7z) result=$(run "$out" 7zz x -y -bd "$work/corpus.zip") ;;
         tar) result=$(run "$out" tar -xf "$work/corpus.tar") ;;

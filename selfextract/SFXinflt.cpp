@@ -24,6 +24,11 @@
 #include <cpuid.h>
 #define TOVO_INFLATE_BMI2 1
 #endif
+// 32-bit x86 builds without position-independent code (the Windows stub) have a symbol
+// loop in assembly (DecodeSymbolsX86), which reaches the decoder at a fixed address.
+#if defined(__i386__) && defined(__GNUC__) && !defined(__PIC__)
+#define TOVO_INFLATE_X86_LOOP 1
+#endif
 
 bool InflateWithBmi2 = ProcessorHasBmi2();
 #ifdef TOVO_INFLATE_NARROW_LOOP
@@ -259,6 +264,13 @@ struct Decoder {
     std::uint8_t lens[kMaxLitlenCodes + kMaxDistCodes];
 };
 
+#ifdef TOVO_INFLATE_X86_LOOP
+// The decoder of the assembly loop, at a fixed address, where the loop reaches its
+// tables and window without a register. (Elsewhere the decoder is allocated: 64-bit
+// code addresses it through a register in fewer bytes.)
+Decoder TheDecoder;
+#endif
+
 std::uint64_t LoadLe64(const std::uint8_t* p) {
     std::uint64_t v;
     std::memcpy(&v, p, sizeof v);
@@ -301,6 +313,22 @@ std::int32_t ReadInput(std::uint8_t* buffer, std::uint32_t want) {
     return static_cast<std::int32_t>(want);
 }
 
+// Takes up to want bytes of the entry's data (no more than Remaining) into buffer,
+// decrypted, and lowers Remaining by them: the count, 0 when the data has ended or
+// cannot be read (Remaining is then 0 or less).
+std::uint32_t TakeData(std::uint8_t* buffer, std::uint32_t want) {
+    if (Remaining <= 0) return 0;
+    if (Remaining < want) want = static_cast<std::uint32_t>(Remaining);
+    const std::int32_t got = ReadInput(buffer, want);
+    if (got <= 0) {
+        Remaining = 0;  // the archive ends early: the CRC will not match
+        return 0;
+    }
+    if (EntryEncrypted) DecryptBuffer(buffer, static_cast<std::uint32_t>(got));
+    Remaining -= got;
+    return static_cast<std::uint32_t>(got);
+}
+
 void StartOutput() {
     OutputWritten = 0;
     OutputTooLong = WriteFailed = false;
@@ -315,19 +343,10 @@ bool TopUp(Decoder& d) {
     std::memmove(d.input, d.in, left);
     d.in = d.input;
     d.inEnd = d.input + left;
-    std::uint32_t want = kInputSize - left;
-    if (Remaining < want) want = static_cast<std::uint32_t>(Remaining);
-    const std::int32_t got = ReadInput(d.input + left, want);
-    if (got <= 0) {
-        Remaining = 0;
-        std::memset(d.input + left, 0, kInputPad);
-        return false;
-    }
-    if (EntryEncrypted) DecryptBuffer(d.input + left, static_cast<std::uint32_t>(got));
-    Remaining -= got;
+    const std::uint32_t got = TakeData(d.input + left, kInputSize - left);
     d.inEnd += got;
     std::memset(d.input + left + got, 0, kInputPad);
-    return true;
+    return got > 0;
 }
 
 // Bytes taken from the zero pad.
@@ -577,11 +596,311 @@ done:
     return stop;
 }
 
+#ifdef TOVO_INFLATE_X86_LOOP
+// The symbol loop of 32-bit x86 builds (the Windows stub), in assembly: compiled, the
+// loop needs more registers than the processor has, and the compiler keeps the bits,
+// their count and the next table entry on the stack, storing and loading them for
+// every literal. Here they stay in registers: edx the bits, ebx their count, esi the
+// input, edi the output, eax the next table entry, ecx the shift counts, and ebp
+// (borrowed, and given back at the end) for lengths, distances and copies. It takes the
+// steps of DecodeSymbols<uint32_t> (the same refills, look-ups, checks and stops) and
+// finds the tables and the window at their fixed addresses in TheDecoder.
+
+// The loop's memory, at fixed addresses: ebp may be the frame's register, through which
+// the compiler would otherwise address it.
+std::uintptr_t X86InLimit;
+std::uint32_t X86Length, X86End, X86KeptEbp;
+
+[[gnu::noinline]] Stop DecodeSymbolsX86(Decoder& d) {
+    std::uint32_t bits = static_cast<std::uint32_t>(d.bitBuffer);
+    std::uint32_t count = d.bitCount;
+    const std::uint8_t* in = d.in;
+    std::uint8_t* out = d.window + d.pos;
+    X86InLimit =
+        reinterpret_cast<std::uintptr_t>(d.inEnd) - 16 + (Remaining > 0 ? 0 : 16 + kMaxOverread);
+    std::uint32_t stop, shift;
+    // Stops: 0 end of block, 1 input runs low, 2 window full, 3 bad data.
+    asm("movl %%ebp, %[keep]\n\t"
+        "cmpl %[limit], %%esi\n\t"
+        "ja 92f\n\t"
+        "movl (%%esi), %%ebp\n\t"
+        "movl %%ebx, %%ecx\n\t"
+        "shll %%cl, %%ebp\n\t"
+        "orl %%ebp, %%edx\n\t"
+        "shrl $3, %%ecx\n\t"
+        "notl %%ecx\n\t"
+        "andl $3, %%ecx\n\t"
+        "addl %%ecx, %%esi\n\t"
+        "orl $24, %%ebx\n\t"
+        "movl %%edx, %%eax\n\t"
+        "andl $2047, %%eax\n\t"
+        "movl %c[litlen](,%%eax,4), %%eax\n"
+        // A symbol: its first-level entry in eax.
+        "1:\n\t"
+        "testl $0x4000, %%eax\n\t"
+        "jnz 20f\n"
+        "2:\n\t"
+        "testl $0x8000, %%eax\n\t"
+        "jz 30f\n\t"
+        // A literal: drop its bits, store it, look up the next symbol, refill.
+        "movl %%eax, %%ecx\n\t"
+        "shrl %%cl, %%edx\n\t"
+        "subl %%eax, %%ebx\n\t"
+        "shrl $16, %%ecx\n\t"
+        "movb %%cl, (%%edi)\n\t"
+        "incl %%edi\n\t"
+        "movl %%edx, %%eax\n\t"
+        "andl $2047, %%eax\n\t"
+        "movl %c[litlen](,%%eax,4), %%eax\n\t"
+        "cmpl %[bufferEnd], %%edi\n\t"
+        "jae 91f\n\t"
+        "cmpl %[limit], %%esi\n\t"
+        "ja 92f\n\t"
+        "movl (%%esi), %%ebp\n\t"
+        "movl %%ebx, %%ecx\n\t"
+        "shll %%cl, %%ebp\n\t"
+        "orl %%ebp, %%edx\n\t"
+        "shrl $3, %%ecx\n\t"
+        "notl %%ecx\n\t"
+        "andl $3, %%ecx\n\t"
+        "addl %%ecx, %%esi\n\t"
+        "orl $24, %%ebx\n\t"
+        "jmp 1b\n"
+        // A second-level link: drop the root's bits, look up in the subtable.
+        "20:\n\t"
+        "movl %%eax, %%ecx\n\t"
+        "shrl %%cl, %%edx\n\t"
+        "subl %%eax, %%ebx\n\t"
+        "shrl $8, %%ecx\n\t"
+        "movl $1, %%ebp\n\t"
+        "shll %%cl, %%ebp\n\t"
+        "decl %%ebp\n\t"
+        "andl %%edx, %%ebp\n\t"
+        "shrl $16, %%eax\n\t"
+        "addl %%ebp, %%eax\n\t"
+        "movl %c[litlen](,%%eax,4), %%eax\n\t"
+        "jmp 2b\n"
+        // A length (or the end of the block, or an invalid code).
+        "30:\n\t"
+        "testl $0x3000, %%eax\n\t"
+        "jnz 93f\n\t"
+        "movl %%edx, %%ebp\n\t"
+        "movl %%eax, %%ecx\n\t"
+        "shrl %%cl, %%edx\n\t"
+        "subl %%eax, %%ebx\n\t"
+        "negl %%ecx\n\t"
+        "shll %%cl, %%ebp\n\t"
+        "shrl %%cl, %%ebp\n\t"
+        "movl %%eax, %%ecx\n\t"
+        "shrl $8, %%ecx\n\t"
+        "shrl %%cl, %%ebp\n\t"
+        "shrl $16, %%eax\n\t"
+        "addl %%eax, %%ebp\n\t"
+        "movl %%ebp, %[length]\n\t"
+        "movl (%%esi), %%ebp\n\t"
+        "movl %%ebx, %%ecx\n\t"
+        "shll %%cl, %%ebp\n\t"
+        "orl %%ebp, %%edx\n\t"
+        "shrl $3, %%ecx\n\t"
+        "notl %%ecx\n\t"
+        "andl $3, %%ecx\n\t"
+        "addl %%ecx, %%esi\n\t"
+        "orl $24, %%ebx\n\t"
+        // Its distance.
+        "movzbl %%dl, %%eax\n\t"
+        "movl %c[dist](,%%eax,4), %%eax\n\t"
+        "testl $0x4000, %%eax\n\t"
+        "jz 40f\n\t"
+        "movl %%eax, %%ecx\n\t"
+        "shrl %%cl, %%edx\n\t"
+        "subl %%eax, %%ebx\n\t"
+        "movl (%%esi), %%ebp\n\t"
+        "movl %%ebx, %%ecx\n\t"
+        "shll %%cl, %%ebp\n\t"
+        "orl %%ebp, %%edx\n\t"
+        "shrl $3, %%ecx\n\t"
+        "notl %%ecx\n\t"
+        "andl $3, %%ecx\n\t"
+        "addl %%ecx, %%esi\n\t"
+        "orl $24, %%ebx\n\t"
+        "movl %%eax, %%ecx\n\t"
+        "shrl $8, %%ecx\n\t"
+        "movl $1, %%ebp\n\t"
+        "shll %%cl, %%ebp\n\t"
+        "decl %%ebp\n\t"
+        "andl %%edx, %%ebp\n\t"
+        "shrl $16, %%eax\n\t"
+        "addl %%ebp, %%eax\n\t"
+        "movl %c[dist](,%%eax,4), %%eax\n"
+        "40:\n\t"
+        "testl $0x1000, %%eax\n\t"
+        "jnz 94f\n\t"
+        "movl %%edx, %%ebp\n\t"
+        "movl %%eax, %%ecx\n\t"
+        "shrl %%cl, %%edx\n\t"
+        "subl %%eax, %%ebx\n\t"
+        "negl %%ecx\n\t"
+        "shll %%cl, %%ebp\n\t"
+        "shrl %%cl, %%ebp\n\t"
+        "movl %%eax, %%ecx\n\t"
+        "shrl $8, %%ecx\n\t"
+        "shrl %%cl, %%ebp\n\t"
+        "shrl $16, %%eax\n\t"
+        "addl %%eax, %%ebp\n\t"
+        // A distance that reaches before the entry's first byte is bad data.
+        "movl %%edi, %%ecx\n\t"
+        "subl %[window], %%ecx\n\t"
+        "cmpl %%ecx, %%ebp\n\t"
+        "ja 94f\n\t"
+        // Look up the next symbol before the copy, so that the two overlap.
+        "movl %%edx, %%eax\n\t"
+        "andl $2047, %%eax\n\t"
+        "movl %c[litlen](,%%eax,4), %%eax\n\t"
+        // The copy: ecx minus the distance, end the output's end after it.
+        "movl %%ebp, %%ecx\n\t"
+        "negl %%ecx\n\t"
+        "movl %[length], %%ebp\n\t"
+        "addl %%edi, %%ebp\n\t"
+        "movl %%ebp, %[end]\n\t"
+        "cmpl $-4, %%ecx\n\t"
+        "jg 50f\n"
+        // Distances of 4 and more: a word at a time, each read wholly before where it
+        // is written; most matches are shorter than 40 bytes, which go without a branch.
+        "movl (%%edi,%%ecx), %%ebp\n\t"
+        "movl %%ebp, (%%edi)\n\t"
+        "movl 4(%%edi,%%ecx), %%ebp\n\t"
+        "movl %%ebp, 4(%%edi)\n\t"
+        "movl 8(%%edi,%%ecx), %%ebp\n\t"
+        "movl %%ebp, 8(%%edi)\n\t"
+        "movl 12(%%edi,%%ecx), %%ebp\n\t"
+        "movl %%ebp, 12(%%edi)\n\t"
+        "movl 16(%%edi,%%ecx), %%ebp\n\t"
+        "movl %%ebp, 16(%%edi)\n\t"
+        "movl 20(%%edi,%%ecx), %%ebp\n\t"
+        "movl %%ebp, 20(%%edi)\n\t"
+        "movl 24(%%edi,%%ecx), %%ebp\n\t"
+        "movl %%ebp, 24(%%edi)\n\t"
+        "movl 28(%%edi,%%ecx), %%ebp\n\t"
+        "movl %%ebp, 28(%%edi)\n\t"
+        "movl 32(%%edi,%%ecx), %%ebp\n\t"
+        "movl %%ebp, 32(%%edi)\n\t"
+        "movl 36(%%edi,%%ecx), %%ebp\n\t"
+        "movl %%ebp, 36(%%edi)\n\t"
+        "addl $40, %%edi\n\t"
+        "cmpl %[end], %%edi\n\t"
+        "jae 46f\n"
+        "45:\n\t"
+        "movl (%%edi,%%ecx), %%ebp\n\t"
+        "movl %%ebp, (%%edi)\n\t"
+        "movl 4(%%edi,%%ecx), %%ebp\n\t"
+        "movl %%ebp, 4(%%edi)\n\t"
+        "movl 8(%%edi,%%ecx), %%ebp\n\t"
+        "movl %%ebp, 8(%%edi)\n\t"
+        "movl 12(%%edi,%%ecx), %%ebp\n\t"
+        "movl %%ebp, 12(%%edi)\n\t"
+        "addl $16, %%edi\n\t"
+        "cmpl %[end], %%edi\n\t"
+        "jb 45b\n"
+        "46:\n\t"
+        "movl %[end], %%edi\n\t"
+        "cmpl %[bufferEnd], %%edi\n\t"
+        "jae 91f\n\t"
+        "cmpl %[limit], %%esi\n\t"
+        "ja 92f\n\t"
+        "movl (%%esi), %%ebp\n\t"
+        "movl %%ebx, %%ecx\n\t"
+        "shll %%cl, %%ebp\n\t"
+        "orl %%ebp, %%edx\n\t"
+        "shrl $3, %%ecx\n\t"
+        "notl %%ecx\n\t"
+        "andl $3, %%ecx\n\t"
+        "addl %%ecx, %%esi\n\t"
+        "orl $24, %%ebx\n\t"
+        "jmp 1b\n"
+        // Distances 1 and 2: their bytes repeated through a word.
+        "50:\n\t"
+        "cmpl $-1, %%ecx\n\t"
+        "jne 52f\n\t"
+        "movzbl -1(%%edi), %%ebp\n\t"
+        "imull $0x01010101, %%ebp, %%ebp\n\t"
+        "jmp 51f\n"
+        "52:\n\t"
+        "cmpl $-2, %%ecx\n\t"
+        "jne 53f\n\t"
+        "movzwl -2(%%edi), %%ebp\n\t"
+        "imull $0x00010001, %%ebp, %%ebp\n"
+        "51:\n\t"
+        "movl %%ebp, (%%edi)\n\t"
+        "addl $4, %%edi\n\t"
+        "cmpl %[end], %%edi\n\t"
+        "jb 51b\n\t"
+        "jmp 46b\n"
+        // Distance 3: four words, each right in its first three bytes, which the next
+        // starts at, lay down the pattern four times; whole words then repeat it from
+        // 12 bytes back.
+        "53:\n\t"
+        "movl -3(%%edi), %%ebp\n\t"
+        "movl %%ebp, (%%edi)\n\t"
+        "movl (%%edi), %%ebp\n\t"
+        "movl %%ebp, 3(%%edi)\n\t"
+        "movl 3(%%edi), %%ebp\n\t"
+        "movl %%ebp, 6(%%edi)\n\t"
+        "movl 6(%%edi), %%ebp\n\t"
+        "movl %%ebp, 9(%%edi)\n\t"
+        "addl $12, %%edi\n\t"
+        "cmpl %[end], %%edi\n\t"
+        "jae 46b\n"
+        "54:\n\t"
+        "movl -12(%%edi), %%ebp\n\t"
+        "movl %%ebp, (%%edi)\n\t"
+        "addl $4, %%edi\n\t"
+        "cmpl %[end], %%edi\n\t"
+        "jb 54b\n\t"
+        "jmp 46b\n"
+        "91:\n\t"
+        "movl $2, %%eax\n\t"
+        "jmp 99f\n"
+        "92:\n\t"
+        "movl $1, %%eax\n\t"
+        "jmp 99f\n"
+        // The end of the block is taken with its code; an invalid code is bad data.
+        "93:\n\t"
+        "movl %%eax, %%ecx\n\t"
+        "shrl %%cl, %%edx\n\t"
+        "subl %%eax, %%ebx\n\t"
+        "testl $0x2000, %%eax\n\t"
+        "movl $0, %%eax\n\t"
+        "jnz 99f\n"
+        "94:\n\t"
+        "movl $3, %%eax\n"
+        "99:\n\t"
+        "movl %[keep], %%ebp"
+        : "+d"(bits), "+b"(count), "+S"(in), "+D"(out), "=a"(stop),
+          "=&c"(shift), [length] "=m"(X86Length), [end] "=m"(X86End), [keep] "=m"(X86KeptEbp)
+        : [limit] "m"(X86InLimit), [litlen] "i"(TheDecoder.litlen), [dist] "i"(TheDecoder.dist),
+          [window] "i"(TheDecoder.window), [bufferEnd] "i"(TheDecoder.window + kBufferSize)
+        : "cc", "memory");
+    d.bitBuffer = bits;
+    d.bitCount = count & 0xFF;
+    d.in = in;
+    d.pos = static_cast<std::uint32_t>(out - d.window);
+    // Remaining is read again (the loop may clobber memory), so that the compiler does
+    // not copy the loop into each side of the test above.
+    static constexpr Stop kStops[] = {Stop::EndOfBlock, Stop::NeedInput, Stop::WindowFull,
+                                      Stop::BadData};
+    return stop == 1 && Remaining <= 0 ? Stop::BadData : kStops[stop];
+}
+#endif
+
 // The machine word of this processor.
 using WordBits = std::conditional_t<sizeof(void*) >= 8, std::uint64_t, std::uint32_t>;
 
 Stop DecodeSymbolsPlain(Decoder& d) {
+#ifdef TOVO_INFLATE_X86_LOOP
+    return DecodeSymbolsX86(d);
+#else
     return DecodeSymbols<WordBits>(d);
+#endif
 }
 
 #ifdef TOVO_INFLATE_BMI2
@@ -716,13 +1035,19 @@ bool DynamicBlock(Decoder& d) {
     }
     if (len == 0) return true;
     d.bitBuffer = 0;  // drop the copies of bytes that are now taken straight from `in`
+    // The bytes read already, then the rest straight into the window: the input buffer
+    // stays empty, its zero pad behind it.
     while (len > 0) {
-        if (d.in >= d.inEnd && !TopUp(d)) return false;  // the data ends inside the block
-        std::uint32_t n = static_cast<std::uint32_t>(d.inEnd - d.in);
-        if (n > len) n = len;
-        if (n > kBufferSize - d.pos) n = kBufferSize - d.pos;
-        std::memcpy(d.window + d.pos, d.in, n);
-        d.in += n;
+        std::uint32_t n = len < kBufferSize - d.pos ? len : kBufferSize - d.pos;
+        if (d.in < d.inEnd) {
+            if (n > static_cast<std::uint32_t>(d.inEnd - d.in)) {
+                n = static_cast<std::uint32_t>(d.inEnd - d.in);
+            }
+            std::memcpy(d.window + d.pos, d.in, n);
+            d.in += n;
+        } else if ((n = TakeData(d.window + d.pos, n)) == 0) {
+            return false;  // the data ends inside the block
+        }
         d.pos += n;
         len -= n;
         if (d.pos == kBufferSize && !FlushWindow(d)) return false;
@@ -762,8 +1087,12 @@ void InflateEntry() {
     // the zeroed pad behind the input, here also for an entry without data), and zeroing
     // some 190 KiB for each entry would cost an archive of small files more than
     // decoding them.
+#ifdef TOVO_INFLATE_X86_LOOP
+    Decoder* d = &TheDecoder;
+#else
     Decoder* d = static_cast<Decoder*>(std::malloc(sizeof(Decoder)));
     if (d == nullptr) return;
+#endif
     d->bitBuffer = 0;
     d->bitCount = 0;
     d->in = d->inEnd = d->input;
@@ -771,7 +1100,9 @@ void InflateEntry() {
     d->pos = d->flushed = 0;
     if (DecodeEntry(*d) && d->pos > d->flushed)
         PutOutput(d->window + d->flushed, d->pos - d->flushed);
+#ifndef TOVO_INFLATE_X86_LOOP
     std::free(d);
+#endif
 }
 
 [[gnu::cold]] void CopyStoredEntry() {
@@ -781,16 +1112,7 @@ void InflateEntry() {
         Remaining < kInputSize ? static_cast<std::uint32_t>(Remaining) : kInputSize;
     std::uint8_t* buffer = static_cast<std::uint8_t*>(std::malloc(size));
     if (buffer == nullptr) return;
-    while (Remaining > 0) {
-        const std::uint32_t want = Remaining < size ? static_cast<std::uint32_t>(Remaining) : size;
-        const std::int32_t got = ReadInput(buffer, want);
-        if (got <= 0) {
-            Remaining = 0;  // the archive ends early: the CRC will not match
-            break;
-        }
-        Remaining -= got;
-        const std::uint32_t n = static_cast<std::uint32_t>(got);
-        if (EntryEncrypted) DecryptBuffer(buffer, n);
+    for (std::uint32_t n; (n = TakeData(buffer, size)) > 0;) {
         if (!PutOutput(buffer, n)) break;
     }
     std::free(buffer);

@@ -143,6 +143,8 @@ TEST_F(CrcKeysTest, DecryptsEntriesLongerThanOneRead) {
         Bytes plainData;
     } cases[] = {
         {Method::Deflated, ZlibDeflate(text, 1, Z_DEFAULT_STRATEGY)},
+        // Stored blocks, whose bytes are read straight into the decoder's window.
+        {Method::Deflated, ZlibDeflate(text, 0, Z_DEFAULT_STRATEGY)},
         {Method::Stored, text},
     };
     for (const Case& c : cases) {

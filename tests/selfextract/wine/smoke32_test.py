@@ -10,7 +10,10 @@ usage: smoke32_test.py --stub tovo-win32.exe --pack TOVO_PACK --session FILE
 """
 
 import argparse
+import glob
 import os
+import pathlib
+import random
 import sys
 import unittest
 
@@ -55,6 +58,22 @@ class Shipped32BitStub(packages.PackageCase):
         entries = [zipcraft.entry(n, d) for n, d in files.items()]
         package = self.pack_bytes(zipcraft.build(entries, zip64=True, order=[1, 0]),
                                   "--folder", self.path("out"), "--no-finished")
+        rc, err = self.run_package(package)
+        self.assertEqual((rc, err), (SUCCESS, ""))
+        self.assertEqual(self.files_of(), files)
+
+    def test_real_files_come_out_whole(self):
+        # The 32-bit build decodes with a symbol loop of its own (in assembly): real
+        # text and code, a picture's rows (distance 3), runs of one byte and data that
+        # does not compress (stored blocks), through it and the stub's writes.
+        headers = sorted(glob.glob("/usr/include/c++/*/bits/*.h"))[:60]
+        files = {f"bits/{os.path.basename(h)}": pathlib.Path(h).read_bytes() for h in headers}
+        files["row.bmp"] = bytes([0x20, 0x80, 0xE0]) * 90000 + bytes(range(256)) * 64
+        files["run.bin"] = b"\0" * 70000 + b"\xff" * 3
+        files["noise.bin"] = random.Random(1).randbytes(300000)
+        entries = [zipcraft.entry(n, d) for n, d in files.items()]
+        package = self.pack_bytes(zipcraft.build(entries), "--folder", self.path("out"),
+                                  "--no-finished")
         rc, err = self.run_package(package)
         self.assertEqual((rc, err), (SUCCESS, ""))
         self.assertEqual(self.files_of(), files)
