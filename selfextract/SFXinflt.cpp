@@ -611,6 +611,57 @@ done:
 std::uintptr_t X86InLimit;
 std::uint32_t X86Length, X86End, X86KeptEbp;
 
+// The loop's steps, as assembly text. The refill: the next word shifted above the
+// bits held, `in` moved on by the whole bytes that made valid, 24 or more bits held.
+#define TOVO_X86_REFILL       \
+    "movl (%%esi), %%ebp\n\t" \
+    "movl %%ebx, %%ecx\n\t"   \
+    "shll %%cl, %%ebp\n\t"    \
+    "orl %%ebp, %%edx\n\t"    \
+    "shrl $3, %%ecx\n\t"      \
+    "notl %%ecx\n\t"          \
+    "andl $3, %%ecx\n\t"      \
+    "addl %%ecx, %%esi\n\t"   \
+    "orl $24, %%ebx\n\t"
+// The first-level entry of the next symbol into eax.
+#define TOVO_X86_NEXT       \
+    "movl %%edx, %%eax\n\t" \
+    "andl $2047, %%eax\n\t" \
+    "movl %c[litlen](,%%eax,4), %%eax\n\t"
+// Drops the bits of the entry in eax (ecx keeps a copy of the entry).
+#define TOVO_X86_DROP       \
+    "movl %%eax, %%ecx\n\t" \
+    "shrl %%cl, %%edx\n\t"  \
+    "subl %%eax, %%ebx\n\t"
+// The entry of a second-level link in eax (its bits dropped) looked up in table.
+#define TOVO_X86_SUBTABLE(table) \
+    "movl %%eax, %%ecx\n\t"      \
+    "shrl $8, %%ecx\n\t"         \
+    "movl $1, %%ebp\n\t"         \
+    "shll %%cl, %%ebp\n\t"       \
+    "decl %%ebp\n\t"             \
+    "andl %%edx, %%ebp\n\t"      \
+    "shrl $16, %%eax\n\t"        \
+    "addl %%ebp, %%eax\n\t"      \
+    "movl %c[" table "](,%%eax,4), %%eax\n\t"
+// A length or distance into ebp: the entry's base plus its extra bits, which follow
+// the code's bits; both are dropped.
+#define TOVO_X86_VALUE                    \
+    "movl %%edx, %%ebp\n\t" TOVO_X86_DROP \
+    "negl %%ecx\n\t"                      \
+    "shll %%cl, %%ebp\n\t"                \
+    "shrl %%cl, %%ebp\n\t"                \
+    "movl %%eax, %%ecx\n\t"               \
+    "shrl $8, %%ecx\n\t"                  \
+    "shrl %%cl, %%ebp\n\t"                \
+    "shrl $16, %%eax\n\t"                 \
+    "addl %%eax, %%ebp\n\t"
+// One word of a match: from ecx (minus the distance) behind edi, at offset.
+#define TOVO_X86_COPY(offset)  \
+    "movl " #offset            \
+    "(%%edi,%%ecx), %%ebp\n\t" \
+    "movl %%ebp, " #offset "(%%edi)\n\t"
+
 [[gnu::noinline]] Stop DecodeSymbolsX86(Decoder& d) {
     std::uint32_t bits = static_cast<std::uint32_t>(d.bitBuffer);
     std::uint32_t count = d.bitCount;
@@ -623,18 +674,7 @@ std::uint32_t X86Length, X86End, X86KeptEbp;
     asm("movl %%ebp, %[keep]\n\t"
         "cmpl %[limit], %%esi\n\t"
         "ja 92f\n\t"
-        "movl (%%esi), %%ebp\n\t"
-        "movl %%ebx, %%ecx\n\t"
-        "shll %%cl, %%ebp\n\t"
-        "orl %%ebp, %%edx\n\t"
-        "shrl $3, %%ecx\n\t"
-        "notl %%ecx\n\t"
-        "andl $3, %%ecx\n\t"
-        "addl %%ecx, %%esi\n\t"
-        "orl $24, %%ebx\n\t"
-        "movl %%edx, %%eax\n\t"
-        "andl $2047, %%eax\n\t"
-        "movl %c[litlen](,%%eax,4), %%eax\n"
+        TOVO_X86_REFILL TOVO_X86_NEXT
         // A symbol: its first-level entry in eax.
         "1:\n\t"
         "testl $0x4000, %%eax\n\t"
@@ -643,119 +683,48 @@ std::uint32_t X86Length, X86End, X86KeptEbp;
         "testl $0x8000, %%eax\n\t"
         "jz 30f\n\t"
         // A literal: drop its bits, store it, look up the next symbol, refill.
-        "movl %%eax, %%ecx\n\t"
-        "shrl %%cl, %%edx\n\t"
-        "subl %%eax, %%ebx\n\t"
+        TOVO_X86_DROP
         "shrl $16, %%ecx\n\t"
         "movb %%cl, (%%edi)\n\t"
         "incl %%edi\n\t"
-        "movl %%edx, %%eax\n\t"
-        "andl $2047, %%eax\n\t"
-        "movl %c[litlen](,%%eax,4), %%eax\n\t"
+        TOVO_X86_NEXT
+        // After a symbol, the next one looked up: stop when the output buffer is full
+        // or the input runs low, else refill.
+        "3:\n\t"
         "cmpl %[bufferEnd], %%edi\n\t"
         "jae 91f\n\t"
         "cmpl %[limit], %%esi\n\t"
         "ja 92f\n\t"
-        "movl (%%esi), %%ebp\n\t"
-        "movl %%ebx, %%ecx\n\t"
-        "shll %%cl, %%ebp\n\t"
-        "orl %%ebp, %%edx\n\t"
-        "shrl $3, %%ecx\n\t"
-        "notl %%ecx\n\t"
-        "andl $3, %%ecx\n\t"
-        "addl %%ecx, %%esi\n\t"
-        "orl $24, %%ebx\n\t"
+        TOVO_X86_REFILL
         "jmp 1b\n"
         // A second-level link: drop the root's bits, look up in the subtable.
         "20:\n\t"
-        "movl %%eax, %%ecx\n\t"
-        "shrl %%cl, %%edx\n\t"
-        "subl %%eax, %%ebx\n\t"
-        "shrl $8, %%ecx\n\t"
-        "movl $1, %%ebp\n\t"
-        "shll %%cl, %%ebp\n\t"
-        "decl %%ebp\n\t"
-        "andl %%edx, %%ebp\n\t"
-        "shrl $16, %%eax\n\t"
-        "addl %%ebp, %%eax\n\t"
-        "movl %c[litlen](,%%eax,4), %%eax\n\t"
+        TOVO_X86_DROP TOVO_X86_SUBTABLE("litlen")
         "jmp 2b\n"
         // A length (or the end of the block, or an invalid code).
         "30:\n\t"
         "testl $0x3000, %%eax\n\t"
         "jnz 93f\n\t"
-        "movl %%edx, %%ebp\n\t"
-        "movl %%eax, %%ecx\n\t"
-        "shrl %%cl, %%edx\n\t"
-        "subl %%eax, %%ebx\n\t"
-        "negl %%ecx\n\t"
-        "shll %%cl, %%ebp\n\t"
-        "shrl %%cl, %%ebp\n\t"
-        "movl %%eax, %%ecx\n\t"
-        "shrl $8, %%ecx\n\t"
-        "shrl %%cl, %%ebp\n\t"
-        "shrl $16, %%eax\n\t"
-        "addl %%eax, %%ebp\n\t"
+        TOVO_X86_VALUE
         "movl %%ebp, %[length]\n\t"
-        "movl (%%esi), %%ebp\n\t"
-        "movl %%ebx, %%ecx\n\t"
-        "shll %%cl, %%ebp\n\t"
-        "orl %%ebp, %%edx\n\t"
-        "shrl $3, %%ecx\n\t"
-        "notl %%ecx\n\t"
-        "andl $3, %%ecx\n\t"
-        "addl %%ecx, %%esi\n\t"
-        "orl $24, %%ebx\n\t"
+        TOVO_X86_REFILL
         // Its distance.
         "movzbl %%dl, %%eax\n\t"
         "movl %c[dist](,%%eax,4), %%eax\n\t"
         "testl $0x4000, %%eax\n\t"
         "jz 40f\n\t"
-        "movl %%eax, %%ecx\n\t"
-        "shrl %%cl, %%edx\n\t"
-        "subl %%eax, %%ebx\n\t"
-        "movl (%%esi), %%ebp\n\t"
-        "movl %%ebx, %%ecx\n\t"
-        "shll %%cl, %%ebp\n\t"
-        "orl %%ebp, %%edx\n\t"
-        "shrl $3, %%ecx\n\t"
-        "notl %%ecx\n\t"
-        "andl $3, %%ecx\n\t"
-        "addl %%ecx, %%esi\n\t"
-        "orl $24, %%ebx\n\t"
-        "movl %%eax, %%ecx\n\t"
-        "shrl $8, %%ecx\n\t"
-        "movl $1, %%ebp\n\t"
-        "shll %%cl, %%ebp\n\t"
-        "decl %%ebp\n\t"
-        "andl %%edx, %%ebp\n\t"
-        "shrl $16, %%eax\n\t"
-        "addl %%ebp, %%eax\n\t"
-        "movl %c[dist](,%%eax,4), %%eax\n"
+        TOVO_X86_DROP TOVO_X86_REFILL TOVO_X86_SUBTABLE("dist")
         "40:\n\t"
         "testl $0x1000, %%eax\n\t"
         "jnz 94f\n\t"
-        "movl %%edx, %%ebp\n\t"
-        "movl %%eax, %%ecx\n\t"
-        "shrl %%cl, %%edx\n\t"
-        "subl %%eax, %%ebx\n\t"
-        "negl %%ecx\n\t"
-        "shll %%cl, %%ebp\n\t"
-        "shrl %%cl, %%ebp\n\t"
-        "movl %%eax, %%ecx\n\t"
-        "shrl $8, %%ecx\n\t"
-        "shrl %%cl, %%ebp\n\t"
-        "shrl $16, %%eax\n\t"
-        "addl %%eax, %%ebp\n\t"
+        TOVO_X86_VALUE
         // A distance that reaches before the entry's first byte is bad data.
         "movl %%edi, %%ecx\n\t"
         "subl %[window], %%ecx\n\t"
         "cmpl %%ecx, %%ebp\n\t"
         "ja 94f\n\t"
         // Look up the next symbol before the copy, so that the two overlap.
-        "movl %%edx, %%eax\n\t"
-        "andl $2047, %%eax\n\t"
-        "movl %c[litlen](,%%eax,4), %%eax\n\t"
+        TOVO_X86_NEXT
         // The copy: ecx minus the distance, end the output's end after it.
         "movl %%ebp, %%ecx\n\t"
         "negl %%ecx\n\t"
@@ -763,60 +732,23 @@ std::uint32_t X86Length, X86End, X86KeptEbp;
         "addl %%edi, %%ebp\n\t"
         "movl %%ebp, %[end]\n\t"
         "cmpl $-4, %%ecx\n\t"
-        "jg 50f\n"
+        "jg 50f\n\t"
         // Distances of 4 and more: a word at a time, each read wholly before where it
         // is written; most matches are shorter than 40 bytes, which go without a branch.
-        "movl (%%edi,%%ecx), %%ebp\n\t"
-        "movl %%ebp, (%%edi)\n\t"
-        "movl 4(%%edi,%%ecx), %%ebp\n\t"
-        "movl %%ebp, 4(%%edi)\n\t"
-        "movl 8(%%edi,%%ecx), %%ebp\n\t"
-        "movl %%ebp, 8(%%edi)\n\t"
-        "movl 12(%%edi,%%ecx), %%ebp\n\t"
-        "movl %%ebp, 12(%%edi)\n\t"
-        "movl 16(%%edi,%%ecx), %%ebp\n\t"
-        "movl %%ebp, 16(%%edi)\n\t"
-        "movl 20(%%edi,%%ecx), %%ebp\n\t"
-        "movl %%ebp, 20(%%edi)\n\t"
-        "movl 24(%%edi,%%ecx), %%ebp\n\t"
-        "movl %%ebp, 24(%%edi)\n\t"
-        "movl 28(%%edi,%%ecx), %%ebp\n\t"
-        "movl %%ebp, 28(%%edi)\n\t"
-        "movl 32(%%edi,%%ecx), %%ebp\n\t"
-        "movl %%ebp, 32(%%edi)\n\t"
-        "movl 36(%%edi,%%ecx), %%ebp\n\t"
-        "movl %%ebp, 36(%%edi)\n\t"
+        TOVO_X86_COPY(0) TOVO_X86_COPY(4) TOVO_X86_COPY(8) TOVO_X86_COPY(12)
+        TOVO_X86_COPY(16) TOVO_X86_COPY(20) TOVO_X86_COPY(24) TOVO_X86_COPY(28)
+        TOVO_X86_COPY(32) TOVO_X86_COPY(36)
         "addl $40, %%edi\n\t"
         "cmpl %[end], %%edi\n\t"
         "jae 46f\n"
         "45:\n\t"
-        "movl (%%edi,%%ecx), %%ebp\n\t"
-        "movl %%ebp, (%%edi)\n\t"
-        "movl 4(%%edi,%%ecx), %%ebp\n\t"
-        "movl %%ebp, 4(%%edi)\n\t"
-        "movl 8(%%edi,%%ecx), %%ebp\n\t"
-        "movl %%ebp, 8(%%edi)\n\t"
-        "movl 12(%%edi,%%ecx), %%ebp\n\t"
-        "movl %%ebp, 12(%%edi)\n\t"
+        TOVO_X86_COPY(0) TOVO_X86_COPY(4) TOVO_X86_COPY(8) TOVO_X86_COPY(12)
         "addl $16, %%edi\n\t"
         "cmpl %[end], %%edi\n\t"
         "jb 45b\n"
         "46:\n\t"
         "movl %[end], %%edi\n\t"
-        "cmpl %[bufferEnd], %%edi\n\t"
-        "jae 91f\n\t"
-        "cmpl %[limit], %%esi\n\t"
-        "ja 92f\n\t"
-        "movl (%%esi), %%ebp\n\t"
-        "movl %%ebx, %%ecx\n\t"
-        "shll %%cl, %%ebp\n\t"
-        "orl %%ebp, %%edx\n\t"
-        "shrl $3, %%ecx\n\t"
-        "notl %%ecx\n\t"
-        "andl $3, %%ecx\n\t"
-        "addl %%ecx, %%esi\n\t"
-        "orl $24, %%ebx\n\t"
-        "jmp 1b\n"
+        "jmp 3b\n"
         // Distances 1 and 2: their bytes repeated through a word.
         "50:\n\t"
         "cmpl $-1, %%ecx\n\t"
@@ -864,10 +796,7 @@ std::uint32_t X86Length, X86End, X86KeptEbp;
         "movl $1, %%eax\n\t"
         "jmp 99f\n"
         // The end of the block is taken with its code; an invalid code is bad data.
-        "93:\n\t"
-        "movl %%eax, %%ecx\n\t"
-        "shrl %%cl, %%edx\n\t"
-        "subl %%eax, %%ebx\n\t"
+        "93:\n\t" TOVO_X86_DROP
         "testl $0x2000, %%eax\n\t"
         "movl $0, %%eax\n\t"
         "jnz 99f\n"
@@ -890,6 +819,12 @@ std::uint32_t X86Length, X86End, X86KeptEbp;
                                       Stop::BadData};
     return stop == 1 && Remaining <= 0 ? Stop::BadData : kStops[stop];
 }
+#undef TOVO_X86_REFILL
+#undef TOVO_X86_NEXT
+#undef TOVO_X86_DROP
+#undef TOVO_X86_SUBTABLE
+#undef TOVO_X86_VALUE
+#undef TOVO_X86_COPY
 #endif
 
 // The machine word of this processor.
