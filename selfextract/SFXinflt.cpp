@@ -7,7 +7,8 @@
 // move to its front, and writing goes on behind them: large writes, and a move of 32 KiB
 // for every 224 KiB of output. So every match reads from one straight run of memory,
 // and a copy may write a few bytes past its end without touching the history. Everything the
-// decoder needs is allocated once per entry; nothing is allocated per block or per symbol.
+// decoder needs is allocated once per entry (the Windows stub's build has it in one static
+// object, TheDecoder); nothing is allocated per block or per symbol.
 #include "selfextract/SFXinflt.h"
 
 #include <bit>
