@@ -82,11 +82,11 @@ constexpr std::uint32_t kLitlenTableSize = 2342;
 constexpr std::uint32_t kDistTableSize = 402;
 constexpr std::uint32_t kPrecodeTableSize = 1u << kPrecodeRootBits;
 
-// The match copy writes whole 8-byte words and may run up to 7 bytes past the match (or
-// 40 bytes past its start); a symbol starts below kBufferSize, so the buffer needs this
-// much room behind it.
+// The match copy writes whole words and may run up to 7 bytes past the match (15 in the
+// 32-bit assembly loop, which copies 16 bytes a step), or 40 bytes past its start; a
+// symbol starts below kBufferSize, so the buffer needs this much room behind it.
 constexpr std::uint32_t kWindowSlack = 272;
-static_assert(kWindowSlack >= kMaxMatch + 7 && kWindowSlack >= 40 + 5);
+static_assert(kWindowSlack >= kMaxMatch - 1 + 15 && kWindowSlack >= 40 + 5);
 
 // ---- Decode table entries ------------------------------------------------------------
 //
@@ -434,6 +434,16 @@ inline void CopyMatch(std::uint8_t* dst, std::uint32_t dist, std::uint32_t len) 
     }
 }
 
+// Where a symbol loop stops before a refill: while the entry has more data, where a
+// refill could need bytes behind inEnd (a 32-bit loop's refills within a pair,
+// pairRefills bytes, take up to 6 more without a stop); at its end, where reading on
+// into the zero pad would take more than kMaxOverread bytes. (Compared as addresses:
+// inEnd - 16 may lie before the buffer.)
+std::uintptr_t InputLimit(const Decoder& d, unsigned pairRefills) {
+    return reinterpret_cast<std::uintptr_t>(d.inEnd) - 8 - pairRefills +
+           (Remaining > 0 ? 0 : 8 + pairRefills + kMaxOverread);
+}
+
 // The low bits of v that a table entry drops (its low byte, at most 28).
 template <typename Bits>
 [[gnu::always_inline]] inline Bits LowBits(Bits v, std::uint32_t entry) {
@@ -471,14 +481,8 @@ template <typename Bits>
     const std::uint8_t* in = d.in;
     // The output position as a pointer, so that the loop keeps one register for it.
     std::uint8_t* out = d.window + d.pos;
-    // While the entry has more data, stop where a refill could need bytes behind inEnd
-    // (the 32-bit loop's refills within a pair take up to 6 bytes more without a stop);
-    // at its end, read on into the zero pad until kMaxOverread bytes are gone.
-    // (Compared as addresses: inEnd - 16 may lie before the buffer.)
-    constexpr unsigned kPairRefills = kWide ? 0 : 8;
     const bool moreInput = Remaining > 0;
-    const std::uintptr_t inLimit = reinterpret_cast<std::uintptr_t>(d.inEnd) - 8 - kPairRefills +
-                                   (moreInput ? 0 : 8 + kPairRefills + kMaxOverread);
+    const std::uintptr_t inLimit = InputLimit(d, kWide ? 0 : 8);
     std::uint8_t* const bufferEnd = d.window + kBufferSize;
     constexpr std::uint32_t litlenMask = (1u << kLitlenRootBits) - 1;
     constexpr std::uint32_t distMask = (1u << kDistRootBits) - 1;
@@ -623,11 +627,11 @@ std::uint32_t X86Length, X86End, X86KeptEbp;
     "notl %%ecx\n\t"          \
     "andl $3, %%ecx\n\t"      \
     "addl %%ecx, %%esi\n\t"   \
-    "orl $24, %%ebx\n\t"
+    "orl %[fresh], %%ebx\n\t"
 // The first-level entry of the next symbol into eax.
-#define TOVO_X86_NEXT       \
-    "movl %%edx, %%eax\n\t" \
-    "andl $2047, %%eax\n\t" \
+#define TOVO_X86_NEXT               \
+    "movl %%edx, %%eax\n\t"         \
+    "andl %[litlenMask], %%eax\n\t" \
     "movl %c[litlen](,%%eax,4), %%eax\n\t"
 // Drops the bits of the entry in eax (ecx keeps a copy of the entry).
 #define TOVO_X86_DROP       \
@@ -668,8 +672,10 @@ std::uint32_t X86Length, X86End, X86KeptEbp;
     std::uint32_t count = d.bitCount;
     const std::uint8_t* in = d.in;
     std::uint8_t* out = d.window + d.pos;
-    X86InLimit =
-        reinterpret_cast<std::uintptr_t>(d.inEnd) - 16 + (Remaining > 0 ? 0 : 16 + kMaxOverread);
+    X86InLimit = InputLimit(d, 8);
+    // The distance look-up takes the low byte of the bits; a refill makes 32 - 8 bits
+    // sure, as in the C++ 32-bit loop.
+    static_assert(kDistRootBits == 8);
     std::uint32_t stop, shift;
     // Stops: 0 end of block, 1 input runs low, 2 window full, 3 bad data.
     asm("movl %%ebp, %[keep]\n\t"
@@ -678,10 +684,10 @@ std::uint32_t X86Length, X86End, X86KeptEbp;
         TOVO_X86_REFILL TOVO_X86_NEXT
         // A symbol: its first-level entry in eax.
         "1:\n\t"
-        "testl $0x4000, %%eax\n\t"
+        "testl %[subtable], %%eax\n\t"
         "jnz 20f\n"
         "2:\n\t"
-        "testl $0x8000, %%eax\n\t"
+        "testl %[literal], %%eax\n\t"
         "jz 30f\n\t"
         // A literal: drop its bits, store it, look up the next symbol, refill.
         TOVO_X86_DROP
@@ -704,7 +710,7 @@ std::uint32_t X86Length, X86End, X86KeptEbp;
         "jmp 2b\n"
         // A length (or the end of the block, or an invalid code).
         "30:\n\t"
-        "testl $0x3000, %%eax\n\t"
+        "testl %[endOrInvalid], %%eax\n\t"
         "jnz 93f\n\t"
         TOVO_X86_VALUE
         "movl %%ebp, %[length]\n\t"
@@ -712,11 +718,11 @@ std::uint32_t X86Length, X86End, X86KeptEbp;
         // Its distance.
         "movzbl %%dl, %%eax\n\t"
         "movl %c[dist](,%%eax,4), %%eax\n\t"
-        "testl $0x4000, %%eax\n\t"
+        "testl %[subtable], %%eax\n\t"
         "jz 40f\n\t"
         TOVO_X86_DROP TOVO_X86_REFILL TOVO_X86_SUBTABLE("dist")
         "40:\n\t"
-        "testl $0x1000, %%eax\n\t"
+        "testl %[invalid], %%eax\n\t"
         "jnz 94f\n\t"
         TOVO_X86_VALUE
         // A distance that reaches before the entry's first byte is bad data.
@@ -798,7 +804,7 @@ std::uint32_t X86Length, X86End, X86KeptEbp;
         "jmp 99f\n"
         // The end of the block is taken with its code; an invalid code is bad data.
         "93:\n\t" TOVO_X86_DROP
-        "testl $0x2000, %%eax\n\t"
+        "testl %[endOfBlock], %%eax\n\t"
         "movl $0, %%eax\n\t"
         "jnz 99f\n"
         "94:\n\t"
@@ -808,7 +814,10 @@ std::uint32_t X86Length, X86End, X86KeptEbp;
         : "+d"(bits), "+b"(count), "+S"(in), "+D"(out), "=a"(stop),
           "=&c"(shift), [length] "=m"(X86Length), [end] "=m"(X86End), [keep] "=m"(X86KeptEbp)
         : [limit] "m"(X86InLimit), [litlen] "i"(TheDecoder.litlen), [dist] "i"(TheDecoder.dist),
-          [window] "i"(TheDecoder.window), [bufferEnd] "i"(TheDecoder.window + kBufferSize)
+          [window] "i"(TheDecoder.window), [bufferEnd] "i"(TheDecoder.window + kBufferSize),
+          [fresh] "i"(32 - 8), [litlenMask] "i"((1u << kLitlenRootBits) - 1),
+          [subtable] "i"(kSubtable), [literal] "i"(kLiteral), [invalid] "i"(kInvalid),
+          [endOfBlock] "i"(kEndOfBlock), [endOrInvalid] "i"(kEndOfBlock | kInvalid)
         : "cc", "memory");
     d.bitBuffer = bits;
     d.bitCount = count & 0xFF;
