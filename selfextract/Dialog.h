@@ -72,6 +72,14 @@ FolderResult OpenEntryFolders(EntryFolders* folders, const char* relative, std::
                               os::FolderHandle* folder);
 void CloseEntryFolders(EntryFolders* folders);
 
+// The entry files the walk writes beside it (Dialog_extract.cpp). SettlePendingFiles
+// waits for them all and reports how each went; SettleName waits for them when one
+// will be name in folder, which is about to be opened or made; CloseWalkFolder closes
+// a folder once the files in flight are written, the ones in it among them.
+void SettlePendingFiles();
+void SettleName(os::FolderHandle folder, const char* name);
+void CloseWalkFolder(os::FolderHandle folder);
+
 // ---- What the archive holds (Dialog_archive.cpp) ---------------------------------------
 
 // The archive's central directory and the walk through its records. The directory is

@@ -1,6 +1,7 @@
 // The archive walk: lists the entries, or extracts the selected ones. The list box is
 // both the selection and the record of what is still to do: an entry dealt with is
 // deselected, and whatever stays selected has failed.
+#include <cstdlib>
 #include <cstring>
 
 #include "selfextract/Dialog.h"
@@ -78,21 +79,166 @@ bool AskOverwrite() {
 // What became of an entry's data.
 enum class Outcome { Extracted, BadData, NotWritten };
 
+void CountExtracted(Walk& walk, std::int32_t index, std::uint64_t size) {
+    walk.dialog.ListSelect(walk.listId, index, false);
+    walk.entriesDone += 1;
+    walk.bytesDone += size;
+    os::ShowProgress(walk.entriesDone, walk.bytesDone);
+}
+
+// How an entry's temporary file ended.
+enum class Placed { InPlace, NotWritten, CannotCreate, CannotClose, CannotMove };
+
+// Sets the time of file, the entry's temporary file tempName in folder, closes it and
+// puts it in place as leaf when written (all its data written, and right); otherwise, or
+// when it cannot be put in place, removes it. A file whose close failed may not hold
+// what was written: it is not put in place.
+Placed PutInPlace(os::FileHandle file, os::FolderHandle folder, const char* tempName,
+                  const char* leaf, bool written, const os::LocalTime* time) {
+    if (written && time != nullptr) os::SetLastWriteTime(file, *time);
+    const bool closed = os::CloseFile(file);
+    if (written && closed && os::MoveIntoPlaceIn(folder, tempName, leaf)) return Placed::InPlace;
+    os::RemoveFileIn(folder, tempName);
+    return !closed ? Placed::CannotClose : written ? Placed::CannotMove : Placed::NotWritten;
+}
+
+void ReportPlaced(Placed placed, const char* fullPath) {
+    if (placed == Placed::CannotClose) ReportAbout("Cannot close the file", "", fullPath);
+    if (placed == Placed::CannotCreate || placed == Placed::CannotMove) {
+        ReportAbout("Cannot open file ..", "", fullPath);
+    }
+}
+
+// ---- Files written beside the walk ----------------------------------------------------
+//
+// Where the system gives a second thread (os::kJobThread), an entry of up to
+// kMaxPendingSize bytes is decoded and checked into memory, and the job thread makes its
+// file, writes it, sets its time and puts it in place while the walk decodes the next
+// entries: writing a file takes about as long as decoding it. The walk learns how each
+// went in the order of the entries (SettleFiles) and reports it then, as it would have
+// at once. What a file in flight may change is settled before the walk depends on it:
+// before a folder is opened, made or closed, before the walk looks at a name such a file
+// will take, before an entry is written on the walk's own thread, and at the walk's end.
+
+struct PendingFile {
+    PendingFile* next;
+    os::FolderHandle folder;
+    std::int32_t index;    // the entry's line in the list; -1: a record that closes folder
+    std::uint32_t size;    // of the file's data, which follows the record
+    std::uint32_t leaf;    // where the file's name starts in fullPath
+    std::uint32_t handed;  // records handed over with this one, itself included, or 0
+    bool timed;
+    os::LocalTime time;
+    Placed placed;
+    char fullPath[kTextSize + kFileNameSize];
+};
+
+constexpr std::uint32_t kMaxPendingSize = 1 << 20;
+// The memory of the files in flight, records and data, before the walk waits for them.
+constexpr std::uint64_t kMaxPendingBytes = 2 << 20;
+// Records are handed over a few at a time: the job thread then writes them without
+// waiting to be woken for each.
+constexpr std::uint32_t kHandedTogether = 16;
+
+struct PendingFiles {
+    Walk* walk;
+    PendingFile* first;
+    PendingFile** last;
+    PendingFile* kept;  // the first record not yet handed over, and how many there are
+    std::uint32_t keptCount;
+    std::uint64_t bytes;
+};
+PendingFiles Pending{nullptr, nullptr, &Pending.first, nullptr, 0, 0};
+
+std::uint64_t MemoryOf(const PendingFile* file) {
+    return sizeof *file + file->size;
+}
+
+// Runs on the job thread, and touches nothing but the records handed over and their
+// data (of each record but the last, the link to the next).
+void WritePending(void* job) {
+    PendingFile* file = static_cast<PendingFile*>(job);
+    for (std::uint32_t n = file->handed;; file = file->next) {
+        if (file->index < 0) {
+            os::CloseFolder(file->folder);
+        } else {
+            char tempName[16];
+            const os::FileHandle out =
+                os::CreateUniqueFileIn(file->folder, tempName, sizeof tempName);
+            file->placed = out == os::kNoFile ? Placed::CannotCreate
+                                              : PutInPlace(out, file->folder, tempName,
+                                                           file->fullPath + file->leaf,
+                                                           os::WriteFile(out, file + 1, file->size),
+                                                           file->timed ? &file->time : nullptr);
+        }
+        if (--n == 0) break;
+    }
+}
+
+void HandOver() {
+    if (Pending.kept == nullptr) return;
+    Pending.kept->handed = Pending.keptCount;
+    os::RunJob(WritePending, Pending.kept);
+    Pending.kept = nullptr;
+    Pending.keptCount = 0;
+}
+
+// Waits for the files in flight, oldest first, until they take no more than bytes, and
+// reports how each went.
+void SettleFiles(std::uint64_t bytes = 0) {
+    if (!os::kJobThread) return;
+    while (Pending.first != nullptr && Pending.bytes > bytes) {
+        PendingFile* file = Pending.first;
+        if (file == Pending.kept) HandOver();
+        if (file->handed != 0) os::WaitForJob();  // for the records handed over with it too
+        Pending.first = file->next;
+        if (Pending.first == nullptr) Pending.last = &Pending.first;
+        Pending.bytes -= MemoryOf(file);
+        if (file->index >= 0) {
+            ReportPlaced(file->placed, file->fullPath);
+            if (file->placed == Placed::InPlace) {
+                CountExtracted(*Pending.walk, file->index, file->size);
+            }
+        }
+        std::free(file);
+    }
+}
+
+void AddPending(PendingFile* file) {
+    file->next = nullptr;
+    file->handed = 0;
+    *Pending.last = file;
+    Pending.last = &file->next;
+    Pending.bytes += MemoryOf(file);
+    if (Pending.kept == nullptr) Pending.kept = file;
+    if (++Pending.keptCount == kHandedTogether) HandOver();
+    SettleFiles(kMaxPendingBytes);
+}
+
 // Decodes the entry at the current position into a new file in folder, and puts it in
 // place as leaf only when its CRC matches, so that a failed entry leaves neither a
 // broken file nor a destroyed earlier one. fullPath names the entry in messages. Without
 // a folder (a check) the data is decoded and checked, and nothing is written. data is
 // the entry's data when the walk holds it in memory, else null: it is read from the
-// archive's current position.
+// archive's current position. A small entry is decoded into memory and written beside
+// the walk; its outcome comes later, and Extracted only says that it was handed over.
 Outcome WriteEntry(Walk& walk, os::FolderHandle folder, const char* leaf, const char* fullPath,
                    const std::uint8_t* data) {
     char tempName[16];
     OutputFile = os::kNoFile;
+    PendingFile* pending = nullptr;
     if (folder != os::kNoFolder) {
-        OutputFile = os::CreateUniqueFileIn(folder, tempName, sizeof tempName);
-        if (OutputFile == os::kNoFile) {
-            ReportAbout("Cannot open file ..", "", fullPath);
-            return Outcome::NotWritten;
+        if (os::kJobThread && LocalHeader.uncompressedSize <= kMaxPendingSize) {
+            pending = static_cast<PendingFile*>(std::malloc(
+                sizeof(PendingFile) + static_cast<std::size_t>(LocalHeader.uncompressedSize)));
+        }
+        if (pending == nullptr) {
+            SettleFiles();
+            OutputFile = os::CreateUniqueFileIn(folder, tempName, sizeof tempName);
+            if (OutputFile == os::kNoFile) {
+                ReportAbout("Cannot open file ..", "", fullPath);
+                return Outcome::NotWritten;
+            }
         }
     }
     os::HandlePendingMessage();
@@ -104,12 +250,14 @@ Outcome WriteEntry(Walk& walk, os::FolderHandle folder, const char* leaf, const 
     EntrySize = LocalHeader.uncompressedSize;
     EntryCrc = 0xFFFFFFFF;
     EntryData = data;
+    OutputMemory = pending != nullptr ? reinterpret_cast<std::uint8_t*>(pending + 1) : nullptr;
     if (LocalHeader.method == kMethodStored) {
         CopyStoredEntry();
     } else {
         InflateEntry();
     }
     EntryData = nullptr;
+    OutputMemory = nullptr;
     // What reached the file must be all the archive declares, with its CRC: the CRC
     // alone would pass a file cut short by a full disk.
     bool ok = (EntryCrc ^ 0xFFFFFFFF) == LocalHeader.crc && OutputWritten == EntrySize &&
@@ -120,30 +268,35 @@ Outcome WriteEntry(Walk& walk, os::FolderHandle folder, const char* leaf, const 
     // An encrypted entry shorter than its 12-byte header holds no data at all: it
     // must not pass as an empty file whose CRC happens to be 0.
     if (dataSize < 0) ok = false;
-    if (folder == os::kNoFolder && !ok) return Outcome::BadData;
     if (folder != os::kNoFolder) {
         os::LocalTime time;
-        if (ok && DosTimeToLocal(LocalHeader.dosDate, LocalHeader.dosTime, &time)) {
-            os::SetLastWriteTime(OutputFile, time);
+        const bool timed = ok && DosTimeToLocal(LocalHeader.dosDate, LocalHeader.dosTime, &time);
+        if (pending != nullptr) {
+            if (!ok) {
+                std::free(pending);
+                return Outcome::BadData;
+            }
+            pending->folder = folder;
+            pending->index = CurrentIndex;
+            pending->size = static_cast<std::uint32_t>(LocalHeader.uncompressedSize);
+            CopyText(pending->fullPath, fullPath, sizeof pending->fullPath);
+            pending->leaf = static_cast<std::uint32_t>(std::strlen(fullPath) - std::strlen(leaf));
+            pending->timed = timed;
+            pending->time = time;
+            Pending.walk = &walk;
+            AddPending(pending);
+            return Outcome::Extracted;
         }
-        // A file whose close failed may not hold what was written: it is not put in place.
-        const bool closed = os::CloseFile(OutputFile);
+        const Placed placed =
+            PutInPlace(OutputFile, folder, tempName, leaf, ok, timed ? &time : nullptr);
         OutputFile = os::kNoFile;
-        if (!closed) ReportAbout("Cannot close the file", "", fullPath);
-        if (!ok || !closed) {
-            os::RemoveFileIn(folder, tempName);
-            return WriteFailed || !closed ? Outcome::NotWritten : Outcome::BadData;
-        }
-        if (!os::MoveIntoPlaceIn(folder, tempName, leaf)) {
-            ReportAbout("Cannot open file ..", "", fullPath);
-            os::RemoveFileIn(folder, tempName);
-            return Outcome::NotWritten;
-        }
+        ReportPlaced(placed, fullPath);
+        if (placed == Placed::NotWritten && !WriteFailed) return Outcome::BadData;
+        if (placed != Placed::InPlace) return Outcome::NotWritten;
+    } else if (!ok) {
+        return Outcome::BadData;
     }
-    Deselect(walk);
-    walk.entriesDone += 1;
-    walk.bytesDone += LocalHeader.uncompressedSize;
-    os::ShowProgress(walk.entriesDone, walk.bytesDone);
+    CountExtracted(walk, CurrentIndex, LocalHeader.uncompressedSize);
     return Outcome::Extracted;
 }
 
@@ -179,6 +332,7 @@ Step PrepareTarget(Walk& walk, char* name, const char* fullPath, os::FolderHandl
     }
     // An entry that may overwrite needs not know what is there: the move into place
     // replaces a file or link and fails on a folder, and a folder entry is opened below.
+    if (OverwriteMode != Overwrite) SettleName(parent, leaf);
     const os::ObjectKind kind =
         OverwriteMode == Overwrite ? os::ObjectKind::None : os::KindIn(parent, leaf);
     if (folderEntry ? kind == os::ObjectKind::Folder : kind != os::ObjectKind::None) {
@@ -297,6 +451,37 @@ void ReportOutcome(Walk& walk, bool* result) {
 }
 
 }  // namespace
+
+void SettlePendingFiles() {
+    SettleFiles();
+}
+
+void SettleName(os::FolderHandle folder, const char* name) {
+    if (!os::kJobThread) return;
+    for (const PendingFile* file = Pending.first; file != nullptr; file = file->next) {
+        if (file->folder == folder && file->index >= 0 &&
+            std::strcmp(file->fullPath + file->leaf, name) == 0) {
+            SettleFiles();
+            return;
+        }
+    }
+}
+
+void CloseWalkFolder(os::FolderHandle folder) {
+    PendingFile* record = nullptr;
+    if (os::kJobThread && Pending.first != nullptr) {
+        record = static_cast<PendingFile*>(std::malloc(sizeof(PendingFile)));
+    }
+    if (record == nullptr) {
+        SettleFiles();
+        os::CloseFolder(folder);
+        return;
+    }
+    record->folder = folder;
+    record->index = -1;
+    record->size = 0;
+    AddPending(record);
+}
 
 bool IsSelected(os::DialogHost& dialog, int listId, const char* name) {
     CurrentIndex = dialog.ListFindExact(listId, CurrentIndex, name);

@@ -33,7 +33,7 @@ int SplitFolders(const char* relative, std::uint32_t length, char* text, std::ui
 }
 
 void CloseFrom(EntryFolders* folders, int level) {
-    while (folders->depth > level) os::CloseFolder(folders->open[--folders->depth]);
+    while (folders->depth > level) CloseWalkFolder(folders->open[--folders->depth]);
 }
 
 }  // namespace
@@ -64,6 +64,7 @@ FolderResult OpenEntryFolders(EntryFolders* folders, const char* relative, std::
     for (int level = kept; level < count; ++level) {
         const os::FolderHandle parent = level == 0 ? folders->base : folders->open[level - 1];
         const char* name = text + (level == 0 ? 0 : ends[level - 1] + 1);
+        SettleName(parent, name);
         const os::FolderHandle opened = os::OpenFolderIn(parent, name, true);
         if (opened == os::kNoFolder) {
             return os::KindIn(parent, name) == os::ObjectKind::Link ? FolderResult::Link
@@ -79,6 +80,7 @@ FolderResult OpenEntryFolders(EntryFolders* folders, const char* relative, std::
 }
 
 void CloseEntryFolders(EntryFolders* folders) {
+    SettlePendingFiles();
     CloseFrom(folders, 0);
     os::CloseFolder(folders->base);
     folders->base = os::kNoFolder;

@@ -2,6 +2,7 @@
 
 os::FileHandle ArchiveFile = os::kNoFile;
 os::FileHandle OutputFile = os::kNoFile;
+std::uint8_t* OutputMemory = nullptr;
 std::int64_t Remaining = 0;
 const std::uint8_t* EntryData = nullptr;
 bool EntryEncrypted = false;

@@ -1,5 +1,6 @@
-// Global state of the stub: one set for the whole process, as the stub runs one
-// entry at a time on one thread.
+// Global state of the stub: one set for the whole process, as the stub decodes one
+// entry at a time on one thread. (The job thread that writes files beside the walk
+// works on the data of its job only.)
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,9 @@
 
 extern os::FileHandle ArchiveFile;  // the stub's own file, open for the whole run
 extern os::FileHandle OutputFile;   // the file the current entry is written to
+// Where the current entry's output goes instead when it is written beside the walk (a
+// buffer of EntrySize bytes), else null.
+extern std::uint8_t* OutputMemory;
 
 // Compressed bytes of the current entry not yet consumed (an encrypted entry's
 // 12-byte header already subtracted).

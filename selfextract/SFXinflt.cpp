@@ -19,11 +19,12 @@
 #include "selfextract/SFXgbls.h"
 #include "selfextract/SFXmisc.h"
 
-// x86-64 processors with BMI2 get a symbol loop of their own (the 32-bit stub keeps its
-// bits in register pairs, where it would gain little).
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <cpuid.h>
-#define TOVO_INFLATE_BMI2 1
+// Functions built for size in a build for speed (GCC; other compilers build them as the
+// rest).
+#if defined(__GNUC__) && !defined(__clang__)
+#define TOVO_BUILT_FOR_SIZE [[gnu::optimize("Os")]]
+#else
+#define TOVO_BUILT_FOR_SIZE
 #endif
 // 32-bit x86 builds without position-independent code (the Windows stub) have a symbol
 // loop in assembly (DecodeSymbolsX86), which reaches the decoder at a fixed address.
@@ -31,20 +32,9 @@
 #define TOVO_INFLATE_X86_LOOP 1
 #endif
 
-bool InflateWithBmi2 = ProcessorHasBmi2();
 #ifdef TOVO_INFLATE_NARROW_LOOP
 bool InflateWithNarrowBits = false;
 #endif
-
-bool ProcessorHasBmi2() {
-#ifdef TOVO_INFLATE_BMI2
-    // CPUID leaf 7 directly, as for the CRC: the compiler's feature table is too large.
-    unsigned eax, ebx, ecx, edx;
-    return __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) && (ebx & bit_BMI2) != 0;
-#else
-    return false;
-#endif
-}
 
 namespace {
 
@@ -140,8 +130,12 @@ std::uint32_t SymbolResult(CodeKind kind, unsigned sym) {
 // lens[0..count). Refuses over-full codes and incomplete ones, except a code without
 // any symbol and a code of a single one-bit symbol (a distance code may be either);
 // their unused slots decode as kInvalid. Returns false when the table cannot be built.
-bool BuildTable(std::uint32_t* table, std::uint32_t capacity, unsigned rootBits,
-                const std::uint8_t* lens, unsigned count, CodeKind kind) {
+// Built for size, as is FixedBlock: once per block, it takes a small part of the time
+// even of an archive of small files, and the stub's fixed size has more use for the
+// bytes. (Not [[gnu::cold]]: the loop behind it would count as cold too, and be built
+// for size with it.)
+TOVO_BUILT_FOR_SIZE bool BuildTable(std::uint32_t* table, std::uint32_t capacity, unsigned rootBits,
+                                    const std::uint8_t* lens, unsigned count, CodeKind kind) {
     std::uint16_t lengthCount[kMaxCodeBits + 1] = {};
     for (unsigned s = 0; s < count; ++s) ++lengthCount[lens[s]];
     lengthCount[0] = 0;
@@ -289,14 +283,17 @@ void Copy8(std::uint8_t* dst, const std::uint8_t* src) {
     std::memcpy(dst, &v, sizeof v);
 }
 
-// Hands n bytes of output to OutputFile and the CRC. False, with nothing written, when
-// they would carry the entry past its declared size or the write fails.
+// Hands n bytes of output to OutputFile (or OutputMemory) and the CRC. False, with
+// nothing written, when they would carry the entry past its declared size or the write
+// fails.
 bool PutOutput(const std::uint8_t* p, std::uint32_t n) {
     if (n > EntrySize - OutputWritten) {
         OutputTooLong = true;
         return false;
     }
-    if (OutputFile != os::kNoFile && !os::WriteFile(OutputFile, p, n)) {
+    if (os::kJobThread && OutputMemory != nullptr) {
+        std::memcpy(OutputMemory + OutputWritten, p, n);
+    } else if (OutputFile != os::kNoFile && !os::WriteFile(OutputFile, p, n)) {
         WriteFailed = true;
         return false;
     }
@@ -455,9 +452,7 @@ template <typename Bits>
 // data.
 // The hot state lives in locals here: the window stores could otherwise alias it. The
 // bits are held in a machine word (Bits): 64 bits on 64-bit processors, 32 on 32-bit
-// ones, which would otherwise shift register pairs. The loop is compiled twice on
-// x86-64 (DecodeSymbolsPlain, DecodeSymbolsBmi2): its shifts by a table entry's bit
-// count are one instruction each with BMI2.
+// ones, which would otherwise shift register pairs.
 template <typename Bits>
 [[gnu::always_inline]] inline Stop DecodeSymbols(Decoder& d) {
     // The tables at their places in d: one register reaches them and the window.
@@ -848,12 +843,6 @@ Stop DecodeSymbolsPlain(Decoder& d) {
 #endif
 }
 
-#ifdef TOVO_INFLATE_BMI2
-[[gnu::target("bmi2")]] Stop DecodeSymbolsBmi2(Decoder& d) {
-    return DecodeSymbols<std::uint64_t>(d);
-}
-#endif
-
 #ifdef TOVO_INFLATE_NARROW_LOOP
 // The 32-bit processors' loop, compiled into 64-bit builds of the tests.
 Stop DecodeSymbolsNarrow(Decoder& d) {
@@ -863,11 +852,7 @@ Stop DecodeSymbolsNarrow(Decoder& d) {
 
 // Decodes the symbols of a block whose tables are in d.litlen and d.dist.
 bool HuffmanBlock(Decoder& d) {
-#ifdef TOVO_INFLATE_BMI2
-    Stop (*decode)(Decoder&) = InflateWithBmi2 ? DecodeSymbolsBmi2 : DecodeSymbolsPlain;
-#else
     Stop (*decode)(Decoder&) = DecodeSymbolsPlain;
-#endif
 #ifdef TOVO_INFLATE_NARROW_LOOP
     if (InflateWithNarrowBits) decode = DecodeSymbolsNarrow;
 #endif
@@ -890,7 +875,7 @@ bool HuffmanBlock(Decoder& d) {
 // The fixed code is built into the tables of dynamic blocks, for each block: it is
 // rarely used for more than one block of an entry, and the symbol loop then finds
 // every table at the same place.
-bool FixedBlock(Decoder& d) {
+TOVO_BUILT_FOR_SIZE bool FixedBlock(Decoder& d) {
     // RFC 1951, 3.2.6: codes of 7 to 9 bits and 32 five-bit distance codes, which fit
     // the root tables.
     std::uint8_t lens[288];

@@ -19,13 +19,6 @@ void InflateEntry();
 // Copies the data as it stands (compression method 0), decrypting when needed.
 void CopyStoredEntry();
 
-// True when the processor has BMI2 and this build a symbol loop for it (x86-64).
-bool ProcessorHasBmi2();
-
-// Whether InflateEntry decodes with the BMI2 symbol loop: from the start of the program,
-// ProcessorHasBmi2(). Tests switch it off to run the other loop on the same processor.
-extern bool InflateWithBmi2;
-
 #ifdef TOVO_INFLATE_NARROW_LOOP
 // Test builds (tovo_logic): whether InflateEntry decodes with the symbol loop of 32-bit
 // processors, which keeps its bits in a 32-bit word, on this 64-bit one.

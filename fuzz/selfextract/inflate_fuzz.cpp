@@ -1,7 +1,7 @@
 // The decoder on arbitrary bytes: it must end, stay inside its buffers and read no
-// more than the entry's bytes, and its symbol loops (plain, BMI2 where the processor
-// has it, and the 32-bit processors' one) must write the same bytes. The first byte chooses how the
-// entry is set up:
+// more than the entry's bytes, and its symbol loops (this processor's and the 32-bit
+// processors' one) must write the same bytes. The first byte chooses how the entry is
+// set up:
 //   bit 0      encrypted with a fixed password
 //   bit 1      stored copy instead of Deflate
 //   bits 2..7  this many of the remaining bytes lie behind the entry and stay unread
@@ -22,16 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     std::vector<std::uint8_t> plain, other;
-    InflateWithBmi2 = false;
     const std::uint32_t plainCrc = tovo_fuzz::RunEntry(data + 1, size - 1, setup, &plain);
     InflateWithNarrowBits = true;
     const std::uint32_t narrowCrc = tovo_fuzz::RunEntry(data + 1, size - 1, setup, &other);
     InflateWithNarrowBits = false;
     if (plain != other || plainCrc != narrowCrc) __builtin_trap();
-    if (ProcessorHasBmi2()) {
-        InflateWithBmi2 = true;
-        const std::uint32_t bmi2Crc = tovo_fuzz::RunEntry(data + 1, size - 1, setup, &other);
-        if (plain != other || plainCrc != bmi2Crc) __builtin_trap();
-    }
     return 0;
 }

@@ -48,6 +48,14 @@ std::uint64_t SizeWithoutSignature(FileHandle file, std::uint32_t* padding);
 // for a file written may mean that its data did not all reach the disk.
 bool CloseFile(FileHandle file);
 
+// Runs run(job) on a thread of its own, after the jobs handed over before it, one at a
+// time; where there is no such thread (kJobThread is false, or none could be started),
+// runs it here. Each job is waited for once (WaitForJob) before its data is touched again.
+void RunJob(void (*run)(void*), void* job);
+
+// Waits until the oldest job handed to RunJob and not yet waited for has run.
+void WaitForJob();
+
 }  // namespace os
 
 // ---- Folders, names and times (self-extractor) -------------------------------------
@@ -66,6 +74,8 @@ inline constexpr bool kUtf8Text = false;
 inline constexpr bool kTerminal = false;
 // The back end passes a command's parameters as one line, which the program splits.
 inline constexpr bool kSplitsParameters = false;
+// The stub keeps one thread: its files are written on the walk's.
+inline constexpr bool kJobThread = false;
 #else
 inline constexpr char kSeparator = '/';
 inline constexpr bool kHasDrives = false;
@@ -76,6 +86,8 @@ inline constexpr bool kUtf8Text = true;
 inline constexpr bool kTerminal = true;
 // The back end splits a command's parameters into words itself (OpenProgram).
 inline constexpr bool kSplitsParameters = true;
+// A second thread writes the walk's files while it decodes the next (RunJob).
+inline constexpr bool kJobThread = true;
 #endif
 
 // Path of the running program's own file into buffer (NUL-terminated, cut to size - 1).

@@ -8,6 +8,7 @@
 // fstatat (AT_SYMLINK_NOFOLLOW for lstat, an empty path with AT_EMPTY_PATH for fstat)
 // and mkdirat from AT_FDCWD, rmdir as unlinkat with AT_REMOVEDIR; the same system calls.
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,6 +108,62 @@ std::uint64_t SizeWithoutSignature(FileHandle file, std::uint32_t* padding) {
 bool CloseFile(FileHandle file) {
     // On Linux an interrupted close has closed the file all the same.
     return file == kNoFile || ::close(static_cast<int>(file)) == 0 || errno == EINTR;
+}
+
+namespace {
+
+struct PostedJob {
+    void (*run)(void*);
+    void* job;
+};
+
+// The jobs go to the job thread through one pipe, a PostedJob each (fewer bytes than
+// PIPE_BUF: written and read whole), and come back done through another, a byte each.
+// The pipes are closed on exec, so a started program inherits neither.
+int jobPipe[2], donePipe[2];
+
+// Reads or writes all size bytes on a pipe, through interruptions. False on failure.
+bool Transfer(bool write, int fd, void* buffer, std::size_t size) {
+    ssize_t n;
+    do {
+        n = write ? ::write(fd, buffer, size) : ::read(fd, buffer, size);
+    } while (n < 0 && errno == EINTR);
+    return n == static_cast<ssize_t>(size);
+}
+
+void* RunJobs(void*) {
+    PostedJob posted;
+    while (Transfer(false, jobPipe[0], &posted, sizeof posted)) {
+        posted.run(posted.job);
+        char done = 0;
+        Transfer(true, donePipe[1], &done, 1);
+    }
+    return nullptr;
+}
+
+// Started with the first job; 1 once running, -1 when it could not be.
+int jobThread = 0;
+
+}  // namespace
+
+void RunJob(void (*run)(void*), void* job) {
+    if (jobThread == 0) {
+        pthread_t thread;
+        jobThread = ::pipe2(jobPipe, O_CLOEXEC) == 0 && ::pipe2(donePipe, O_CLOEXEC) == 0 &&
+                            ::pthread_create(&thread, nullptr, RunJobs, nullptr) == 0
+                        ? 1
+                        : -1;
+    }
+    PostedJob posted{run, job};
+    if (jobThread > 0 && Transfer(true, jobPipe[1], &posted, sizeof posted)) return;
+    run(job);
+    char done = 0;
+    if (jobThread > 0) Transfer(true, donePipe[1], &done, 1);
+}
+
+void WaitForJob() {
+    char done;
+    if (jobThread > 0) Transfer(false, donePipe[0], &done, 1);
 }
 
 }  // namespace os

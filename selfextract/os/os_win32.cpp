@@ -114,6 +114,12 @@ bool CloseFile(FileHandle file) {
     return file == kNoFile || ::CloseHandle(Native(file)) != 0;
 }
 
+void RunJob(void (*run)(void*), void* job) {
+    run(job);
+}
+
+void WaitForJob() {}
+
 // ---- Folders, names and times -------------------------------------------------------
 
 bool OwnProgramPath(char* buffer, std::uint32_t size) {

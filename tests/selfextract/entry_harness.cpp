@@ -28,11 +28,8 @@ void CollectPieces(int fd, EntryRun* run) {
 
 }  // namespace
 
-bool UseSymbolLoop(SymbolLoop loop) {
-    if (loop == SymbolLoop::Bmi2 && !ProcessorHasBmi2()) return false;
-    InflateWithBmi2 = loop == SymbolLoop::Bmi2;
+void UseSymbolLoop(SymbolLoop loop) {
     InflateWithNarrowBits = loop == SymbolLoop::Narrow;
-    return true;
 }
 
 EntryRun RunEntry(Method method, const std::vector<std::uint8_t>& data,

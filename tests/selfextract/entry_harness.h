@@ -25,23 +25,19 @@ struct EntryOptions {
     std::uint32_t size = 0xFFFFFFFF;  // EntrySize, the declared uncompressed size
 };
 
-// The decoder's symbol loops: the plain one, the one built for BMI2, and the one of
-// 32-bit processors (a 32-bit bit buffer).
-enum class SymbolLoop { Plain, Bmi2, Narrow };
-inline constexpr SymbolLoop kSymbolLoops[] = {SymbolLoop::Plain, SymbolLoop::Bmi2,
-                                              SymbolLoop::Narrow};
+// The decoder's symbol loops: the one of this processor's word, and the one of 32-bit
+// processors (a 32-bit bit buffer).
+enum class SymbolLoop { Plain, Narrow };
+inline constexpr SymbolLoop kSymbolLoops[] = {SymbolLoop::Plain, SymbolLoop::Narrow};
 
-// Makes InflateEntry decode with loop; false (nothing changed) when this processor or
-// build has no BMI2 loop.
-bool UseSymbolLoop(SymbolLoop loop);
+// Makes InflateEntry decode with loop.
+void UseSymbolLoop(SymbolLoop loop);
 
 // Names the loop of a parameterised test.
 struct SymbolLoopName {
     template <class Info>
     std::string operator()(const Info& info) const {
-        return info.param == SymbolLoop::Plain  ? "Plain"
-               : info.param == SymbolLoop::Bmi2 ? "Bmi2"
-                                                : "Narrow";
+        return info.param == SymbolLoop::Plain ? "Plain" : "Narrow";
     }
 };
 

@@ -15,10 +15,8 @@ namespace {
 class InflateCorruptTest : public ::testing::TestWithParam<SymbolLoop> {
   protected:
     static void SetUpTestSuite() { ASSERT_TRUE(BuildCrcTable()); }
-    void SetUp() override {
-        if (!UseSymbolLoop(GetParam())) GTEST_SKIP() << "no BMI2 on this processor";
-    }
-    void TearDown() override { UseSymbolLoop(SymbolLoop::Bmi2); }
+    void SetUp() override { UseSymbolLoop(GetParam()); }
+    void TearDown() override { UseSymbolLoop(SymbolLoop::Plain); }
 };
 
 // Canonical Huffman codes for code lengths (RFC 1951, 3.2.2).

@@ -10,15 +10,13 @@
 namespace tovo_test {
 namespace {
 
-// Every case runs through both symbol loops: the plain one and, where the processor has
-// BMI2, the one built for it.
+// Every case runs through both symbol loops: the one of this processor's word and the
+// one of 32-bit processors.
 class InflateTest : public ::testing::TestWithParam<SymbolLoop> {
   protected:
     static void SetUpTestSuite() { ASSERT_TRUE(BuildCrcTable()); }
-    void SetUp() override {
-        if (!UseSymbolLoop(GetParam())) GTEST_SKIP() << "no BMI2 on this processor";
-    }
-    void TearDown() override { UseSymbolLoop(SymbolLoop::Bmi2); }
+    void SetUp() override { UseSymbolLoop(GetParam()); }
+    void TearDown() override { UseSymbolLoop(SymbolLoop::Plain); }
 
     // Decodes a stream and checks bytes, CRC and that exactly the stream was read.
     static void ExpectDecodes(const Bytes& stream, const Bytes& expected) {

@@ -1398,6 +1398,50 @@ class Entries(PackageCase):
         self.assertEqual(rc, FAILURE, err)
         self.assertIn("Error in directory ..: " + self.native(self.path("out", "blocker")), err)
 
+    def test_each_entry_finds_the_ones_before_it_in_place(self):
+        # Small files are written beside the walk, which goes on to the next entries
+        # meanwhile: an entry that meets the name of one of them must find it as if each
+        # file had been put in place before the next entry was looked at.
+        always = ["--overwrite", "always"]
+        out = self.path("out")
+        cases = [  # label, entries, options, answers, result, message, files afterwards
+            ("a file, then a folder of its name",
+             [zipcraft.entry("a", b"file"), zipcraft.entry("a/b.txt", b"b")], always, "",
+             FAILURE, "Error in directory ..: " + self.native(os.path.join(out, "a")),
+             {"a": b"file"}),
+            ("a file, then a folder entry of its name",
+             [zipcraft.entry("e", b"file"), zipcraft.entry("e/", method=0)], always, "",
+             FAILURE, "Cannot open file ..: " + self.native(os.path.join(out, "e")),
+             {"e": b"file"}),
+            ("one name twice, never overwritten",
+             [zipcraft.entry("d.txt", b"first"), zipcraft.entry("d.txt", b"second")],
+             ["--overwrite", "never"], "", SUCCESS, FINISHED, {"d.txt": b"first"}),
+            ("one name twice, the second asked about",
+             [zipcraft.entry("d.txt", b"first"), zipcraft.entry("d.txt", b"second")], [],
+             "y\n", SUCCESS, "Confirm overwrite of...: d.txt...already exists", {"d.txt": b"second"}),
+            ("one name twice, always overwritten",
+             [zipcraft.entry("d.txt", b"first"), zipcraft.entry("d.txt", b"second")], always,
+             "", SUCCESS, FINISHED, {"d.txt": b"second"}),
+            # Found out only once its file is written, after the walk went on.
+            ("a file where a folder stands, among others",
+             [zipcraft.entry("x/1.txt", b"1"), zipcraft.entry("f", b"file"),
+              zipcraft.entry("y/2.txt", b"2")], always, "",
+             FAILURE, "Cannot open file ..: " + self.native(os.path.join(out, "f")),
+             {"x/1.txt": b"1", "y/2.txt": b"2"}),
+        ]
+        for label, entries, options, answers, result, message, files in cases:
+            with self.subTest(label):
+                shutil.rmtree(out)
+                os.mkdir(out)
+                os.mkdir(os.path.join(out, "f"))
+                rc, err = self.run_archive(entries, answers, *options)
+                self.assertEqual(rc, result, err)
+                self.assertIn(message, err)
+                if result == FAILURE:
+                    self.assertIn(INCOMPLETE, err)
+                self.assertEqual(self.files_of(), files)
+                self.assertNoTempFiles()
+
     def test_streamed_entry_without_sizes_is_not_reported_as_extracted(self):
         # Regression: a deflated entry whose sizes were left to a data descriptor decoded
         # to nothing, matched its zero CRC and was counted as extracted (an empty file).
