@@ -1,13 +1,16 @@
 /* Faults a disk or an impatient user bring, for the package tests: loaded into the
  * stub with LD_PRELOAD, it acts on the stub's temporary files (".tovo-*") only.
  *   TOVO_SHIM_FAIL_CLOSE  set: closing such a file reports EIO (the file is closed).
- *   TOVO_SHIM_SLOW_WRITE  set: each write to such a file waits 50 ms first, so that a
- *                         test can act while an entry is being written.
+ *   TOVO_SHIM_SLOW_WRITE  milliseconds: each write to such a file waits that long
+ *                         first, so that a test can act while an entry is being written.
  *   TOVO_SHIM_SIGNAL_AFTER_CREATE  a signal number: raised as soon as such a file has
- *                         been created, before the stub has seen its descriptor. */
+ *                         been created, before the stub has seen its descriptor.
+ *   TOVO_SHIM_NO_THREAD   set: no thread can be started (pthread_create fails). */
 #define _GNU_SOURCE
+#include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
@@ -38,8 +41,10 @@ int close(int fd) {
 }
 
 ssize_t write(int fd, const void* buffer, size_t size) {
-    if (getenv("TOVO_SHIM_SLOW_WRITE") != NULL && IsTemporaryFile(fd)) {
-        const struct timespec pause = {0, 50 * 1000 * 1000};
+    const char* slow = getenv("TOVO_SHIM_SLOW_WRITE");
+    if (slow != NULL && IsTemporaryFile(fd)) {
+        const long milliseconds = atol(slow);
+        const struct timespec pause = {milliseconds / 1000, milliseconds % 1000 * 1000000};
         nanosleep(&pause, NULL);
     }
     return syscall(SYS_write, fd, buffer, size);
@@ -59,4 +64,13 @@ int openat(int folder, const char* name, int flags, ...) {
         raise(atoi(raised));
     }
     return (int)fd;
+}
+
+int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*),
+                   void* argument) {
+    if (getenv("TOVO_SHIM_NO_THREAD") != NULL) return EAGAIN;
+    int (*next)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*) =
+        (int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*))dlsym(
+            RTLD_NEXT, "pthread_create");
+    return next(thread, attributes, start, argument);
 }

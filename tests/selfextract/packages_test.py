@@ -1890,6 +1890,18 @@ class Interrupted(PackageCase):
         self.assertIn(INCOMPLETE, err)
         self.assertEqual(self.tree(), {})
 
+    def test_without_a_second_thread_the_files_are_written_all_the_same(self):
+        self.use_shim(TOVO_SHIM_NO_THREAD="1")
+        files = {"%s/%d.txt" % (folder, i): ("%s %d " % (folder, i)).encode() * i
+                 for folder in ("a", "a/b", "c") for i in range(20)}
+        package = self.pack_bytes(
+            zipcraft.build([zipcraft.entry(n, data) for n, data in files.items()]),
+            "--folder", self.path("out"))
+        rc, err = self.run_package(package)
+        self.assertEqual(rc, SUCCESS, err)
+        self.assertIn(FINISHED, err)
+        self.assertEqual(self.files_of(), files)
+
     def test_password_question_ended_by_a_signal_gives_the_echo_back(self):
         # Regression: Ctrl-C at the password question left the terminal without echo.
         secret = zipcraft.encrypted_entry("s.txt", b"secret", "pw")
@@ -1925,22 +1937,31 @@ class Interrupted(PackageCase):
         # file behind; one into the temporary folder left its whole folder there
         # (tovo-XXXXXX, 51 MB of the kit's package after a Ctrl-C), which no later run
         # removed.
-        self.use_shim(TOVO_SHIM_SLOW_WRITE="1")
+        self.use_shim(TOVO_SHIM_SLOW_WRITE="1000")
         first = zipcraft.entry("first.txt", b"in place before the signal")
-        big = zipcraft.entry("big.bin", bytes(range(256)) * 4096, method=0)
-        archive = zipcraft.build([first, big])
+        # A large entry is written by the walk, a piece at a time; a small one in one
+        # write by the thread that writes files beside it.
+        archives = {
+            "large": zipcraft.build([first, zipcraft.entry("big.bin", bytes(range(256)) * 8192,
+                                                           method=0)]),
+            "small": zipcraft.build([first, zipcraft.entry("small.bin", bytes(range(256)) * 256,
+                                                           method=0)]),
+        }
         named = self.path("out")
-        cases = [  # label, signal, folder text, sent to the whole process group (Ctrl-C)
-            ("SIGINT, named folder", signal.SIGINT, named, False),
-            ("SIGTERM, named folder", signal.SIGTERM, named, False),
-            ("Ctrl-C, temporary folder", signal.SIGINT, "><", True),
-            ("SIGTERM, temporary folder", signal.SIGTERM, "><", False),
-            ("SIGHUP, temporary folder", signal.SIGHUP, "><", False),
+        cases = [  # label, signal, folder text, sent to the process group (Ctrl-C), entry
+            ("SIGINT, named folder", signal.SIGINT, named, False, "large"),
+            ("SIGTERM, named folder", signal.SIGTERM, named, False, "large"),
+            ("Ctrl-C, temporary folder", signal.SIGINT, "><", True, "large"),
+            ("SIGTERM, temporary folder", signal.SIGTERM, "><", False, "large"),
+            ("SIGHUP, temporary folder", signal.SIGHUP, "><", False, "large"),
+            ("SIGINT, named folder, small entry", signal.SIGINT, named, False, "small"),
+            ("SIGTERM, temporary folder, small entry", signal.SIGTERM, "><", False, "small"),
         ]
-        for label, sig, folder, group in cases:
+        for label, sig, folder, group, entry in cases:
             with self.subTest(label):
                 shutil.rmtree(self.path("tmp"))
                 os.mkdir(self.path("tmp"))
+                archive = archives[entry]
                 package = self.pack_bytes(archive, "--folder", folder)
                 p = subprocess.Popen([package], stdin=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL, cwd=self.root, env=self.env,
