@@ -282,7 +282,7 @@ Outcome WriteEntry(Walk& walk, os::FolderHandle folder, const char* leaf, const 
             CopyText(pending->fullPath, fullPath, sizeof pending->fullPath);
             pending->leaf = static_cast<std::uint32_t>(std::strlen(fullPath) - std::strlen(leaf));
             pending->timed = timed;
-            pending->time = time;
+            if (timed) pending->time = time;
             Pending.walk = &walk;
             AddPending(pending);
             return Outcome::Extracted;
